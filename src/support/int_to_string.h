@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// Decimal text of an integer, as printf "%d" writes it.
+std::string IntToString(int value);
