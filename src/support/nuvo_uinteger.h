@@ -121,7 +121,7 @@ protected:
   uint32_t top_mask() const { return word_mask(top_word_bits() == 0 ? 32 : top_word_bits()); }
   // Frees both arrays of a wide value and nulls the two cells; answers fits_word.
   bool free_words();
-  void allocate_words(int words);
+  void allocate_words(int words, bool zeroed = true);
   int capacity() const { return static_cast<int>(value_plane.words[-1]); }
   void assign_wide(const NUVO_UINTEGER& source);
   void set_all_x_bits();
