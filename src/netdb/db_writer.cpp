@@ -1,38 +1,15 @@
 #include "netdb/db_writer.h"
 
 #include "netdb/db_format.h"
+#include "netdb/regular_file.h"
 
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdint>
 #include <vector>
 
 namespace NDB {
 
-namespace {
-
-// Creates or truncates a regular file. Non-blocking so that a FIFO in the
-// way fails at once instead of waiting for a reader; devices are refused.
-std::FILE* CreateRegularFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return nullptr;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr)
-    ::close(fd);
-  return file;
-}
-
-} // namespace
-
-DbWriter::DbWriter(const std::string& path) : file_(CreateRegularFile(path)) {}
+DbWriter::DbWriter(const std::string& path) : file_(OpenRegularFile(path, FileAccess::CreateOrTruncate)) {}
 
 DbWriter::~DbWriter() { Close(); }
 
