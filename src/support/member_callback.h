@@ -56,6 +56,11 @@ private:
     return member;
   }
 
+  // g++ cannot see that a stored member pointer is non-virtual and warns about
+  // the vtable read of the virtual case on small objects.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   static int InvokePlain(const MemberCallback& self, Args... args) { return self.plain_(args...); }
 
   template <typename T, typename R>
@@ -69,6 +74,7 @@ private:
     auto member = self.Load<R (T::*)(Args...) const>();
     return static_cast<int>((static_cast<const T*>(self.object_)->*member)(args...));
   }
+#pragma GCC diagnostic pop
 
   void* object_ = nullptr;
   PlainFunction plain_ = nullptr;
