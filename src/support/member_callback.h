@@ -58,9 +58,11 @@ private:
 
   // g++ cannot see that a stored member pointer is non-virtual and warns about
   // the vtable read of the virtual case on small objects.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   static int InvokePlain(const MemberCallback& self, Args... args) { return self.plain_(args...); }
 
   template <typename T, typename R>
@@ -74,7 +76,9 @@ private:
     auto member = self.Load<R (T::*)(Args...) const>();
     return static_cast<int>((static_cast<const T*>(self.object_)->*member)(args...));
   }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
   void* object_ = nullptr;
   PlainFunction plain_ = nullptr;
