@@ -1,0 +1,102 @@
+// The simulation manager: owns the nodes of one simulation, registered under
+// unique names, and the scheduler that runs them; keeps the host's input order,
+// the directories that memory models search, and the trace settings.
+#pragma once
+
+#include "netdb/param_value.h"
+#include "sim/feedthrough_key.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Sim {
+
+class Node_Base;
+class Scheduler;
+
+class Manager {
+public:
+  // One registry entry; a null node records a name that was looked up but never
+  // registered.
+  struct Entry {
+    std::string name;
+    Node_Base* node;
+  };
+
+  explicit Manager(const std::string& topLevelName);
+  ~Manager();
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+
+  const std::string& GetName() const { return name_; }
+
+  // The registered node, or null; an unknown name is recorded as a null entry.
+  Node_Base* FindNode(const std::string& name);
+  // Registry size, null entries included.
+  int NodeCount() const { return static_cast<int>(registry_.size()); }
+  // Registry entries in their fixed (insertion) order.
+  const std::vector<Entry>& Entries() const { return registry_; }
+  void RemoveNode(const std::string& name);
+
+  // The default parameter query: knows no parameter, so a node keeps its defaults.
+  bool NoParameters(const char* name, NDB::ParamValue* answer);
+  NDB::ParamQuery DefaultQuery() { return NDB::ParamQuery(this, &Manager::NoParameters); }
+
+  // False when the name already had a position (it keeps the first one).
+  bool SetPortIndex(const std::string& name, int index);
+  void SetPortOrder(const std::vector<std::string>& inputNames);
+  const std::map<std::string, int>& GetPortOrder() const { return portOrder_; }
+
+  void Run(int cycles);
+  void QueryFeedthrough(FeedthroughMap& answers);
+  void BuildScheduler();
+  void SetClockPending(int registryIndex, bool pending);
+  // Cycles run so far plus 1, or -1 before the first run.
+  int CurrentCycle() const;
+  void Reset();
+  void DumpDependents(Node_Base* node);
+
+  void AddTraceName(const std::string& name) { traceNames_.push_back(name); }
+  const std::vector<std::string>& TraceNames() const { return traceNames_; }
+
+  void SetDesignDirectory(const std::string& dir) { designDirectory_ = dir; }
+  void SetHexFileDirectory(const std::string& dir) { hexFileDirectory_ = dir; }
+  const std::string& GetDesignDirectory() const { return designDirectory_; }
+  const std::string& GetHexFileDirectory() const { return hexFileDirectory_; }
+
+  // The current scheduler, or null (made on demand by Run and QueryFeedthrough).
+  Scheduler* GetScheduler() const { return scheduler_.get(); }
+
+  // Node creation (Mgr::NewNode): files the node under its name and answers the
+  // id it must be initialised with. A name already holding a node is a fatal
+  // design error; the earlier node is retired (kept alive until teardown, since
+  // ports may still refer to it), except "(top)", which is never replaced: the
+  // new node is then retired at once. Ids are unique across the manager.
+  unsigned RegisterNewNode(const std::string& name, Node_Base* node);
+  // Drops the scheduler; the next run builds a new one.
+  void DropScheduler();
+
+  // Trace window, written directly by the gateway's trace settings.
+  int traceWindowStart = 0;
+  int traceWindowEnd = 8388607;
+
+private:
+  Entry* Lookup(const std::string& name);
+  void Retire(Node_Base* node);
+
+  std::vector<Entry> registry_;
+  std::unordered_map<std::string, size_t> positions_;
+  std::vector<Node_Base*> retired_;  // owned; deleted at teardown
+  unsigned lastId_ = 0;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::vector<std::string> traceNames_;
+  std::string name_;
+  std::string designDirectory_;
+  std::string hexFileDirectory_;
+  std::map<std::string, int> portOrder_;
+};
+
+} // namespace Sim
