@@ -1,0 +1,58 @@
+// Assembles one input from several bit fields of several source ports. Fields
+// are ORed into place; output bits no field covers read 0. When the output and
+// every field lie below bit 31 the whole assembly runs on 32-bit words.
+#pragma once
+
+#include "sim/node_concurrent.h"
+#include "support/nuvo_uinteger.h"
+
+#include <vector>
+
+namespace Sim {
+
+class Node_Adapter : public Node_Concurrent {
+public:
+  struct Field {
+    int srcLow = 0;   // lowest bit of the field in its source port
+    int destLow = 0;  // where that bit lands in the output
+    int width = 0;    // bits in the field
+    bool narrowField = false; // below bit 31 in the source and in the output
+  };
+
+  std::string TypeLabel() const override;
+  // The ports come from SetSize and AddInput.
+  void CreatePorts(const NDB::ParamQuery&) override {}
+  bool IsIdle() const override { return true; }
+  bool HashFlag() const override { return !narrow_; }
+  bool Evaluate() override;
+  std::unique_ptr<std::string> Describe() const override;
+
+  // Room for the given number of inputs and the output "out" of the width.
+  void SetSize(int inputs, int width);
+  // Adds one field read from source; a source that only delivers zeros adds
+  // nothing.
+  void AddInput(int srcLow, int destLow, int width, Port_Base* source, bool inverted);
+
+  int GetCount() const { return count_; }
+  bool IsNarrow() const { return narrow_; }
+  Port_Base* GetOutput() const { return out_; }
+  Port_In* GetInput(int i) const;
+
+private:
+  bool EvaluateNarrow();
+  bool EvaluateWide();
+  uint32_t FieldWord(int i) const;
+
+  int width_ = 0;
+  int capacity_ = 0;
+  int count_ = 0;
+  std::vector<Field> fields_;
+  std::vector<Port_In*> inputs_;
+  Port_Base* out_ = nullptr;
+  bool narrow_ = false;
+  // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
+  NUVO_UINTEGER assembly_;
+  std::vector<NUVO_UINTEGER> fieldScratch_;
+};
+
+} // namespace Sim

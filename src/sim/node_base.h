@@ -1,0 +1,130 @@
+// The node interface: a named object with named ports that the manager
+// registers and the scheduler clocks and evaluates. Node_Base holds the port
+// bookkeeping and the fields the scheduler works on.
+#pragma once
+
+#include "netdb/param_value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Sim {
+
+class Manager;
+class Scheduler;
+class Port_Base;
+class Port_In;
+
+class Node_Base {
+public:
+  Node_Base();
+  // Deletes every port the node filed.
+  virtual ~Node_Base();
+  Node_Base(const Node_Base&) = delete;
+  Node_Base& operator=(const Node_Base&) = delete;
+
+  // The port filed under the name; a miss is reported and answered with the
+  // (top) node's "(unused)" port, so callers always get a port.
+  virtual Port_Base* FindPort(const std::string& name);
+  virtual void SetManager(Manager* manager);
+  virtual Manager* GetManager() const;
+  // True for nodes that hold state across clock edges.
+  virtual bool IsSequential() const = 0;
+  // True when the node never needs the clock.
+  virtual bool IsIdle() const;
+  virtual bool HasCombinationalPath() const;
+  virtual bool IsCombinationalFrom(Node_Base* driver) const;
+  // False keeps the manager from deleting the node.
+  virtual bool IsDeletable() const;
+  virtual std::string TypeLabel() const;
+  // Declares every port, reading parameters through the query.
+  virtual void CreatePorts(const NDB::ParamQuery& parameterQuery);
+  // Computes the outputs from the inputs; true when an output changed.
+  virtual bool Evaluate() = 0;
+  // A diagnostic text, or null.
+  virtual std::unique_ptr<std::string> Describe() const;
+  // Called by an input port of this node when it is linked to a driver.
+  virtual void OnInputConnected(Port_In* port);
+  virtual void PreSchedule();
+  // Runs after the registered ports latched; true when the node's state changed.
+  virtual bool ClockHook();
+  virtual void ResetHook();
+  virtual void PreDelete();
+  // The port factories only make the port (owner this node); file it with AddPort.
+  virtual std::unique_ptr<Port_Base> NewCombOutputPort(const std::string& name, int width) = 0;
+  // Width 32 or more gives a wide Port_In, else a Port_In_Int; kind is one of
+  // the Unconnected values (port_in.h).
+  virtual std::unique_ptr<Port_Base> NewInputPort(const std::string& name, int width, int kind);
+  // Becomes bit 0 of the name hash.
+  virtual bool HashFlag() const;
+
+  // Files a port (the node owns it from now on) and returns it. A port filed
+  // under a name already in use displaces the earlier one, which leaves the
+  // port lists but stays alive until the node goes, since links may still
+  // point at it.
+  Port_Base* AddPort(std::unique_ptr<Port_Base> port);
+
+  const std::string& GetName() const { return name_; }
+  // For each input port in order, the node owning its driver, then a null end
+  // marker.
+  std::vector<Node_Base*> GetDrivers() const;
+  // Latches every registered output, then ClockHook; true when anything changed.
+  bool Clock();
+  // Resets and latches every registered output, then ResetHook.
+  void Reset();
+  void CallPreSchedule() { PreSchedule(); }
+  void CallPreDelete() { PreDelete(); }
+  int InputCount() const { return static_cast<int>(inputs_.size()); }
+  // The width of each input port in order, then a 0 end entry.
+  std::vector<int> GetInputWidths() const;
+
+  // Fields the manager and the scheduler work on.
+  unsigned GetId() const { return id_; }
+  void SetId(unsigned id) { id_ = id; }
+  // The registry index; -1 until the scheduler registers the node.
+  int GetIndex() const { return index_; }
+  void SetIndex(int index) { index_ = index; }
+  int GetNameHash() const { return nameHash_; }
+  int GetVisitCount() const { return visitCount_; }
+  void SetVisitCount(int count) { visitCount_ = count; }
+  bool IsQueued() const { return queued_; }
+  void SetQueued(bool queued) { queued_ = queued; }
+  Node_Base* GetSuccessor() const { return successor_; }
+  void SetSuccessor(Node_Base* successor) { successor_ = successor; }
+  std::vector<Node_Base*>& Fanout() { return fanout_; }
+  const std::vector<Node_Base*>& Fanout() const { return fanout_; }
+  const std::vector<Port_Base*>& Inputs() const { return inputs_; }
+  const std::vector<Port_Base*>& RegisteredOutputs() const { return registeredOutputs_; }
+
+  // The 17-bit hash of a name, bit 0 the flag.
+  static int NameHash(const std::string& name, bool flag);
+
+protected:
+  // The port filed under the name, or null; no message.
+  Port_Base* OwnPort(const std::string& name) const;
+  // The miss report of FindPort; answers the (top) node's "(unused)" port.
+  Port_Base* ReportMissingPort(const std::string& name) const;
+  void SetNameAndId(const std::string& name, unsigned id);
+
+private:
+  friend class Manager;
+  friend class Scheduler;
+
+  unsigned id_ = 0;
+  int index_ = -1;
+  int nameHash_ = 0;
+  int visitCount_ = 0;
+  bool queued_ = false;
+  Node_Base* successor_ = nullptr;
+  std::vector<Node_Base*> fanout_;
+  std::unordered_map<std::string, std::unique_ptr<Port_Base>> ports_;
+  std::vector<Port_Base*> inputs_;
+  std::vector<Port_Base*> registeredOutputs_;
+  std::string name_;
+  std::vector<std::unique_ptr<Port_Base>> displacedPorts_;
+};
+
+} // namespace Sim

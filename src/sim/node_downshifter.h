@@ -1,0 +1,32 @@
+// Shifts a source port right so that a slice starting above bit 0 lands at bit
+// 0. One downshifter is shared by every input that reads the same source bits.
+#pragma once
+
+#include "sim/node_concurrent.h"
+#include "support/nuvo_uinteger.h"
+
+#include <cstdint>
+
+namespace Sim {
+
+class Node_Downshifter : public Node_Concurrent {
+public:
+  std::string TypeLabel() const override;
+  bool IsIdle() const override { return true; }
+  // Input "from" and output "to", both of the width the query answers.
+  void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
+  // "to" := "from" shifted right by the shift amount; true when "to" changed.
+  bool Evaluate() override;
+  std::unique_ptr<std::string> Describe() const override;
+
+  void SetShift(uint16_t shift) { shift_ = shift; }
+  uint16_t GetShift() const { return shift_; }
+
+private:
+  uint16_t shift_ = 0;
+  Port_In* from_ = nullptr;
+  Port_Base* to_ = nullptr;
+  NUVO_UINTEGER scratch_; // sized at CreatePorts so evaluation allocates nothing
+};
+
+} // namespace Sim

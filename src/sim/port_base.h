@@ -1,0 +1,62 @@
+// The common interface of every port. A port belongs to one node, which owns it;
+// output ports hold a value, input ports read the output port that drives them.
+#pragma once
+
+#include "support/nuvo_uinteger.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Sim {
+
+class Node_Base;
+
+// The low `width` bits set; every width of 32 or more gives all 32 bits.
+inline uint32_t WidthMask(int width) {
+  if (width >= 32)
+    return 0xFFFFFFFFu;
+  if (width <= 0)
+    return 0;
+  return (1u << width) - 1u;
+}
+
+class Port_Base {
+public:
+  // A width below 1 becomes 1, as for the values the port carries.
+  Port_Base(const std::string& name, Node_Base* owner, int width);
+  virtual ~Port_Base();
+  Port_Base(const Port_Base&) = delete;
+  Port_Base& operator=(const Port_Base&) = delete;
+
+  virtual bool IsInput() const = 0;
+  virtual bool IsOutput() const = 0;
+  // True when the value plane of the value read is all 0.
+  virtual bool IsZero() = 0;
+  virtual const NUVO_UINTEGER& GetValue() = 0;
+  virtual uint32_t GetValueInt() = 0;
+  virtual void SetDriver(Port_Base* driver) = 0;
+  // The setters answer true when the value changed.
+  virtual bool SetValueInt(uint32_t value) = 0;
+  virtual bool SetValue(const NUVO_UINTEGER& value) = 0;
+  virtual bool Latch() = 0;
+  virtual void Reset() = 0;
+  virtual bool IsRegistered() const { return true; }
+
+  const std::string& GetName() const { return name_; }
+  int GetWidth() const { return width_; }
+  Node_Base* GetOwner() const { return owner_; }
+
+  // Where the low 32 bits of this port's value plane live, for ports that keep
+  // them in one place for their whole life (every output and constant port of
+  // the kernel); null otherwise. Narrow inputs read their driver through it
+  // without a second virtual call.
+  const uint32_t* LowWordAddress() const { return lowWord_; }
+
+protected:
+  int width_;
+  Node_Base* owner_;
+  std::string name_;
+  const uint32_t* lowWord_ = nullptr;
+};
+
+} // namespace Sim

@@ -1,0 +1,87 @@
+// Output ports: combinational (the value set is current at once) and registered
+// (the value set becomes current at the next Latch), each wide (a NUVO_UINTEGER
+// of 32 bits or more) or narrow (_Int: one 32-bit word masked to the width, no
+// undefined bits).
+#pragma once
+
+#include "sim/port_base.h"
+
+namespace Sim {
+
+class Port_Out : public Port_Base {
+public:
+  Port_Out(const std::string& name, Node_Base* owner, int width);
+
+  bool IsInput() const override { return false; }
+  bool IsOutput() const override { return true; }
+  bool IsZero() override { return current_.is_zero(); }
+  const NUVO_UINTEGER& GetValue() override { return current_; }
+  uint32_t GetValueInt() override { return low_; }
+  void SetDriver(Port_Base* driver) override;
+  void Reset() override;
+
+protected:
+  // Stores a new current value and keeps the low word in step.
+  void StoreCurrent(const NUVO_UINTEGER& value);
+
+  NUVO_UINTEGER current_;
+  uint32_t low_ = 0; // low 32 bits of current_'s value plane
+};
+
+class Port_Out_Con : public Port_Out {
+public:
+  Port_Out_Con(const std::string& name, Node_Base* owner, int width) : Port_Out(name, owner, width) {}
+
+  bool IsRegistered() const override { return false; }
+  bool SetValueInt(uint32_t value) override;
+  bool SetValue(const NUVO_UINTEGER& value) override;
+  bool Latch() override { return false; }
+};
+
+class Port_Out_Reg : public Port_Out {
+public:
+  Port_Out_Reg(const std::string& name, Node_Base* owner, int width);
+
+  bool IsRegistered() const override { return true; }
+  bool SetValueInt(uint32_t value) override;
+  bool SetValue(const NUVO_UINTEGER& value) override;
+  bool Latch() override;
+
+protected:
+  NUVO_UINTEGER next_; // all bits undefined until the first SetValue
+};
+
+class Port_Out_Con_Int : public Port_Out_Con {
+public:
+  Port_Out_Con_Int(const std::string& name, Node_Base* owner, int width);
+
+  bool IsZero() override { return value_ == 0; }
+  const NUVO_UINTEGER& GetValue() override;
+  uint32_t GetValueInt() override { return value_; }
+  // The change flag compares the unmasked word with the stored one.
+  bool SetValueInt(uint32_t value) override;
+  bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
+
+private:
+  uint32_t mask_;
+  uint32_t value_ = 0;
+};
+
+class Port_Out_Reg_Int : public Port_Out_Reg {
+public:
+  Port_Out_Reg_Int(const std::string& name, Node_Base* owner, int width);
+
+  bool IsZero() override { return currentInt_ == 0; }
+  const NUVO_UINTEGER& GetValue() override;
+  uint32_t GetValueInt() override { return currentInt_; }
+  bool SetValueInt(uint32_t value) override;
+  bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
+  bool Latch() override;
+
+private:
+  uint32_t currentInt_ = 0;
+  uint32_t nextInt_ = 0;
+  uint32_t mask_;
+};
+
+} // namespace Sim
