@@ -25,8 +25,14 @@ namespace {
 
 const char* const kTop = "(top)";
 
-// The constant ports of (top) are not design ports.
-bool IsTopConstant(const std::string& name) { return name == "(one)" || name == "(zero)" || name == "(unused)"; }
+// A port of (top) that stands for a design input (output port of (top)) or a
+// design output (input port); the constant ports are neither.
+bool IsDesignPort(const NDB::Port* port, int direction) {
+  if (port == nullptr || port->Direction() != direction)
+    return false;
+  const std::string& name = port->GetName();
+  return name != "(one)" && name != "(zero)" && name != "(unused)";
+}
 
 } // namespace
 
@@ -48,20 +54,24 @@ bool BuildContext::CreateNode(NDB::Node* node) {
 }
 
 bool BuildContext::CreateDesignInput(NDB::Port* port) {
-  if (port == nullptr || IsTopConstant(port->GetName()) || port->Direction() != NDB::Port::kOutput)
-    return true;
-  width_ = port->Width().Get();
-  Mgr::NewNode<Node_Perimeter_In>(manager_, port->GetName(), WidthQuery());
+  if (IsDesignPort(port, NDB::Port::kOutput))
+    NewPerimeterNode<Node_Perimeter_In>(*port);
   return true;
 }
 
+// Design outputs are linked as soon as they exist, before the internal nodes.
 bool BuildContext::CreateDesignOutput(NDB::Port* port) {
-  if (port == nullptr || IsTopConstant(port->GetName()) || port->Direction() != NDB::Port::kInput)
+  if (!IsDesignPort(port, NDB::Port::kInput))
     return true;
-  width_ = port->Width().Get();
-  Mgr::NewNode<Node_Perimeter_Out>(manager_, port->GetName(), WidthQuery());
+  NewPerimeterNode<Node_Perimeter_Out>(*port);
   LinkPort(port);
   return true;
+}
+
+template <typename T>
+void BuildContext::NewPerimeterNode(const NDB::Port& port) {
+  width_ = port.Width().Get();
+  Mgr::NewNode<T>(manager_, port.GetName(), WidthQuery());
 }
 
 bool BuildContext::LinkNode(NDB::Node* node) {

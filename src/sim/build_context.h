@@ -40,6 +40,8 @@ public:
   bool AnswerWidth(const char* name, NDB::ParamValue* answer);
 
 private:
+  template <typename T>
+  void NewPerimeterNode(const NDB::Port& port);
   void LinkThroughAdapter(NDB::Input* input);
   bool LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice);
   NDB::ParamQuery WidthQuery() { return NDB::ParamQuery(this, &BuildContext::AnswerWidth); }
