@@ -1,34 +1,39 @@
-// Keeps exceptions from crossing the library's exported boundary: whatever an
-// operation throws becomes an Internal Error message and the operation's safe
-// default.
+// Keeps exceptions inside the library: every exported operation runs its body
+// through ExportGuarded, so a throw becomes an Internal Error message and the
+// operation returns its safe default instead of unwinding into the host.
 #pragma once
 
 #include "support/message_queue.h"
 
+#include <exception>
+#include <string>
+
 namespace ExportGuard {
 
-inline constexpr const char* kCaughtText = "Unexpected exception caught at the gateway boundary";
-
-template <typename Result, typename Body>
-Result Run(Result fallback, Body&& body) noexcept {
+inline void ReportException(const char* operation, const char* what) noexcept {
   try {
-    return body();
+    QueueMessage(MessageLevel::InternalError, std::string("Exception in ") + operation + ": " + what);
   } catch (...) {
-    try {
-      QueueMessage(MessageLevel::InternalError, kCaughtText);
-    } catch (...) {
-      // Nothing can be reported when even the queue fails; the default still holds.
-    }
-    return fallback;
+    // Out of memory while reporting: nothing more can be done safely.
   }
 }
 
-template <typename Body>
-void RunVoid(Body&& body) noexcept {
-  Run(0, [&body] {
-    body();
-    return 0;
-  });
-}
-
 } // namespace ExportGuard
+
+// Runs body(); true when it completed, false when it threw (reported as level 5).
+template <typename Body>
+bool ExportGuarded(const char* operation, Body&& body) noexcept {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& error) {
+    ExportGuard::ReportException(operation, error.what());
+  } catch (const char* text) {
+    ExportGuard::ReportException(operation, text != nullptr ? text : "");
+  } catch (const std::string& text) {
+    ExportGuard::ReportException(operation, text.c_str());
+  } catch (...) {
+    ExportGuard::ReportException(operation, "unknown exception");
+  }
+  return false;
+}

@@ -3,8 +3,9 @@
 // report of queued messages. Not exported; the gateway owns one.
 #pragma once
 
+#include "sim/feedthrough_key.h"
+
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,7 @@ namespace Sim {
 class Manager;
 class Node_Perimeter_In;
 class Node_Perimeter_Out;
-struct FeedthroughKey;
 } // namespace Sim
-
-// Feed-through answers by design-input position.
-using FeedthroughAnswers = std::map<Sim::FeedthroughKey, bool>;
 
 // The path that locates the installation: the override's value plus the library's
 // place under the root, else this library's own file (links resolved).
@@ -54,7 +51,7 @@ public:
 
   // Loads and builds a simulation; true when set-up failed. numInputPorts is not used here.
   bool SetupModels(const std::string& modelPath, bool isQuintalBlock, int numInputPorts,
-                   const std::list<std::string>& inputNames, FeedthroughAnswers& feedthrough,
+                   const std::list<std::string>& inputNames, Sim::FeedthroughMap& feedthrough,
                    bool computeFeedthrough);
   // Finds the host's input and output names as perimeter nodes, by position.
   void ResolvePerimeterNodes();
