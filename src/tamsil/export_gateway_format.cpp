@@ -10,7 +10,7 @@ void ExportTamsilC_Gateway::Exportcreate_port_formatter(const std::string& input
                                                         const std::list<int>& inputFractionBits,
                                                         const std::list<int>& outputWidths,
                                                         const std::list<int>& outputFractionBits, int, int) {
-  ExportGuard::RunVoid([&] {
+  ExportGuarded("Exportcreate_port_formatter", [&] {
     inputTypes_ = inputTypes;
     outputTypes_ = outputTypes;
     inputWidths_.assign(inputWidths.begin(), inputWidths.end());

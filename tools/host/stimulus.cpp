@@ -1,36 +1,16 @@
 #include "host/stimulus.h"
 
+#include "host/text_fields.h"
+
 #include <cctype>
-#include <cmath>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
 namespace {
 
-// Integers up to 2^53 are exact in a double.
-constexpr double kExactLimit = 9007199254740992.0;
-
-std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-    ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-    --end;
-  return text.substr(begin, end - begin);
-}
-
-std::vector<std::string> SplitCells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    cells.push_back(Trim(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-    if (comma == std::string::npos)
-      return cells;
-    start = comma + 1;
-  }
-}
+// Integers up to 2^53 in magnitude are exact in a double.
+constexpr long long kExactLimit = 9007199254740992LL;
 
 bool IsHexDigits(const std::string& text) {
   if (text.empty())
@@ -60,6 +40,14 @@ bool IsDecimal(const std::string& text, bool* hasFraction) {
   return digits;
 }
 
+// A decimal integer text whose value a double holds exactly (checked on the
+// text: the double itself would already be rounded).
+bool IsExactInteger(const std::string& text) {
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  return errno == 0 && value <= kExactLimit && value >= -kExactLimit;
+}
+
 } // namespace
 
 bool ReadStimulus(const std::string& path, StimulusTable* table, std::string* error) {
@@ -75,7 +63,7 @@ bool ReadStimulus(const std::string& path, StimulusTable* table, std::string* er
     ++lineNumber;
     if (Trim(line).empty())
       continue;
-    std::vector<std::string> cells = SplitCells(line);
+    std::vector<std::string> cells = SplitCommas(line);
     if (!haveHeader) {
       for (const std::string& name : cells) {
         if (name.empty()) {
@@ -123,7 +111,7 @@ bool ParseStimulusValue(const std::string& cell, bool allowFraction, StimulusVal
     return false;
   }
   value->number = std::strtod(cell.c_str(), nullptr);
-  if (!hasFraction && std::fabs(value->number) > kExactLimit) {
+  if (!hasFraction && !IsExactInteger(cell)) {
     *error = "'" + cell + "' is too large for a decimal number; write it as 0x-hex";
     return false;
   }
