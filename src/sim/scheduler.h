@@ -36,6 +36,8 @@ public:
   int GetCycleCount() const { return cycleCount_; }
   int QueueSize() const { return static_cast<int>(queue_.Size()); }
   int EvaluationLimit() const { return evaluationLimit_; }
+  // Evaluations one propagation may take before it is reported as unstable.
+  static int EvaluationLimitFor(size_t nodeCount);
   // Evaluations of the last propagation (tests and benchmarks).
   int64_t LastEvaluations() const { return evaluations_; }
   const std::vector<Node_Base*>& Nodes() const { return nodes_; }
@@ -72,8 +74,13 @@ private:
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   std::vector<Node_Base*> nodesById_;
-  // Dependents by the driver's registry index; an empty list means no entry.
-  std::vector<std::vector<Node_Base*>> dependents_;
+  // The nodes each driver feeds, by the driver's registry index; an empty list
+  // means no entry.
+  struct DependentList {
+    Node_Base* driver = nullptr;
+    std::vector<Node_Base*> nodes;
+  };
+  std::vector<DependentList> dependents_;
   bool initialised_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0;  // 64-bit so an oscillating design always reaches the limit
