@@ -1,0 +1,177 @@
+// End-to-end runs of the host program on small model files.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "netdb/input.h"
+#include "netdb/port.h"
+#include "netdb/simdb.h"
+#include "netdb/slice.h"
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class TamsilHostTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char dir[] = "/tmp/tamsil-host-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    model_ = dir_ + "/design";
+    WriteModel();
+  }
+
+  // Inputs a (8 bits) and w (64 bits); outputs y = {a[3:0], a[7:4]},
+  // n = ~a, w2 = w.
+  void WriteModel() {
+    NDB::SimDB db;
+    NDB::Port* a = db.NewDesignInput("a");
+    a->Width() = 8;
+    NDB::Port* w = db.NewDesignInput("w");
+    w->Width() = 64;
+    auto output = [&db](const char* name, int width) {
+      auto* port = dynamic_cast<NDB::Input*>(db.NewDesignOutput(name));
+      port->Width() = width;
+      return port;
+    };
+    NDB::Input* y = output("y", 8);
+    y->NewSlice(0, 4, a, 4);
+    y->NewSlice(4, 4, a, 0);
+    output("n", 8)->NewSlice(0, 8, a, 0)->Inverted() = 1;
+    output("w2", 64)->NewSlice(0, 64, w, 0);
+    ASSERT_FALSE(db.Save(model_ + ".simdb"));
+  }
+
+  // Each file gets its own name, so a table of cases can hold several.
+  std::string WriteStimulus(const std::string& text) {
+    const std::string path = dir_ + "/stimulus" + std::to_string(++stimulusCount_) + ".csv";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  RunResult Run(const std::string& arguments) {
+    const std::string errPath = dir_ + "/stderr.txt";
+    const std::string command =
+        std::string(TAMSIL_TEST_ROOT) + "/trellion/bin/tamsil " + arguments + " 2>" + errPath;
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+      return result;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      result.out.append(buffer, got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = ReadFile(errPath);
+    return result;
+  }
+
+  std::string dir_;
+  std::string model_;
+  int stimulusCount_ = 0;
+};
+
+TEST_F(TamsilHostTest, StimulusRowsGiveOneOutputRowPerCycle) {
+  const std::string stimulus = WriteStimulus(
+      "a, w\n"
+      "0x5A,1\n"
+      "\n"
+      "165,0xFFFFFFFFFFFFFFFF\n"
+      ",0x20000000000000\n"
+      "7\n");
+  const RunResult r = Run("run " + model_ + ".simdb --outputs y,n,w2 --stimulus " + stimulus);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "cycle,y,n,w2\n"
+            "1,165,165,1\n"
+            "2,90,90,0xFFFFFFFFFFFFFFFF\n"
+            "3,90,90,0x0020000000000000\n"
+            "4,112,248,0x0020000000000000\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TamsilHostTest, DefaultsCyclesFormatAndFeedthrough) {
+  const std::string stimulus = WriteStimulus("a\n-3\n0.75\n");
+  // Inputs and outputs default to the model's, in name order; the output n is a
+  // signed byte, the input a fixed point with 2 fraction bits.
+  RunResult r = Run("run " + model_ + " --format f8.2,u64:s8,u8,u64 --stimulus " + stimulus +
+                    " --cycles 3 --feedthrough");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "cycle,n,w2,y\n"
+            "1,11,0,79\n"  // a = -12 = 0xF4
+            "2,-4,0,48\n"  // a = 3
+            "3,-4,0,48\n");
+  EXPECT_NE(r.err.find("feedthrough a: yes\nfeedthrough w: yes\n"), std::string::npos) << r.err;
+
+  r = Run("run " + model_ + " --inputs a --outputs y --cycles 0 --stimulus " + WriteStimulus("a\n0x12\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cycle,y\n0,33\n");
+}
+
+TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) {
+  RunResult r = Run("run " + dir_ + "/missing");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Trellion Fatal Error: missing: The simulation model is missing."), std::string::npos)
+      << r.err;
+
+  r = Run("run " + model_ + " --inputs a,nope --outputs y");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Trellion Fatal Error: design: Unable to locate design input #1 named nope"),
+            std::string::npos)
+      << r.err;
+
+  struct UsageCase {
+    std::string arguments;
+    std::string message;
+  };
+  const UsageCase cases[] = {
+      {"run " + model_ + " --stimulus " + WriteStimulus("b\n1\n"), "stimulus column 'b' is not one of the inputs"},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1.5\n"), "has a fraction"},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\nzz\n"), "'zz' is not a number"},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\n9007199254740993\n"), "write it as 0x-hex"},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1,2\n"), "more values than the header"},
+      {"run " + model_ + " --stimulus " + dir_ + "/none.csv", "cannot read the stimulus file"},
+      {"run " + model_ + " --cycles -1", "bad value for --cycles"},
+      {"run " + model_ + " --format f8", "bad value for --format"},
+      {"run " + model_ + " --bogus", "unknown option '--bogus'"},
+      {"run", "no model given"},
+      {"walk", "unknown command 'walk'"},
+  };
+  for (const UsageCase& c : cases) {
+    r = Run(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_EQ(r.out, "") << c.arguments;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+  }
+}
+
+TEST_F(TamsilHostTest, HelpDescribesEveryOption) {
+  const RunResult r = Run("run --help");
+  EXPECT_EQ(r.status, 0);
+  for (const char* option :
+       {"--inputs", "--outputs", "--stimulus", "--cycles", "--format", "--feedthrough", "--hex-dir", "--help"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+} // namespace

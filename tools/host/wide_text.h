@@ -1,0 +1,16 @@
+// Hex text to and from SystemC's unsigned fixed-point numbers, whose bits the
+// library copies to and from its wide ports.
+#pragma once
+
+#include <string>
+
+#include <systemc>
+
+// The bit pattern of the hex digits (4 bits per digit), as an integer-only value.
+sc_dt::sc_ufix HexToUfix(const std::string& digits);
+// "0x" and (width + 3) / 4 upper-case digits of the low width bits.
+std::string UfixToHex(const sc_dt::sc_ufix& value, int width);
+// True when the low width bits are zero from bit 53 up, so a double holds them.
+bool FitsDouble(const sc_dt::sc_ufix& value, int width);
+// A zero of the given width, ready to be read into.
+sc_dt::sc_ufix ZeroUfix(int width);
