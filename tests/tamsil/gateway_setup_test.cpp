@@ -45,7 +45,7 @@ protected:
     ClearQueuedMessages();
   }
 
-  // Design "top": inputs a (8 bits) and b (8 bits); y := a, z := ~b.
+  // Design "top": inputs a, b and c (8 bits each; c reaches nothing); y := a, z := ~b.
   void WriteWires(const std::string& file, NDB::SimDB* extra = nullptr) {
     NDB::SimDB local;
     NDB::SimDB& db = extra != nullptr ? *extra : local;
@@ -53,6 +53,7 @@ protected:
     a->Width() = 8;
     NDB::Port* b = db.NewDesignInput("b");
     b->Width() = 8;
+    db.NewDesignInput("c")->Width() = 8;
     NDB::Input* y = db.NewDesignOutput("y")->AsInput();
     y->Width() = 8;
     y->NewSlice(0, 8, a, 0);
@@ -118,8 +119,17 @@ TEST_F(GatewaySetupTest, MissingHostNamesAreReportedByPositionWithoutFailing) {
   gateway.ExportAddInputNames({"a", "nope", "b"});
   gateway.ExportAddOutputNames({"gone", "z"});
   EXPECT_FALSE(Setup("top.vo", {"a", "nope", "b"}));
-  EXPECT_EQ(console.Text(), "Trellion Fatal Error: top: Unable to locate design input #1 named nope\n"
+  EXPECT_EQ(console.Take(), "Trellion Fatal Error: top: Unable to locate design input #1 named nope\n"
                             "Trellion Fatal Error: top: Unable to locate design output named gone\n");
+
+  // Later positions move up: input 1 is b, output 0 is z.
+  gateway.ExportWriteInput(0, 0x12);
+  gateway.ExportWriteInput(1, 0x0F);
+  gateway.ExportRun(0);
+  EXPECT_EQ(gateway.ExportReadOutput(0), 0xF0);
+  EXPECT_EQ(gateway.ExportReadOutput(1), 0.0);
+  gateway.ExportRun(0);
+  EXPECT_EQ(console.Text(), "Trellion Fatal Error: top: Passed an output index (1) that was out of bounds\n");
 }
 
 TEST_F(GatewaySetupTest, WarningsDoNotFailSetupButErrorsDo) {
@@ -157,6 +167,36 @@ TEST_F(GatewaySetupTest, TwoSetupsOnOneGatewayReplaceTheSimulation) {
   EXPECT_FALSE(Setup("second.vo", {"a", "b"}));
   EXPECT_EQ(gateway.ExportGetTopLevelName(), "second");
   EXPECT_EQ(console.Text(), "");
+
+  gateway.ExportAddOutputNames({"z"});
+  EXPECT_FALSE(Setup("second.vo", {"a", "b"}));
+  gateway.ExportWriteInput(3, 0x0F);  // the second copy of b
+  gateway.ExportRun(1);
+  EXPECT_EQ(gateway.ExportReadOutput(0), 0xF0);
+  EXPECT_EQ(console.Text(), "");
+}
+
+TEST_F(GatewaySetupTest, FeedthroughAnswersFollowTheHostsInputOrder) {
+  WriteWires("top.vo");
+  feedthrough.assign(3, false);
+  EXPECT_FALSE(Setup("top.vo", {"c", "a", "b"}, true));
+  EXPECT_EQ(feedthrough, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(console.Text(), "");
+}
+
+// The copy stops where the host's vector or its count of input ports ends.
+TEST_F(GatewaySetupTest, FeedthroughCopyStopsAtTheHostsRoom) {
+  WriteWires("top.vo");
+  feedthrough.assign(2, false);
+  EXPECT_FALSE(Setup("top.vo", {"a", "b", "c"}, true));
+  EXPECT_EQ(feedthrough, (std::vector<bool>{true, true}));
+  EXPECT_EQ(console.Take(), "Trellion Warning: top: Only 2 of 3 feed-through answers were returned: the host "
+                            "provided room for fewer design inputs\n");
+
+  std::vector<bool> roomy(3, false);
+  EXPECT_FALSE(gateway.ExportSetupModels(dir + "/top.vo", false, 1, {"a", "b", "c"}, roomy, true));
+  EXPECT_EQ(roomy, (std::vector<bool>{true, false, false}));
+  EXPECT_NE(console.Text().find("Only 1 of 3"), std::string::npos);
 }
 
 TEST_F(GatewaySetupTest, ModelLibraryDirectoryFollowsTheOverride) {
