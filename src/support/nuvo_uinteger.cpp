@@ -56,8 +56,9 @@ uint32_t shift_right_arithmetic(uint32_t h, unsigned s) {
 
 // A wide value keeps both planes in one block: [capacity][value words][x words].
 // The capacity word lets a value shrink and grow again without reallocating.
-void NUVO_UINTEGER::allocate_words(int words) {
-  uint32_t* block = new uint32_t[2 * static_cast<size_t>(words) + 1]();
+void NUVO_UINTEGER::allocate_words(int words, bool zeroed) {
+  const size_t size = 2 * static_cast<size_t>(words) + 1;
+  uint32_t* block = zeroed ? new uint32_t[size]() : new uint32_t[size];
   block[0] = static_cast<uint32_t>(words);
   value_plane.words = block + 1;
   x_plane.words = block + 1 + words;
@@ -75,7 +76,7 @@ NUVO_UINTEGER::NUVO_UINTEGER(Blank, int width)
 
 void NUVO_UINTEGER::copy_wide(const NUVO_UINTEGER& other) {
   const int n = other.num_words();
-  allocate_words(n);
+  allocate_words(n, false);
   std::memcpy(value_plane.words, other.value_plane.words, n * sizeof(uint32_t));
   std::memcpy(x_plane.words, other.x_plane.words, n * sizeof(uint32_t));
 }

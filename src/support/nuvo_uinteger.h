@@ -10,6 +10,8 @@
 // pointer to the value's words (least significant first). The model libraries
 // built here include this header, so both sides of the model-library interface
 // share this exact layout: width, value plane, undefined plane, text, flags.
+// A wide value's two planes live in one block owned by the value (see
+// allocate_words), so both sides must also share this file's implementation.
 union NuvoPlaneCell {
   uint32_t word;
   uint32_t* words;
@@ -119,7 +121,7 @@ protected:
   uint32_t top_mask() const { return word_mask(top_word_bits() == 0 ? 32 : top_word_bits()); }
   // Frees both arrays of a wide value and nulls the two cells; answers fits_word.
   bool free_words();
-  void allocate_words(int words);
+  void allocate_words(int words, bool zeroed = true);
   int capacity() const { return static_cast<int>(value_plane.words[-1]); }
   void assign_wide(const NUVO_UINTEGER& source);
   void set_all_x_bits();
