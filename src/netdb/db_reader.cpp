@@ -1,11 +1,9 @@
 #include "netdb/db_reader.h"
 
 #include "netdb/db_format.h"
+#include "netdb/regular_file.h"
 
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace NDB {
 
@@ -14,30 +12,10 @@ namespace {
 constexpr size_t kInitialBufferCapacity = 128;
 constexpr size_t kBufferSlack = 32;
 
-// Opens a regular file for reading. Non-blocking open so that a FIFO named
-// by mistake cannot stall us before we see what it is.
-std::FILE* OpenRegularFile(const std::string& path, int64_t* size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return nullptr;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    return nullptr;
-  }
-  *size = static_cast<int64_t>(info.st_size);
-  return file;
-}
-
 } // namespace
 
 DbReader::DbReader(const std::string& path) : buffer_(kInitialBufferCapacity) {
-  file_ = OpenRegularFile(path, &remaining_);
+  file_ = OpenRegularFile(path, FileAccess::Read, &remaining_);
 }
 
 DbReader::~DbReader() {

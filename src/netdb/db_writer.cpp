@@ -1,6 +1,7 @@
 #include "netdb/db_writer.h"
 
 #include "netdb/db_format.h"
+#include "netdb/regular_file.h"
 
 #include <climits>
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 namespace NDB {
 
-DbWriter::DbWriter(const std::string& path) { file_ = std::fopen(path.c_str(), "wb"); }
+DbWriter::DbWriter(const std::string& path) : file_(OpenRegularFile(path, FileAccess::CreateOrTruncate)) {}
 
 DbWriter::~DbWriter() { Close(); }
 

@@ -12,8 +12,8 @@ using NameIndexMap = std::unordered_map<std::string, int>;
 
 class DbWriter {
 public:
-  // Creates the file or truncates an existing one; a failed open leaves the
-  // writer not open.
+  // Creates the file or truncates an existing one; a failed open (or a path
+  // that names anything but a regular file) leaves the writer not open.
   explicit DbWriter(const std::string& path);
   ~DbWriter();
   DbWriter(const DbWriter&) = delete;

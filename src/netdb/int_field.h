@@ -36,7 +36,6 @@ public:
 
 private:
   int value_ = 0;
-  int reserved_ = 0;  // kept at 0; reserved in the record layout
   Slice* slice_;
 };
 

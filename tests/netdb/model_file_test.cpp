@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -373,13 +375,29 @@ TEST_F(ModelFileTest, EveryTruncationIsReportedAsCorrupt) {
   }
 }
 
-TEST_F(ModelFileTest, FailedWritesAreReported) {
+TEST_F(ModelFileTest, FailedOpensAndWritesAreReported) {
+  const std::string saveError = "4 SimDB Save Error: Unable to open/write netlist DB file.\n";
   SimDB db;
   BuildSmallDesign(db);
   for (const std::string& path : {dir.Path(), dir.Path() + "/no/such/dir/x.simdb", std::string("/dev/full")}) {
     EXPECT_TRUE(db.Save(path)) << path;
-    EXPECT_EQ(MessagesText(TakeMessages()), "4 SimDB Save Error: Unable to open/write netlist DB file.\n") << path;
+    EXPECT_EQ(MessagesText(TakeMessages()), saveError) << path;
   }
+
+  // A file-size limit makes the writes themselves fail after a good open.
+  const std::string path = dir.File("limited.simdb");
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool failed = db.Save(path);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedHandler);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(MessagesText(TakeMessages()), saveError);
+  EXPECT_EQ(ReadFileBytes(path).size(), 100u);
 }
 
 // The fuzzer starts from the same fixtures.

@@ -259,7 +259,7 @@ TEST_F(SimDBTest, ParameterQueryAnswersOnlyKnownNames) {
   node->SetParameter("WIDTH", 8);
   node->SetParameter("MODE", "slow");
   node->SetParameter("WIDTH", "wide");
-  const ParamQuery query = MakeMemberCallback(static_cast<const Node*>(node), &Node::GetParameterValue);
+  const ParamQuery query = MakeMemberCallback(node, &Node::GetParameterValue);
 
   ParamValue out(42);
   EXPECT_EQ(query("absent", &out), 0);

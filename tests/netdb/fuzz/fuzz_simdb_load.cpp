@@ -12,7 +12,11 @@
 
 namespace {
 
+// In memory where the machine offers it: the loader only takes paths.
 std::string ScratchDirectory() {
+  char shm[] = "/dev/shm/fuzz_simdb_XXXXXX";
+  if (const char* made = ::mkdtemp(shm))
+    return made;
   char pattern[] = "/tmp/fuzz_simdb_XXXXXX";
   const char* made = ::mkdtemp(pattern);
   if (made == nullptr)

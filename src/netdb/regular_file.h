@@ -1,0 +1,16 @@
+// Opening model files: only regular files count, anything else (a directory,
+// a device, a FIFO) is treated as missing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace NDB {
+
+enum class FileAccess { Read, CreateOrTruncate };
+
+// The open file, or null. *size (when given) receives the file's size.
+std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* size = nullptr);
+
+} // namespace NDB
