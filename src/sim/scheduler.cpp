@@ -14,14 +14,17 @@ Scheduler::Scheduler(Manager* manager, const std::vector<std::string>* traceName
     : manager_(manager), traceNames_(traceNames) {}
 
 void Scheduler::AddNode(Node_Base* node, int registryIndex) {
+  if (node == nullptr || registryIndex < 0)
+    return;
+  if (static_cast<size_t>(registryIndex) >= clockPending_.size())
+    clockPending_.resize(registryIndex + 1, false);
   nodes_.push_back(node);
   node->SetIndex(registryIndex);
   // The (top) constant node is a perimeter input by type but no design input.
   if (dynamic_cast<Node_Perimeter_In*>(node) != nullptr && node->GetName() != "(top)")
     designInputs_.push_back(node);
   node->SetManager(manager_);
-  if (registryIndex >= 0 && static_cast<size_t>(registryIndex) < clockPending_.size())
-    clockPending_[registryIndex] = !node->IsIdle();
+  clockPending_[registryIndex] = !node->IsIdle();
 }
 
 void Scheduler::SetClockPending(int registryIndex, bool pending) {
@@ -46,19 +49,19 @@ void Scheduler::Initialise() {
 
   for (Node_Base* node : nodes_) {
     nodesById_[node->GetId()] = node;
-    std::vector<Node_Base*>& deps = dependents_[node->GetIndex()].nodes;
+    const int k = node->GetIndex();
     std::vector<Node_Base*>& fanout = node->Fanout();
-    if (deps.size() == 1) {
-      node->SetSuccessor(deps.front());
-      fanout.clear();
+    fanout.clear();
+    if (DependentCount(k) == 1) {
+      node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
     } else {
       node->SetSuccessor(nullptr);
-      fanout = std::move(deps);
+      for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
+        fanout.push_back(nodeAt_[*d]);
     }
-    deps.clear();
     Queue(node);
   }
-  dependents_.clear();
+  ClearDependents();
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;

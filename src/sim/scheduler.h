@@ -51,8 +51,6 @@ public:
   void ComputeFeedthrough(FeedthroughMap& answers);
   bool ReachesOutput(Node_Base* node);
   void DumpDependents(Node_Base* node);
-  // The nodes a driver feeds while the dependents are built (empty otherwise).
-  const std::vector<Node_Base*>& DependentsOf(const Node_Base* node) const;
 
   void Initialise();
 
@@ -64,6 +62,14 @@ private:
   void ScheduleFanout(Node_Base* node);
   void ReportUnstable();
   void OnDependentsBuilt() {}
+  // Registry index of a node of this scheduler, or -1.
+  int IndexOf(const Node_Base* node) const;
+  int DependentCount(int index) const {
+    return static_cast<int>(dependentStart_[index + 1] - dependentStart_[index]);
+  }
+  const int* DependentsBegin(int index) const { return dependentIndex_.data() + dependentStart_[index]; }
+  const int* DependentsEnd(int index) const { return dependentIndex_.data() + dependentStart_[index + 1]; }
+  void ClearDependents();
   void TraceHook() {}
 
   Manager* manager_;
@@ -74,13 +80,13 @@ private:
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   std::vector<Node_Base*> nodesById_;
-  // The nodes each driver feeds, by the driver's registry index; an empty list
-  // means no entry.
-  struct DependentList {
-    Node_Base* driver = nullptr;
-    std::vector<Node_Base*> nodes;
-  };
-  std::vector<DependentList> dependents_;
+  // The dependents map while it exists (set-up only), in compressed rows by
+  // registry index: driver k feeds the nodes whose registry indices are
+  // dependentIndex_[dependentStart_[k] .. dependentStart_[k + 1]). Flat arrays
+  // keep the 64 renumbering passes within the cache on large designs.
+  std::vector<Node_Base*> nodeAt_;  // this scheduler's node at each registry index
+  std::vector<uint32_t> dependentStart_;
+  std::vector<int> dependentIndex_;
   bool initialised_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0;  // 64-bit so an oscillating design always reaches the limit

@@ -7,14 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace Sim {
-
-namespace {
-
-const std::vector<Node_Base*> kNoDependents;
-
-} // namespace
 
 void Scheduler::SortInputsByPortOrder(const std::map<std::string, int>& portOrder) {
   // Inputs the host did not name sort last, keeping their registration order.
@@ -26,68 +21,99 @@ void Scheduler::SortInputsByPortOrder(const std::map<std::string, int>& portOrde
                    [&position](const Node_Base* a, const Node_Base* b) { return position(a) < position(b); });
 }
 
-const std::vector<Node_Base*>& Scheduler::DependentsOf(const Node_Base* node) const {
+int Scheduler::IndexOf(const Node_Base* node) const {
   const int index = node->GetIndex();
-  if (index < 0 || static_cast<size_t>(index) >= dependents_.size() || dependents_[index].driver != node)
-    return kNoDependents;
-  return dependents_[index].nodes;
+  if (index < 0 || static_cast<size_t>(index) >= nodeAt_.size() || nodeAt_[index] != node)
+    return -1;
+  return index;
+}
+
+void Scheduler::ClearDependents() {
+  nodeAt_.clear();
+  dependentStart_.clear();
+  dependentIndex_.clear();
 }
 
 void Scheduler::BuildDependents() {
-  dependents_.assign(clockPending_.size(), {});
   // Only this scheduler's nodes can be drivers: a node retired from the
   // registry may still have linked ports, but it is never evaluated.
+  nodeAt_.assign(clockPending_.size(), nullptr);
   for (Node_Base* node : nodes_)
-    dependents_[node->GetIndex()].driver = node;
+    nodeAt_[node->GetIndex()] = node;
 
+  // Links (driver, dependent) in node-list order, then a stable counting sort
+  // by driver, so each driver's list keeps that order.
+  std::vector<std::pair<int, int>> links;
   for (Node_Base* node : nodes_) {
     if (node->GetName() == "(top)")
       continue;
-    for (Node_Base* driver : node->GetDrivers()) {
+    for (const Node_Base* driver : node->GetDrivers()) {
       if (driver == nullptr)
         break;
-      const int index = driver->GetIndex();
-      if (index < 0 || static_cast<size_t>(index) >= dependents_.size() || dependents_[index].driver != driver)
+      const int index = IndexOf(driver);
+      if (index < 0 || driver->GetName() == "(top)")
         continue;
-      if (driver->GetName() == "(top)")
-        continue;
-      dependents_[index].nodes.push_back(node);
+      links.emplace_back(index, node->GetIndex());
     }
   }
+  dependentStart_.assign(nodeAt_.size() + 1, 0);
+  for (const auto& link : links)
+    ++dependentStart_[link.first + 1];
+  for (size_t k = 1; k < dependentStart_.size(); ++k)
+    dependentStart_[k] += dependentStart_[k - 1];
+  dependentIndex_.assign(links.size(), 0);
+  std::vector<uint32_t> fill(dependentStart_.begin(), dependentStart_.end() - 1);
+  for (const auto& link : links)
+    dependentIndex_[fill[link.first]++] = link.second;
 }
 
 // A driver takes the id of its smallest-id dependent when that is smaller than
 // its own; a driver of a single node does so only when that node drives
-// something itself. The pass count is fixed.
+// something itself. The pass count is fixed. The ids live in a flat array
+// during the passes.
 void Scheduler::Renumber() {
+  if (dependentStart_.size() != nodeAt_.size() + 1)
+    return;
+  std::vector<uint32_t> ids(nodeAt_.size(), 0);
+  for (size_t k = 0; k < nodeAt_.size(); ++k)
+    if (nodeAt_[k])
+      ids[k] = nodeAt_[k]->GetId();
+
   for (int pass = 0; pass < 64; ++pass) {
-    for (DependentList& entry : dependents_) {
-      if (entry.driver == nullptr || entry.nodes.empty())
+    for (size_t k = 0; k < nodeAt_.size(); ++k) {
+      const int m = DependentCount(static_cast<int>(k));
+      if (nodeAt_[k] == nullptr || m == 0)
         continue;
-      const size_t m = entry.nodes.size();
       uint32_t best = 2147483647u;
-      Node_Base* chosen = nullptr;
-      for (Node_Base* candidate : entry.nodes) {
-        if (candidate->GetId() < best && (m > 1 || DependentsOf(candidate).size() >= m)) {
-          best = candidate->GetId();
-          chosen = candidate;
+      int chosen = -1;
+      for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d) {
+        if (ids[*d] < best && (m > 1 || DependentCount(*d) >= m)) {
+          best = ids[*d];
+          chosen = *d;
         }
       }
-      if (chosen == nullptr || best >= entry.driver->GetId())
+      if (chosen < 0 || best >= ids[k])
         continue;
-      chosen->SetId(entry.driver->GetId());
-      entry.driver->SetId(best);
+      ids[chosen] = ids[k];
+      ids[k] = best;
     }
   }
+
+  for (size_t k = 0; k < nodeAt_.size(); ++k)
+    if (nodeAt_[k])
+      nodeAt_[k]->SetId(ids[k]);
 }
 
 void Scheduler::OrderFanout() {
-  for (DependentList& entry : dependents_) {
-    if (entry.driver == nullptr)
+  if (dependentStart_.size() != nodeAt_.size() + 1)
+    return;
+  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+    if (nodeAt_[k] == nullptr)
       continue;
-    std::vector<Node_Base*>& list = entry.nodes;
-    for (size_t i = 1; i < list.size(); ++i)
-      if (list[i]->GetId() < list[0]->GetId())
+    int* list = dependentIndex_.data() + dependentStart_[k];
+    const int m = DependentCount(static_cast<int>(k));
+    for (int i = 1; i < m; ++i)
+      if (nodeAt_[list[i]]->GetId() < nodeAt_[list[0]]->GetId())
         std::swap(list[i], list[0]);
   }
 }
@@ -106,6 +132,8 @@ void Scheduler::ComputeFeedthrough(FeedthroughMap& answers) {
 // most once, so reconverging paths cannot exhaust a visit budget and the depth
 // of the design does not grow the call stack.
 bool Scheduler::ReachesOutput(Node_Base* node) {
+  if (IndexOf(node) < 0 || dependentStart_.size() != nodeAt_.size() + 1)
+    return false;
   std::vector<Node_Base*> stack{node};
   std::vector<Node_Base*> entered{node};
   node->SetVisitCount(1);
@@ -113,7 +141,9 @@ bool Scheduler::ReachesOutput(Node_Base* node) {
   while (!stack.empty() && !found) {
     Node_Base* driver = stack.back();
     stack.pop_back();
-    for (Node_Base* dependent : DependentsOf(driver)) {
+    const int k = driver->GetIndex();
+    for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
+      Node_Base* dependent = nodeAt_[*d];
       if (dependent->GetVisitCount() != 0)
         continue;
       if (dynamic_cast<Node_Perimeter_Out*>(dependent) != nullptr) {
@@ -136,8 +166,10 @@ bool Scheduler::ReachesOutput(Node_Base* node) {
 
 void Scheduler::DumpDependents(Node_Base* node) {
   ConsolePrintf("Dep[%s] : ", node->GetName().c_str());
-  for (const Node_Base* dependent : DependentsOf(node))
-    ConsolePrintf(" %s", dependent->GetName().c_str());
+  const int k = IndexOf(node);
+  if (k >= 0 && dependentStart_.size() == nodeAt_.size() + 1)
+    for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
+      ConsolePrintf(" %s", nodeAt_[*d]->GetName().c_str());
   ConsolePrintf("\n");
 }
 
