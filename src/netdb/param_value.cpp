@@ -1,5 +1,7 @@
 #include "netdb/param_value.h"
 
+#include "netdb/db_reader.h"
+#include "netdb/db_writer.h"
 #include "support/int_to_string.h"
 
 namespace NDB {
@@ -23,6 +25,16 @@ bool ParamValue::operator==(const ParamValue& other) const {
   if (text_.empty())
     return number_ == other.number_;
   return text_ == other.text_;
+}
+
+void ParamValue::Save(DbWriter& writer) const {
+  writer.WriteInt(number_);
+  writer.WriteString(text_);
+}
+
+void ParamValue::Load(DbReader& reader) {
+  number_ = reader.ReadInt();
+  text_ = reader.ReadString();
 }
 
 } // namespace NDB

@@ -30,6 +30,10 @@ public:
   // Texts are compared when this value has one, else the numbers.
   bool operator==(const ParamValue& other) const;
 
+  // The model file form: the number, then the text.
+  void Save(DbWriter& writer) const;
+  void Load(DbReader& reader);
+
 private:
   int number_ = 0;
   std::string text_;

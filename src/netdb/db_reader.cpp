@@ -1,0 +1,89 @@
+#include "netdb/db_reader.h"
+
+#include "netdb/db_format.h"
+
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NDB {
+
+namespace {
+
+constexpr size_t kInitialBufferCapacity = 128;
+constexpr size_t kBufferSlack = 32;
+
+// Opens a regular file for reading. Non-blocking open so that a FIFO named
+// by mistake cannot stall us before we see what it is.
+std::FILE* OpenRegularFile(const std::string& path, int64_t* size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  *size = static_cast<int64_t>(info.st_size);
+  return file;
+}
+
+} // namespace
+
+DbReader::DbReader(const std::string& path) : buffer_(kInitialBufferCapacity) {
+  file_ = OpenRegularFile(path, &remaining_);
+}
+
+DbReader::~DbReader() {
+  if (file_ != nullptr)
+    std::fclose(file_);
+}
+
+bool DbReader::ReadBytes(void* out, size_t count) {
+  if (file_ == nullptr || failed_)
+    return false;
+  if (static_cast<int64_t>(count) > remaining_) {
+    failed_ = true;
+    return false;
+  }
+  lastRead_ = std::fread(out, 1, count, file_);
+  if (lastRead_ != count) {
+    failed_ = true;
+    return false;
+  }
+  remaining_ -= static_cast<int64_t>(count);
+  return true;
+}
+
+int DbReader::ReadInt() {
+  unsigned char bytes[4];
+  if (!ReadBytes(bytes, sizeof bytes))
+    return 0;
+  return static_cast<int>(DbFormat::GetWord(bytes));
+}
+
+std::string DbReader::ReadString() {
+  const int length = ReadInt();
+  if (failed_ || file_ == nullptr)
+    return "";
+  const int64_t blockSize = (int64_t{length} + 4) & 0x7FFFFFFC;
+  if (length < 0 || blockSize > remaining_) {
+    failed_ = true;
+    return "";
+  }
+  if (static_cast<size_t>(blockSize) >= buffer_.size())
+    buffer_.resize(static_cast<size_t>(blockSize) + kBufferSlack);
+  if (!ReadBytes(buffer_.data(), static_cast<size_t>(blockSize)))
+    return "";
+  DbFormat::ScrambleBlock(reinterpret_cast<unsigned char*>(buffer_.data()), static_cast<size_t>(blockSize));
+  buffer_[static_cast<size_t>(length)] = '\0';
+  return std::string(buffer_.data());
+}
+
+} // namespace NDB

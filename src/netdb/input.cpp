@@ -1,0 +1,136 @@
+#include "netdb/input.h"
+
+#include "netdb/db_format.h"
+#include "netdb/db_reader.h"
+#include "netdb/db_writer.h"
+#include "netdb/node.h"
+#include "netdb/simdb.h"
+#include "netdb/slice.h"
+#include "support/message_queue.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace NDB {
+
+namespace {
+
+// The simulation's constant "(one)" port is 32 bits wide; an inverted "(zero)"
+// delivers ones at any bit, so a ones slice reaching beyond bit 31 is turned
+// into one.
+bool IsWideOnesSlice(const Port* source, int width, int sourceLow) {
+  const Node* node = source->GetNode();
+  const SimDB* database = node != nullptr ? node->GetDatabase() : nullptr;
+  return database != nullptr && source == database->GetOne() && int64_t{sourceLow} + width > 32;
+}
+
+// Ranges that share only an end bit do not count as overlapping.
+bool RangesOverlap(const Slice& earlier, int destLow, int width) {
+  const int64_t earlierLast = int64_t{earlier.DestLow().Get()} + earlier.Width().Get() - 1;
+  const int64_t newLast = int64_t{destLow} + width - 1;
+  return earlierLast > destLow && earlier.DestLow().Get() < newLast;
+}
+
+} // namespace
+
+Input::Input(const std::string& name, Node* owner) : Port(name, owner) {}
+
+Input::~Input() {
+  for (auto& slice : slices_) {
+    slice->MarkOrphaned();
+    slice.reset();
+  }
+}
+
+void Input::Save(DbWriter& writer, std::vector<Slice*>& slices) const {
+  writer.WriteInt(DbFormat::kInputPortMarker);
+  writer.WriteString(GetName());
+  writer.WriteInt(Width().Get());
+  writer.WriteInt(spare_);
+  for (const auto& slice : slices_)
+    slices.push_back(slice.get());
+}
+
+void Input::Load(DbReader& reader) {
+  Port::Load(reader);
+  spare_ = reader.ReadInt();
+}
+
+Slice* Input::NewSlice(int destLow, int width, Port* source, int sourceLow) {
+  if (source == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "Passed a null ptr into Input::NewSlice.");
+    return nullptr;
+  }
+  int inverted = 0;
+  if (IsWideOnesSlice(source, width, sourceLow)) {
+    source = source->GetNode()->GetDatabase()->GetZero();
+    inverted = 1;
+  }
+  auto slice = std::make_unique<Slice>(source, this, sourceLow);
+  slice->DestLow() = destLow;
+  slice->Width() = width;
+  slice->Inverted() = inverted;
+  for (const auto& earlier : slices_) {
+    if (RangesOverlap(*earlier, destLow, width))
+      QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
+                                            " (link source: " + source->GetName() + ")");
+  }
+  slices_.push_back(std::move(slice));
+  return slices_.back().get();
+}
+
+void Input::DelSlice(Slice*& slice) {
+  if (slice == nullptr) {
+    QueueMessage(MessageLevel::InternalError,
+                 "Input::DelSlice was passed a null ptr. Cannot proceed without corrupting data.");
+    return;
+  }
+  const auto found = std::find_if(slices_.begin(), slices_.end(),
+                                  [slice](const std::unique_ptr<Slice>& owned) { return owned.get() == slice; });
+  if (found == slices_.end()) {
+    // Deleting another input's slice would leave that input with a dangling pointer.
+    QueueMessage(MessageLevel::InternalError,
+                 "Input::DelSlice was passed a slice of another input. Cannot proceed without corrupting data.");
+    return;
+  }
+  slices_.erase(found);
+  slice = nullptr;
+}
+
+void Input::DeleteAllSlices() { slices_.clear(); }
+
+void Input::DeleteSlicesFrom(const Node* sourceNode) {
+  slices_.erase(std::remove_if(slices_.begin(), slices_.end(),
+                               [sourceNode](const std::unique_ptr<Slice>& slice) {
+                                 const Port* source = slice->GetSource();
+                                 return source != nullptr && source->GetNode() == sourceNode;
+                               }),
+                slices_.end());
+}
+
+Slice* Input::GetSliceAt(int bit) const {
+  for (const auto& slice : slices_) {
+    const int64_t low = slice->DestLow().Get();
+    if (low <= bit && bit <= low + slice->Width().Get() - 1)
+      return slice.get();
+  }
+  return nullptr;
+}
+
+Slice* Input::FindSliceBySource(const std::string& sourcePortName) const {
+  for (auto it = slices_.rbegin(); it != slices_.rend(); ++it) {
+    const Port* source = (*it)->GetSource();
+    if (source != nullptr && source->GetName() == sourcePortName)
+      return it->get();
+  }
+  return nullptr;
+}
+
+void Input::ForEachSlice(const MemberCallback<Slice*>& walk) const {
+  // Indexed so that a walk that appends slices cannot invalidate the loop.
+  for (size_t i = 0; i < slices_.size(); ++i)
+    walk(slices_[i].get());
+}
+
+} // namespace NDB
+

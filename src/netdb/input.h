@@ -1,0 +1,63 @@
+// An input (sink) port of a database node: owns the slices that feed it, in
+// insertion order.
+#pragma once
+
+#include "netdb/port.h"
+#include "support/member_callback.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NDB {
+
+class Slice;
+
+class Input : public Port {
+public:
+  Input(const std::string& name, Node* owner);
+  // Deletes the slices marked orphaned: their sources may be gone already.
+  ~Input() override;
+
+  int Direction() const override { return kInput; }
+  void Save(DbWriter& writer, std::vector<Slice*>& slices) const override;
+  void Load(DbReader& reader) override;
+
+  // The spare number travels with the port through the model file only.
+  void SetSpare(int spare) { spare_ = spare; }
+  int GetSpare() const { return spare_; }
+  Input& AssignSpare(int spare) {
+    spare_ = spare;
+    return *this;
+  }
+
+  int SliceCount() const { return static_cast<int>(slices_.size()); }
+
+  // Appends a slice (source bits from sourceLow into bits destLow.. of this
+  // input) and returns it. A slice from (top)."(one)" reaching beyond bit 31
+  // becomes an inverted slice from "(zero)". Overlaps are reported, never
+  // refused. Null source: a message and null.
+  Slice* NewSlice(int destLow, int width, Port* source, int sourceLow);
+
+  // Deletes one of this input's slices and nulls the caller's pointer.
+  void DelSlice(Slice*& slice);
+
+  // The first slice (list order) whose destination range holds the bit.
+  Slice* GetSliceAt(int bit) const;
+  // The last slice (list order) whose source port has the name.
+  Slice* FindSliceBySource(const std::string& sourcePortName) const;
+  void ForEachSlice(const MemberCallback<Slice*>& walk) const;
+
+private:
+  friend class SimDB;  // removes slices when a node is deleted
+
+  // Deletes every slice (or every slice that reads a port of sourceNode),
+  // keeping the sources' fanouts right.
+  void DeleteAllSlices();
+  void DeleteSlicesFrom(const Node* sourceNode);
+
+  int spare_ = 0;
+  std::vector<std::unique_ptr<Slice>> slices_;
+};
+
+} // namespace NDB

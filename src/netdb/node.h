@@ -1,0 +1,77 @@
+// A node of the design database: one library cell instance with an operator
+// code, a clock domain, ports by name and parameters by name.
+#pragma once
+
+#include "netdb/db_reader.h"
+#include "netdb/db_writer.h"
+#include "netdb/int_field.h"
+#include "netdb/param_value.h"
+#include "support/member_callback.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace NDB {
+
+class Parameter;
+class Port;
+class SimDB;
+class Slice;
+
+class Node {
+public:
+  Node(const std::string& name, SimDB* owner);
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  const std::string& GetName() const { return name_; }
+  SimDB* GetDatabase() const { return owner_; }
+
+  IntField& ClockDomain() { return clockDomain_; }
+  const IntField& ClockDomain() const { return clockDomain_; }
+  IntField& OperatorCode() { return operatorCode_; }
+  const IntField& OperatorCode() const { return operatorCode_; }
+
+  // direction Port::kInput makes an NDB::Input, Port::kOutput an NDB::Port.
+  // A name already taken returns the existing port (with a message); an
+  // unknown direction returns null.
+  Port* NewPort(const std::string& name, int direction);
+  Port* GetPort(const std::string& name) const;
+  // Every port in byte-wise ascending name order.
+  void ForEachPort(const MemberCallback<Port*>& walk) const;
+  int PortCount() const { return static_cast<int>(ports_.size()); }
+
+  // Files a copy of the value under the name, replacing an earlier one.
+  Parameter* SetParameter(const std::string& name, const ParamValue& value);
+  Parameter* GetParameter(const std::string& name) const;
+  // The node's parameter query (bind it as an NDB::ParamQuery): false when
+  // the node has no such parameter or the name is null, out untouched.
+  bool GetParameterValue(const char* name, ParamValue* out) const;
+  // Parameters in the order they were first set.
+  void ForEachParameter(const MemberCallback<Parameter*>& walk) const;
+  int ParameterCount() const { return static_cast<int>(params_.size()); }
+
+  // Writes the node record, numbering its name and port names from
+  // nextIndex on and gathering its inputs' slices.
+  void Save(DbWriter& writer, std::vector<Slice*>& slices, NameIndexMap& names, int& nextIndex) const;
+  // Reads the node record after its name, appending the node and port names
+  // to the list. On bad data the reader is marked failed.
+  void Load(DbReader& reader, NameList& names);
+
+private:
+  void LoadPort(DbReader& reader, NameList& names, int direction);
+
+  IntField clockDomain_{-1};
+  IntField operatorCode_{0};
+  SimDB* owner_;
+  std::string name_;
+  std::map<std::string, std::unique_ptr<Port>> ports_;
+  std::vector<std::unique_ptr<Parameter>> params_;
+  std::unordered_map<std::string, size_t> paramIndex_;
+};
+
+} // namespace NDB

@@ -1,0 +1,26 @@
+#include "netdb/port.h"
+
+#include "netdb/db_format.h"
+#include "netdb/db_reader.h"
+#include "netdb/db_writer.h"
+#include "netdb/input.h"
+
+namespace NDB {
+
+Port::Port(const std::string& name, Node* owner) : owner_(owner), name_(name) {}
+
+Port::~Port() = default;
+
+void Port::Save(DbWriter& writer, std::vector<Slice*>& /*slices*/) const {
+  writer.WriteInt(DbFormat::kOutputPortMarker);
+  writer.WriteString(name_);
+  writer.WriteInt(width_.Get());
+}
+
+void Port::Load(DbReader& reader) { width_ = reader.ReadInt(); }
+
+Input* Port::AsInput() { return Direction() == kInput ? static_cast<Input*>(this) : nullptr; }
+
+const Input* Port::AsInput() const { return Direction() == kInput ? static_cast<const Input*>(this) : nullptr; }
+
+} // namespace NDB

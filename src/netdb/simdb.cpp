@@ -1,0 +1,145 @@
+#include "netdb/simdb.h"
+
+#include "netdb/input.h"
+#include "netdb/parameter.h"
+#include "netdb/port.h"
+#include "support/message_queue.h"
+
+namespace NDB {
+
+namespace {
+
+const char* const kTopName = "(top)";
+
+// Walks a node's input ports, whatever the caller does with them.
+template <typename Visit>
+void ForEachInput(Node& node, Visit visit) {
+  struct Walker {
+    Visit* visit;
+    int Call(Port* port) {
+      if (Input* input = port->AsInput())
+        (*visit)(*input);
+      return 0;
+    }
+  } walker{&visit};
+  node.ForEachPort(MakeMemberCallback(&walker, &Walker::Call));
+}
+
+} // namespace
+
+SimDB::SimDB() { CreateTop(); }
+
+SimDB::~SimDB() = default;
+
+void SimDB::CreateTop() {
+  top_ = std::make_unique<Node>(kTopName, this);
+  top_->NewPort("(zero)", Port::kOutput);
+  top_->NewPort("(one)", Port::kOutput);
+}
+
+Node* SimDB::NewNode(const std::string& name) {
+  if (Node* existing = GetNode(name)) {
+    QueueMessage(MessageLevel::Error, "Namespace collision when creating node. Name:" + name);
+    return existing;
+  }
+  nodeIndex_.emplace(name, nodes_.size());
+  nodes_.push_back(std::make_unique<Node>(name, this));
+  return nodes_.back().get();
+}
+
+void SimDB::DeleteNode(Node*& node) {
+  if (node == nullptr)
+    return;
+  const auto found = nodeIndex_.find(node->GetName());
+  if (found == nodeIndex_.end() || nodes_[found->second].get() != node) {
+    QueueMessage(MessageLevel::InternalError,
+                 "Attempted to delete node using a pointer that wasn't in the inventory. Node list corrupted?");
+    return;
+  }
+  // Its own slices go first so their sources' fanouts drop; then no slice
+  // anywhere may keep pointing at one of its ports.
+  ForEachInput(*node, [](Input& input) { input.DeleteAllSlices(); });
+  RemoveSlicesFrom(node);
+  const size_t position = found->second;
+  nodeIndex_.erase(found);
+  nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(position));
+  for (size_t i = position; i < nodes_.size(); ++i)
+    nodeIndex_[nodes_[i]->GetName()] = i;
+  node = nullptr;
+}
+
+void SimDB::RemoveSlicesFrom(const Node* node) {
+  ForEachInput(*top_, [node](Input& input) { input.DeleteSlicesFrom(node); });
+  for (const auto& other : nodes_)
+    ForEachInput(*other, [node](Input& input) { input.DeleteSlicesFrom(node); });
+}
+
+Node* SimDB::GetNode(const std::string& name) const {
+  const auto found = nodeIndex_.find(name);
+  return found == nodeIndex_.end() ? nullptr : nodes_[found->second].get();
+}
+
+void SimDB::ForEachNode(const MemberCallback<Node*>& walk) const {
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    walk(nodes_[i].get());
+}
+
+void SimDB::Reset() {
+  // Inputs orphan their slices as they go, so the deletion order is free.
+  nodeIndex_.clear();
+  nodes_.clear();
+  top_.reset();
+  clocks_.clear();
+  clockIndex_.clear();
+  clockCount_ = 0;
+  CreateTop();
+}
+
+Port* SimDB::GetZero() const { return top_->GetPort("(zero)"); }
+
+Port* SimDB::GetOne() const { return top_->GetPort("(one)"); }
+
+Port* SimDB::NewDesignInput(const std::string& name) { return top_->NewPort(name, Port::kOutput); }
+
+Port* SimDB::NewDesignOutput(const std::string& name) { return top_->NewPort(name, Port::kInput); }
+
+Port* SimDB::GetTopPort(const std::string& name) const { return top_->GetPort(name); }
+
+void SimDB::ForEachTopPort(const MemberCallback<Port*>& walk) const { top_->ForEachPort(walk); }
+
+void SimDB::SetTopParameter(const std::string& name, const std::string& value) {
+  top_->SetParameter(name, ParamValue(value));
+}
+
+std::string SimDB::GetTopParameterString(const std::string& name) const {
+  const Parameter* parameter = top_->GetParameter(name);
+  return parameter == nullptr ? "" : parameter->GetValue().ToString();
+}
+
+int SimDB::AddClock(const std::string& name) {
+  const int known = GetClockNumber(name);
+  if (known != 0) {
+    QueueMessage(MessageLevel::Warning,
+                 "Attemped to create clocks with duplicate names. Proceeding, assuming the clocks ARE IDENTICAL.");
+    return known;
+  }
+  SetClock(name, ++clockCount_);
+  return clockCount_;
+}
+
+void SimDB::SetClock(const std::string& name, int number) {
+  const auto found = clockIndex_.find(name);
+  if (found != clockIndex_.end()) {
+    clocks_[found->second].second = number;
+    return;
+  }
+  clockIndex_.emplace(name, clocks_.size());
+  clocks_.emplace_back(name, number);
+}
+
+int SimDB::GetClockNumber(const std::string& name) const {
+  const auto found = clockIndex_.find(name);
+  return found == clockIndex_.end() ? 0 : clocks_[found->second].second;
+}
+
+} // namespace NDB

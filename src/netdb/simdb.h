@@ -1,0 +1,82 @@
+// The design database: a flat netlist of named nodes, the (top) node whose
+// output ports are the design inputs and whose input ports are the design
+// outputs, and a clock table. Saved to and loaded from a model file.
+#pragma once
+
+#include "netdb/db_reader.h"
+#include "netdb/node.h"
+#include "support/member_callback.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace NDB {
+
+class Port;
+
+class SimDB {
+public:
+  SimDB();
+  ~SimDB();
+  SimDB(const SimDB&) = delete;
+  SimDB& operator=(const SimDB&) = delete;
+
+  // A name already registered returns the existing node, with a message.
+  Node* NewNode(const std::string& name);
+  // Deletes a registered node and every slice that reads one of its ports;
+  // nulls the caller's pointer. A pointer not in the registry is refused.
+  void DeleteNode(Node*& node);
+  // Null for an unknown name; never creates.
+  Node* GetNode(const std::string& name) const;
+  // Every registered node in creation order.
+  void ForEachNode(const MemberCallback<Node*>& walk) const;
+  int NodeCount() const { return static_cast<int>(nodes_.size()); }
+
+  // Back to the freshly created state: no nodes, no clocks, a new (top).
+  void Reset();
+
+  Node* GetTop() const { return top_.get(); }
+  Port* GetZero() const;
+  Port* GetOne() const;
+  Port* NewDesignInput(const std::string& name);
+  Port* NewDesignOutput(const std::string& name);
+  Port* GetTopPort(const std::string& name) const;
+  void ForEachTopPort(const MemberCallback<Port*>& walk) const;
+  void SetTopParameter(const std::string& name, const std::string& value);
+  // "" when (top) has no parameter of that name.
+  std::string GetTopParameterString(const std::string& name) const;
+
+  // Numbers start at 1; a known name keeps its number (with a warning).
+  int AddClock(const std::string& name);
+  // 0 for an unknown name; never creates.
+  int GetClockNumber(const std::string& name) const;
+  int ClockCount() const { return clockCount_; }
+
+  // Writes the model file; true on failure (after the Save error message).
+  bool Save(const std::string& path) const;
+  // Reads a model file into this freshly created database; true on failure.
+  // A corrupt file leaves the database as freshly created.
+  bool Load(const std::string& path, bool isQuintalBlock, bool quiet);
+  // Reads one slice record and links it; unresolvable names are reported
+  // and the record dropped. On bad data the reader is marked failed.
+  void LoadLink(DbReader& reader, const NameList& names);
+
+private:
+  void CreateTop();
+  void SetClock(const std::string& name, int number);
+  // Reads everything after the header; true when the data is corrupt.
+  bool LoadContents(DbReader& reader);
+  void RemoveSlicesFrom(const Node* node);
+  Node* NodeForLink(const std::string& name) const;
+
+  std::vector<std::unique_ptr<Node>> nodes_;
+  std::unordered_map<std::string, size_t> nodeIndex_;
+  std::unique_ptr<Node> top_;
+  std::vector<std::pair<std::string, int>> clocks_;
+  std::unordered_map<std::string, size_t> clockIndex_;
+  int clockCount_ = 0;
+};
+
+} // namespace NDB

@@ -1,0 +1,210 @@
+// Saving and loading the design database as a model file.
+#include "netdb/db_format.h"
+#include "netdb/db_reader.h"
+#include "netdb/db_writer.h"
+#include "netdb/input.h"
+#include "netdb/port.h"
+#include "netdb/simdb.h"
+#include "netdb/slice.h"
+#include "support/message_queue.h"
+
+#include <climits>
+
+namespace NDB {
+
+namespace {
+
+const char* const kSaveError = "SimDB Save Error: Unable to open/write netlist DB file.";
+const char* const kCorruptError = "SimDB Load Error: model file is corrupt or truncated. Unable to load netlist.";
+
+void ReportMissing(bool isQuintalBlock) {
+  QueueMessage(MessageLevel::FatalError,
+               isQuintalBlock
+                   ? "The simulation model is missing. The Quintal block needs to be updated or refreshed."
+                   : "The simulation model is missing. Please open the Ombrel block and recompile the simulation model.");
+}
+
+void ReportInvalid(bool isQuintalBlock, bool quiet) {
+  if (quiet)
+    return;
+  QueueMessage(MessageLevel::FatalError,
+               isQuintalBlock ? " The simulation model is missing or outdated. The Quintal block needs to be updated "
+                                "or refreshed."
+                              : " The simulation model could not be found or is outdated. Please ensure all Ombrel or "
+                                "Caskel blocks are up-to-date and all of their dialogue boxes are closed.");
+}
+
+std::vector<QueuedMessage> TakeQueuedMessages() {
+  std::vector<QueuedMessage> taken;
+  QueuedMessage message;
+  while (PopQueuedMessage(&message.level, &message.text, INT_MIN))
+    taken.push_back(message);
+  return taken;
+}
+
+void RequeueMessages(const std::vector<QueuedMessage>& messages) {
+  for (const auto& message : messages)
+    QueueMessage(message.level, message.text);
+}
+
+bool IsSaneBitPosition(int value) { return value >= 0 && value <= DbFormat::kMaxBitPosition; }
+
+} // namespace
+
+bool SimDB::Save(const std::string& path) const {
+  DbWriter writer(path);
+  if (!writer.IsOpen()) {
+    QueueMessage(MessageLevel::FatalError, kSaveError);
+    return true;
+  }
+  writer.WriteInt(DbFormat::kMagic);
+  writer.WriteInt(DbFormat::kVersion);
+  writer.WriteInt(DbFormat::kThirdHeaderWord);
+  NameIndexMap names = {{"(top)", DbFormat::kTopNameIndex},
+                        {"(one)", DbFormat::kOneNameIndex},
+                        {"(zero)", DbFormat::kZeroNameIndex}};
+  int nextIndex = DbFormat::kFirstFreeNameIndex;
+  std::vector<Slice*> slices;
+
+  writer.WriteInt(clockCount_);
+  writer.WriteInt(NodeCount());
+  top_->Save(writer, slices, names, nextIndex);
+  for (const auto& clock : clocks_) {
+    writer.WriteInt(clock.second);
+    writer.WriteString(clock.first);
+  }
+  writer.WriteInt(0);
+  for (const auto& node : nodes_) {
+    writer.WriteBool(true);
+    node->Save(writer, slices, names, nextIndex);
+  }
+  writer.WriteBool(false);
+  writer.WriteInt(static_cast<int>(slices.size()));
+  for (const Slice* slice : slices)
+    slice->Save(writer, names);
+  if (writer.Close()) {
+    QueueMessage(MessageLevel::FatalError, kSaveError);
+    return true;
+  }
+  return false;
+}
+
+bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
+  DbReader reader(path);
+  if (!reader.IsOpen()) {
+    ReportMissing(isQuintalBlock);
+    ReportInvalid(isQuintalBlock, quiet);
+    return true;
+  }
+  const int magic = reader.ReadInt();
+  const int version = reader.ReadInt();
+  reader.ReadInt();  // third header word, not checked
+  if (reader.Failed()) {
+    QueueMessage(MessageLevel::FatalError, kCorruptError);
+    return true;
+  }
+  if (magic != DbFormat::kMagic || version != DbFormat::kVersion) {
+    ReportInvalid(isQuintalBlock, quiet);
+    return true;
+  }
+  // A corrupt file must leave only its one message, so what loading posts is
+  // held back until the whole file has proved readable.
+  const std::vector<QueuedMessage> earlier = TakeQueuedMessages();
+  const bool corrupt = LoadContents(reader);
+  const std::vector<QueuedMessage> posted = TakeQueuedMessages();
+  RequeueMessages(earlier);
+  if (corrupt) {
+    Reset();
+    QueueMessage(MessageLevel::FatalError, kCorruptError);
+    return true;
+  }
+  RequeueMessages(posted);
+  return false;
+}
+
+bool SimDB::LoadContents(DbReader& reader) {
+  NameList names = {"(ERROR)", "(top)", "(one)", "(zero)"};
+  clockCount_ = reader.ReadInt();
+  if (clockCount_ < 0)
+    reader.Fail();
+  reader.ReadInt();     // node count: the node list carries its own end
+  reader.ReadString();  // the stored (top) name; our (top) keeps its own
+  top_->Load(reader, names);
+
+  for (;;) {
+    const int number = reader.ReadInt();
+    if (reader.Failed() || number == 0)
+      break;
+    const std::string name = reader.ReadString();
+    if (number < 0)
+      reader.Fail();
+    if (reader.Failed())
+      break;
+    SetClock(name, number);
+  }
+
+  while (reader.ReadBool()) {
+    const std::string name = reader.ReadString();
+    if (reader.Failed())
+      break;
+    NewNode(name)->Load(reader, names);
+  }
+
+  const int sliceCount = reader.ReadInt();
+  if (sliceCount < 0 || int64_t{sliceCount} * DbFormat::kSliceRecordBytes > reader.Remaining())
+    reader.Fail();
+  for (int i = 0; i < sliceCount && !reader.Failed(); ++i)
+    LoadLink(reader, names);
+  return reader.Failed();
+}
+
+Node* SimDB::NodeForLink(const std::string& name) const {
+  return name == top_->GetName() ? top_.get() : GetNode(name);
+}
+
+void SimDB::LoadLink(DbReader& reader, const NameList& names) {
+  int record[8];
+  for (int& field : record)
+    field = reader.ReadInt();
+  if (reader.Failed())
+    return;
+  for (int i = 0; i < 4; ++i) {
+    if (record[i] < 0 || static_cast<size_t>(record[i]) >= names.size()) {
+      reader.Fail();
+      return;
+    }
+  }
+  const int sourceLow = record[4], destLow = record[5], width = record[6];
+  if (!IsSaneBitPosition(sourceLow) || !IsSaneBitPosition(destLow) || !IsSaneBitPosition(width)) {
+    reader.Fail();
+    return;
+  }
+  const std::string& sourceNodeName = names[static_cast<size_t>(record[0])];
+  const std::string& sourcePortName = names[static_cast<size_t>(record[1])];
+  const std::string& destNodeName = names[static_cast<size_t>(record[2])];
+  const std::string& destPortName = names[static_cast<size_t>(record[3])];
+
+  Node* sourceNode = NodeForLink(sourceNodeName);
+  Node* destNode = NodeForLink(destNodeName);
+  if (sourceNode == nullptr || destNode == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find node '" +
+                                                  (destNode != nullptr ? sourceNodeName : destNodeName) +
+                                                  "'. Could not link netlist.");
+    return;
+  }
+  Port* destPort = destNode->GetPort(destPortName);
+  Input* input = destPort != nullptr ? destPort->AsInput() : nullptr;
+  Port* sourcePort = sourceNode->GetPort(sourcePortName);
+  if (input == nullptr || sourcePort == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find port '" +
+                                                  (input != nullptr ? sourcePortName : destPortName) +
+                                                  "'. Could not link netlist.");
+    return;
+  }
+  // The stored flag combines with the conversion NewSlice makes itself: our
+  // own files hold converted slices, another writer's may hold wide ones.
+  Slice* slice = input->NewSlice(destLow, width, sourcePort, sourceLow);
+  slice->Inverted() = slice->Inverted().Get() ^ (record[7] != 0 ? 1 : 0);
+}
+
+} // namespace NDB

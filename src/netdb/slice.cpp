@@ -1,0 +1,79 @@
+#include "netdb/slice.h"
+
+#include "netdb/input.h"
+#include "netdb/node.h"
+#include "support/int_to_string.h"
+#include "support/message_queue.h"
+
+namespace NDB {
+
+Slice::Slice(Port* source, Input* dest, int sourceLow) : dest_(dest), source_(source), sourceLow_(sourceLow) {
+  if (source_ != nullptr)
+    ++source_->fanout_;
+}
+
+Slice::~Slice() {
+  if (!orphaned_ && source_ != nullptr)
+    --source_->fanout_;
+}
+
+Port* Slice::GetSource(int* sourceLow) const {
+  if (sourceLow != nullptr)
+    *sourceLow = sourceLow_;
+  return source_;
+}
+
+void Slice::ClampToPorts() {
+  const int destWidth = dest_->Width().Get();
+  if (int64_t{destWidth} < int64_t{destLow_.Get()} + width_.Get()) {
+    const int newWidth = destWidth - destLow_.Get();
+    QueueMessage(MessageLevel::Warning, "INTERNAL WARNING. Overwide slice on '" + dest_->GetName() +
+                                            "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" +
+                                            IntToString(destLow_.Get()) + "  parent.bitwid=" + IntToString(destWidth) +
+                                            "  newwid=" + IntToString(newWidth));
+    width_ = newWidth;
+  }
+  if (source_ == nullptr)
+    return;
+  const int sourceWidth = source_->Width().Get();
+  if (int64_t{sourceWidth} < int64_t{width_.Get()} + sourceLow_) {
+    const int newWidth = sourceWidth - sourceLow_;
+    QueueMessage(MessageLevel::Warning, "INTERNAL WARNING. Overflowing slice on '" + dest_->GetName() +
+                                            "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" +
+                                            IntToString(sourceLow_) + "  destwid=" + IntToString(sourceWidth) +
+                                            "  newwid=" + IntToString(newWidth));
+    width_ = newWidth;
+  }
+}
+
+namespace {
+
+// A name the writer never wrote becomes index 0, "(ERROR)".
+int NameIndex(const NameIndexMap& names, const std::string& text) {
+  const auto found = names.find(text);
+  return found == names.end() ? 0 : found->second;
+}
+
+int NodeNameIndex(const NameIndexMap& names, const Port* port) {
+  const Node* node = port != nullptr ? port->GetNode() : nullptr;
+  return node != nullptr ? NameIndex(names, node->GetName()) : 0;
+}
+
+int PortNameIndex(const NameIndexMap& names, const Port* port) {
+  return port != nullptr ? NameIndex(names, port->GetName()) : 0;
+}
+
+} // namespace
+
+void Slice::Save(DbWriter& writer, const NameIndexMap& names) const {
+  writer.WriteInt(NodeNameIndex(names, source_));
+  writer.WriteInt(PortNameIndex(names, source_));
+  writer.WriteInt(NodeNameIndex(names, dest_));
+  writer.WriteInt(PortNameIndex(names, dest_));
+  writer.WriteInt(sourceLow_);
+  writer.WriteInt(destLow_.Get());
+  writer.WriteInt(width_.Get());
+  writer.WriteInt(inverted_.Get());
+}
+
+} // namespace NDB
