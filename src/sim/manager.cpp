@@ -1,32 +1,64 @@
 #include "sim/manager.h"
 
+#include "sim/node_base.h"
+#include "sim/node_constant_sngl.h"
 #include "sim/scheduler.h"
+#include "support/message_queue.h"
+
+#include <algorithm>
 
 namespace Sim {
 
-// Interface in place; the bodies arrive with the node classes.
 Manager::Manager(const std::string& topLevelName) : name_(topLevelName) {
-  registry_.push_back({"(top)", nullptr});
-  positions_["(top)"] = 0;
+  Node_Constant_Sngl* top = TopNode();
+  Lookup("(top)")->node = top;
+  top->Init("(top)", DefaultQuery(), 0);
+  top->SetManager(this);
 }
 
-Manager::~Manager() = default;
-
-Node_Base* Manager::FindNode(const std::string& name) {
-  Entry* entry = Lookup(name);
-  return entry ? entry->node : nullptr;
+Manager::~Manager() {
+  // Every node gets its PreDelete before the first one goes, since model nodes
+  // may still talk to their neighbours there.
+  for (const Entry& entry : registry_)
+    if (entry.node)
+      entry.node->CallPreDelete();
+  for (Entry& entry : registry_) {
+    if (entry.node && entry.node->IsDeletable())
+      delete entry.node;  // the registry owns every deletable node
+    entry.node = nullptr;
+  }
+  for (Node_Base* node : retired_)
+    delete node;
+  scheduler_.reset();
+  // The shared (top) node must not keep pointing at a manager that is gone.
+  TopNode()->ReleaseManager(this);
 }
+
+Node_Base* Manager::FindNode(const std::string& name) { return Lookup(name)->node; }
 
 Manager::Entry* Manager::Lookup(const std::string& name) {
-  auto it = positions_.find(name);
+  const auto it = positions_.find(name);
   if (it != positions_.end())
     return &registry_[it->second];
-  positions_[name] = registry_.size();
+  positions_.emplace(name, registry_.size());
   registry_.push_back({name, nullptr});
   return &registry_.back();
 }
 
-void Manager::RemoveNode(const std::string&) {}
+void Manager::RemoveNode(const std::string& name) {
+  const auto it = positions_.find(name);
+  if (it == positions_.end())
+    return;
+  Node_Base* node = registry_[it->second].node;
+  if (node == nullptr || !node->IsDeletable())
+    return;
+  node->CallPreDelete();
+  registry_[it->second].node = nullptr;
+  // Other nodes' inputs may still be linked to its ports: keep it until teardown.
+  Retire(node);
+  DropScheduler();
+}
+
 bool Manager::NoParameters(const char*, NDB::ParamValue*) { return false; }
 
 bool Manager::SetPortIndex(const std::string& name, int index) { return portOrder_.emplace(name, index).second; }
@@ -36,15 +68,91 @@ void Manager::SetPortOrder(const std::vector<std::string>& inputNames) {
     SetPortIndex(inputNames[i], static_cast<int>(i));
 }
 
-void Manager::Run(int) {}
-void Manager::QueryFeedthrough(FeedthroughMap&) {}
-void Manager::BuildScheduler() {}
-void Manager::SetClockPending(int, bool) {}
-int Manager::CurrentCycle() const { return -1; }
-void Manager::Reset() {}
-void Manager::DumpDependents(Node_Base*) {}
-unsigned Manager::RegisterNewNode(const std::string&, Node_Base*) { return 0; }
+void Manager::EnsureScheduler() {
+  if (scheduler_)
+    return;
+  scheduler_ = std::make_unique<Scheduler>(this, &traceNames_);
+  BuildScheduler();
+}
+
+void Manager::Run(int cycles) {
+  EnsureScheduler();
+  if (cycles == 0) {
+    scheduler_->Settle();
+    return;
+  }
+  for (int i = 0; i < cycles; ++i)
+    scheduler_->Cycle();
+}
+
+void Manager::QueryFeedthrough(FeedthroughMap& answers) {
+  EnsureScheduler();
+  scheduler_->ComputeFeedthrough(answers);
+  scheduler_.reset();
+}
+
+void Manager::BuildScheduler() {
+  if (!scheduler_)
+    return;
+  std::vector<bool>& bits = scheduler_->ClockPendingBits();
+  bits.assign(registry_.size(), false);
+  scheduler_->ClearNodes();
+  // A node's registry index counts the null entries before it.
+  for (size_t k = 0; k < registry_.size(); ++k) {
+    Node_Base* node = registry_[k].node;
+    if (node == nullptr)
+      continue;
+    node->CallPreSchedule();
+    scheduler_->AddNode(node, static_cast<int>(k));
+  }
+  scheduler_->SortInputsByPortOrder(portOrder_);
+}
+
+void Manager::SetClockPending(int registryIndex, bool pending) {
+  if (scheduler_)
+    scheduler_->SetClockPending(registryIndex, pending);
+}
+
+int Manager::CurrentCycle() const { return scheduler_ ? scheduler_->GetCycleCount() + 1 : -1; }
+
+void Manager::Reset() {
+  for (const Entry& entry : registry_)
+    if (entry.node)
+      entry.node->Reset();
+  if (scheduler_)
+    scheduler_->ResetRun();
+}
+
+void Manager::DumpDependents(Node_Base* node) {
+  if (scheduler_)
+    scheduler_->DumpDependents(node);
+}
+
+unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node) {
+  Entry* entry = Lookup(name);
+  if (entry->node) {
+    QueueMessage(MessageLevel::FatalError,
+                 "Node name '" + name + "' was not unique. This is an unrecoverable design violation.");
+    if (!entry->node->IsDeletable()) {
+      // "(top)" is shared by every manager and is never replaced.
+      Retire(node);
+      return NextId();
+    }
+    Retire(entry->node);
+  }
+  entry->node = node;
+  return NextId();
+}
+
+unsigned Manager::NextId() {
+  // Normally the registry's size; a replacing node must not share the id of the
+  // node made just before it, so ids never repeat.
+  lastId_ = std::max(static_cast<unsigned>(registry_.size()), lastId_ + 1);
+  return lastId_;
+}
+
 void Manager::DropScheduler() { scheduler_.reset(); }
-void Manager::Retire(Node_Base*) {}
+
+void Manager::Retire(Node_Base* node) { retired_.push_back(node); }
 
 } // namespace Sim

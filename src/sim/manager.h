@@ -85,6 +85,8 @@ public:
 
 private:
   Entry* Lookup(const std::string& name);
+  void EnsureScheduler();
+  unsigned NextId();
   void Retire(Node_Base* node);
 
   std::vector<Entry> registry_;

@@ -3,15 +3,12 @@
 #pragma once
 
 #include "sim/manager.h"
+#include "sim/node_concurrent.h"
 #include "support/message_queue.h"
 
 #include <new>
 #include <string>
 #include <type_traits>
-
-namespace Sim {
-class Node_Concurrent;
-}
 
 namespace Mgr {
 

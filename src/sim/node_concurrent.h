@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sim/node_base.h"
+#include "support/nuvo_uinteger.h"
 
 namespace Sim {
 
@@ -23,6 +24,9 @@ protected:
   // The width a node without a width parameter of its own is given: the query
   // is asked with a null name and a preset of 32 (kept when it answers nothing).
   static int QueryWidth(const NDB::ParamQuery& parameterQuery);
+  // Gives a value field a new width (assignment keeps a value's width), all 0
+  // or all undefined.
+  static void ResetValue(NUVO_UINTEGER& value, int width, bool undefined);
 };
 
 } // namespace Sim

@@ -72,8 +72,13 @@ private:
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   std::vector<Node_Base*> nodesById_;
-  // Dependents by the driver's registry index; an empty list means no entry.
-  std::vector<std::vector<Node_Base*>> dependents_;
+  // The nodes each driver feeds, by the driver's registry index; an empty list
+  // means no entry.
+  struct DependentList {
+    Node_Base* driver = nullptr;
+    std::vector<Node_Base*> nodes;
+  };
+  std::vector<DependentList> dependents_;
   bool initialised_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0;  // 64-bit so an oscillating design always reaches the limit

@@ -1,0 +1,155 @@
+#include "sim/node_adapter.h"
+
+#include "sim/port_in.h"
+#include "sim/type_labels.h"
+#include "support/int_to_string.h"
+#include "support/message_queue.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace Sim {
+
+namespace {
+
+// True for a source whose field can only read zeros.
+bool DeliversZeros(const Port_Base* source, bool inverted) {
+  const std::string& name = source->GetName();
+  return (name == "(zero)" && !inverted) || (name == "(one)" && inverted);
+}
+
+std::string SourceName(const Port_In* input) {
+  const Node_Base* owner = input->GetDriver()->GetOwner();
+  return owner != nullptr ? owner->GetName() : std::string();
+}
+
+std::string InputName(int index) {
+  char text[16];
+  std::snprintf(text, sizeof text, "in %03d", index);
+  return text;
+}
+
+} // namespace
+
+std::string Node_Adapter::TypeLabel() const {
+  return Labels::Node_Adapter;
+}
+
+void Node_Adapter::SetSize(int inputs, int width) {
+  capacity_ = inputs < 0 ? 0 : inputs;
+  count_ = 0;
+  fields_.assign(capacity_, Field());
+  inputs_.assign(capacity_, nullptr);
+  fieldScratch_.assign(capacity_, NUVO_UINTEGER());
+  width_ = width < 1 ? 1 : width;
+  out_ = AddPort(NewCombOutputPort("out", width_));
+  narrow_ = width_ <= 32;
+  ResetValue(assembly_, width_, false);
+}
+
+void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* source, bool inverted) {
+  if (capacity_ == 0) {
+    QueueMessage(MessageLevel::InternalError,
+                 "Attempted to define a Node_Adapter input before sizing. Action could not complete.");
+    return;
+  }
+  if (count_ >= capacity_) {
+    QueueMessage(MessageLevel::InternalError,
+                 "Attempted to add more inputs to a Node_Adapter than it was sized for. Action could not complete.");
+    return;
+  }
+  if (srcLow < 0 || destLow < 0 || width < 1 || srcLow > INT_MAX - width || destLow > INT_MAX - width) {
+    QueueMessage(MessageLevel::InternalError,
+                 "Attempted to define a Node_Adapter input with an invalid bit range. Action could not complete.");
+    return;
+  }
+  if (source != nullptr && DeliversZeros(source, inverted))
+    return;
+
+  Field& field = fields_[count_];
+  field.srcLow = srcLow;
+  field.destLow = destLow;
+  field.width = width;
+  field.narrowField = srcLow + width < 32 && destLow + width < 32;
+  if (!field.narrowField)
+    narrow_ = false;
+
+  auto* input = dynamic_cast<Port_In*>(
+      AddPort(NewInputPort(InputName(count_), srcLow + width, Unconnected::Undefined)));
+  if (input == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "Dynamic cast or memory allocation failed in Node_Adapter");
+    return;
+  }
+  input->SetDriver(source);
+  if (inverted)
+    input->SetInversion(nullptr);
+  inputs_[count_] = input;
+  // Wide enough for the whole input and for the output, so the field can be
+  // moved into place by in-place shifts without losing bits.
+  if (!field.narrowField)
+    fieldScratch_[count_].resize(static_cast<unsigned>(std::max(srcLow + width, width_)));
+  ++count_;
+}
+
+Port_In* Node_Adapter::GetInput(int i) const {
+  return i >= 0 && i < count_ ? inputs_[i] : nullptr;
+}
+
+uint32_t Node_Adapter::FieldWord(int i) const {
+  const Field& field = fields_[i];
+  const uint32_t v = inputs_[i]->GetValueInt();
+  return ((v >> field.srcLow) & WidthMask(field.width)) << field.destLow;
+}
+
+bool Node_Adapter::Evaluate() {
+  if (out_ == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "Attempted to use Node_Adapter before size and inputs set.");
+    return false;
+  }
+  return narrow_ ? EvaluateNarrow() : EvaluateWide();
+}
+
+bool Node_Adapter::EvaluateNarrow() {
+  uint32_t acc = 0;
+  for (int i = 0; i < count_; ++i)
+    acc |= FieldWord(i);
+  return out_->SetValueInt(acc);
+}
+
+bool Node_Adapter::EvaluateWide() {
+  // Fields below bit 31 are gathered as words and ORed in once; undefined bits
+  // travel only with the wide fields.
+  uint32_t narrowBits = 0;
+  assembly_ = 0u;
+  for (int i = 0; i < count_; ++i) {
+    const Field& field = fields_[i];
+    if (field.narrowField) {
+      narrowBits |= FieldWord(i);
+      continue;
+    }
+    NUVO_UINTEGER& t = fieldScratch_[i];
+    t = inputs_[i]->GetValue();
+    t >>= field.srcLow;
+    t <<= field.destLow;
+    assembly_ |= t;
+  }
+  if (narrowBits != 0)
+    assembly_ |= NUVO_UINTEGER(narrowBits, 32);
+  return out_->SetValue(assembly_);
+}
+
+std::unique_ptr<std::string> Node_Adapter::Describe() const {
+  auto text = std::make_unique<std::string>();
+  for (int i = 0; i < count_; ++i) {
+    const Field& field = fields_[i];
+    NUVO_UINTEGER value = inputs_[i]->GetValue() >> field.srcLow;
+    *text += " [" + IntToString(field.destLow) + ":" + IntToString(field.destLow + field.width - 1) +
+             "]=" + SourceName(inputs_[i]) + ":0x" + value.to_hex();
+  }
+  NUVO_UINTEGER out = out_ != nullptr ? out_->GetValue() : NUVO_UINTEGER();
+  *text += "  -->  " + IntToString(static_cast<int>(out.to_uint())) + "(0x" + out.to_hex() + ")";
+  return text;
+}
+
+} // namespace Sim

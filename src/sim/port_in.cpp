@@ -1,0 +1,117 @@
+#include "sim/port_in.h"
+
+#include "sim/node_base.h"
+#include "sim/node_constant_sngl.h"
+#include "sim/port_constant.h"
+#include "support/message_queue.h"
+
+namespace Sim {
+
+namespace {
+
+Port_Base* DefaultDriver(int kind) {
+  Node_Constant_Sngl* top = TopNode();
+  if (kind == Unconnected::Zero)
+    return top->ZeroPort();
+  if (kind == Unconnected::One)
+    return top->OnePort();
+  return top->UnusedPort();
+}
+
+// value ^= mask with the rules of operator^ (an undefined operand makes every
+// bit undefined), without building a new value in the common cases.
+void XorInPlace(NUVO_UINTEGER& value, const NUVO_UINTEGER& mask) {
+  if (value.is_z() || value.is_l() || value.is_h()) {
+    value = value ^ mask;
+    return;
+  }
+  const bool undefined = value.has_x() || mask.has_x();
+  const int words = value.num_words();
+  for (int i = 0; i < words; ++i)
+    value.set_word(i, value.word(i) ^ mask.word(i));
+  if (undefined)
+    value.set_all_x();
+}
+
+} // namespace
+
+Port_In::Port_In(const std::string& name, Node_Base* owner, int width, int kind)
+    : Port_Base(name, owner, width), cache_(0, width_) {
+  AttachDriver(DefaultDriver(kind));
+}
+
+Port_In::~Port_In() = default;
+
+void Port_In::AttachDriver(Port_Base* driver) {
+  driver_ = driver;
+  driverWord_ = driver->LowWordAddress();
+  constantValue_.reset();
+  const auto* constant = dynamic_cast<const Port_Constant*>(driver);
+  if (constant != nullptr && width_ > constant->GetWidth())
+    constantValue_ = std::make_unique<NUVO_UINTEGER>(constant->AtWidth(width_));
+}
+
+const NUVO_UINTEGER& Port_In::Source() {
+  if (constantValue_)
+    return *constantValue_;
+  return driver_->GetValue();
+}
+
+const NUVO_UINTEGER& Port_In::GetValue() {
+  cache_ = Source();
+  if (inversion_)
+    XorInPlace(cache_, *inversion_);
+  return cache_;
+}
+
+bool Port_In::IsZero() {
+  return GetValue().is_zero();
+}
+
+void Port_In::SetDriver(Port_Base* driver) {
+  if (driver == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "Tried to make an input port read from a null port");
+    return;
+  }
+  if (!driver->IsOutput()) {
+    QueueMessage(MessageLevel::InternalError, "Tried to make an input port read from another input port");
+    return;
+  }
+  AttachDriver(driver);
+  if (owner_ != nullptr)
+    owner_->OnInputConnected(this);
+}
+
+bool Port_In::SetValueInt(uint32_t) {
+  QueueMessage(MessageLevel::InternalError, "Cannot assign values to INPUT ports.");
+  return false;
+}
+
+bool Port_In::SetValue(const NUVO_UINTEGER&) {
+  QueueMessage(MessageLevel::InternalError, "Cannot assign values to INPUT ports.");
+  return false;
+}
+
+void Port_In::SetInversion(const NUVO_UINTEGER* mask) {
+  auto inversion = std::make_unique<NUVO_UINTEGER>(0, width_);
+  if (mask != nullptr)
+    *inversion = *mask;
+  else
+    *inversion = ~*inversion;
+  inversionWord_ = inversion->to_uint();
+  inversion_ = std::move(inversion);
+}
+
+Port_In_Int::Port_In_Int(const std::string& name, Node_Base* owner, int width, int kind)
+    : Port_In(name, owner, width, kind), mask_(WidthMask(width_)) {}
+
+const NUVO_UINTEGER& Port_In_Int::GetValue() {
+  cache_ = GetValueInt();
+  return cache_;
+}
+
+void Port_In_Int::SetInversion(const NUVO_UINTEGER* mask) {
+  inversionWord_ = mask != nullptr ? mask->to_uint() : 0xFFFFFFFFu;
+}
+
+} // namespace Sim

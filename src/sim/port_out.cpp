@@ -1,0 +1,95 @@
+#include "sim/port_out.h"
+
+#include "support/message_queue.h"
+
+namespace Sim {
+
+Port_Out::Port_Out(const std::string& name, Node_Base* owner, int width)
+    : Port_Base(name, owner, width), current_(0, width_) {
+  lowWord_ = &low_;
+}
+
+void Port_Out::SetDriver(Port_Base*) {
+  QueueMessage(MessageLevel::InternalError, "Cannot assign port dependancies to OUTPUT ports");
+}
+
+void Port_Out::Reset() {
+  current_ = 0u;
+  low_ = 0;
+}
+
+void Port_Out::StoreCurrent(const NUVO_UINTEGER& value) {
+  current_ = value;
+  low_ = current_.to_uint();
+}
+
+bool Port_Out_Con::SetValueInt(uint32_t value) {
+  return SetValue(NUVO_UINTEGER(value, 32));
+}
+
+bool Port_Out_Con::SetValue(const NUVO_UINTEGER& value) {
+  // Compared before the value is brought to the port's width, so bits above
+  // the width count as a change.
+  const bool changed = value != current_;
+  StoreCurrent(value);
+  return changed;
+}
+
+Port_Out_Reg::Port_Out_Reg(const std::string& name, Node_Base* owner, int width)
+    : Port_Out(name, owner, width), next_(0, width_) {
+  next_.set_all_x();
+}
+
+bool Port_Out_Reg::SetValueInt(uint32_t value) {
+  return SetValue(NUVO_UINTEGER(value, 32));
+}
+
+bool Port_Out_Reg::SetValue(const NUVO_UINTEGER& value) {
+  next_ = value;
+  return false;
+}
+
+bool Port_Out_Reg::Latch() {
+  const bool changed = current_ != next_;
+  StoreCurrent(next_);
+  return changed;
+}
+
+Port_Out_Con_Int::Port_Out_Con_Int(const std::string& name, Node_Base* owner, int width)
+    : Port_Out_Con(name, owner, width), mask_(WidthMask(width_)) {
+  lowWord_ = &value_;
+}
+
+const NUVO_UINTEGER& Port_Out_Con_Int::GetValue() {
+  current_ = value_;
+  return current_;
+}
+
+bool Port_Out_Con_Int::SetValueInt(uint32_t value) {
+  const bool changed = value != value_;
+  value_ = value & mask_;
+  return changed;
+}
+
+Port_Out_Reg_Int::Port_Out_Reg_Int(const std::string& name, Node_Base* owner, int width)
+    : Port_Out_Reg(name, owner, width), mask_(WidthMask(width_)) {
+  lowWord_ = &currentInt_;
+}
+
+const NUVO_UINTEGER& Port_Out_Reg_Int::GetValue() {
+  current_ = currentInt_;
+  return current_;
+}
+
+bool Port_Out_Reg_Int::SetValueInt(uint32_t value) {
+  nextInt_ = value;
+  return false;
+}
+
+bool Port_Out_Reg_Int::Latch() {
+  const bool changed = currentInt_ != nextInt_;
+  currentInt_ = nextInt_ & mask_;
+  return changed;
+}
+
+} // namespace Sim

@@ -1,0 +1,163 @@
+#include "sched_test_nodes.h"
+
+#include "sim/node_constant_sngl.h"
+
+#include <algorithm>
+
+namespace schedtest {
+namespace {
+
+using ManagerTest = GraphFixture;
+
+TEST_F(ManagerTest, FreshManagerHoldsOnlyTop) {
+  EXPECT_EQ(manager.NodeCount(), 1);
+  EXPECT_EQ(manager.GetName(), "design");
+  EXPECT_EQ(manager.FindNode("(top)"), Sim::TopNode());
+  EXPECT_EQ(Sim::TopNode()->GetManager(), &manager);
+  EXPECT_EQ(Sim::TopNode()->GetId(), 0u);
+  EXPECT_EQ(manager.CurrentCycle(), -1);
+  EXPECT_EQ(manager.GetScheduler(), nullptr);
+  EXPECT_EQ(manager.traceWindowStart, 0);
+  EXPECT_EQ(manager.traceWindowEnd, 8388607);
+}
+
+TEST_F(ManagerTest, LookupMissRecordsNullEntryAndRaisesLaterIds) {
+  EXPECT_EQ(Gate("first")->GetId(), 2u);
+  EXPECT_EQ(manager.FindNode("ghost"), nullptr);
+  EXPECT_EQ(manager.NodeCount(), 3);
+  EXPECT_EQ(manager.FindNode("ghost"), nullptr);
+  EXPECT_EQ(manager.NodeCount(), 3);
+  // One higher than without the miss.
+  EXPECT_EQ(Gate("second")->GetId(), 4u);
+  // A node made under a name looked up earlier takes that entry.
+  TestGate* ghost = Gate("ghost");
+  EXPECT_EQ(manager.NodeCount(), 4);
+  EXPECT_EQ(manager.FindNode("ghost"), ghost);
+  EXPECT_EQ(ghost->GetId(), 5u);
+}
+
+TEST_F(ManagerTest, EmptyQueryLeavesNodeDefaults) {
+  Sim::Node_Perimeter_In* in = Input("a");
+  EXPECT_EQ(in->FindPort("(perimeter io)")->GetWidth(), 32);
+  EXPECT_EQ(in->GetManager(), nullptr);  // perimeter inputs ignore the manager
+}
+
+TEST_F(ManagerTest, ReusedNameIsFatalAndKeepsOldNodeAlive) {
+  Sim::Node_Perimeter_In* in = Input("a");
+  TestGate* old = Gate("g");
+  TestGate* sink = Gate("sink");
+  Link(in, old);
+  Link(old, sink);
+  TakeMessages();
+
+  TestGate* replacement = Gate("g");
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{"4:Node name 'g' was not unique. This is an unrecoverable design violation."});
+  EXPECT_EQ(manager.FindNode("g"), replacement);
+  EXPECT_EQ(manager.NodeCount(), 4);
+  // Ids stay unique: the replacement does not share the id of the node before it.
+  EXPECT_NE(replacement->GetId(), sink->GetId());
+  EXPECT_GT(Gate("later")->GetId(), replacement->GetId());
+
+  // "sink" still reads the retired node's port: running must touch no freed memory.
+  in->SetInput64(5, 0);
+  manager.Run(1);
+  EXPECT_EQ(old->evaluations, 0);
+  EXPECT_EQ(sink->FindPort("in0")->GetValueInt(), 0u);
+}
+
+TEST_F(ManagerTest, TopIsNeverReplaced) {
+  TestGate* impostor = Gate("(top)");
+  ASSERT_EQ(TakeMessages().size(), 1u);
+  EXPECT_EQ(manager.FindNode("(top)"), Sim::TopNode());
+  EXPECT_NE(impostor->GetId(), 0u);
+  manager.Run(1);
+  EXPECT_EQ(impostor->evaluations, 0);
+}
+
+TEST_F(ManagerTest, PortOrderKeepsFirstPosition) {
+  manager.SetPortOrder({"a", "b", "a"});
+  EXPECT_EQ(manager.GetPortOrder(), (std::map<std::string, int>{{"a", 0}, {"b", 1}}));
+  EXPECT_FALSE(manager.SetPortIndex("b", 7));
+  EXPECT_TRUE(manager.SetPortIndex("c", 7));
+}
+
+TEST_F(ManagerTest, RunCountsCycles) {
+  TestGate* gate = Gate("g");
+  manager.Run(-2);  // builds the scheduler, runs nothing
+  ASSERT_NE(manager.GetScheduler(), nullptr);
+  EXPECT_EQ(gate->evaluations, 0);
+  EXPECT_EQ(gate->preSchedules, 1);
+
+  manager.Run(0);
+  EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 0);
+  EXPECT_EQ(manager.CurrentCycle(), 1);
+  EXPECT_EQ(gate->evaluations, 1);
+  manager.Run(3);
+  EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 3);
+  manager.Run(-2);
+  EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 3);
+  EXPECT_EQ(gate->preSchedules, 1);
+}
+
+TEST_F(ManagerTest, FeedthroughQueryDropsSchedulerAndNextRunRebuilds) {
+  TestGate* gate = Gate("g");
+  manager.Run(2);
+  Sim::FeedthroughMap answers;
+  manager.QueryFeedthrough(answers);
+  EXPECT_EQ(manager.GetScheduler(), nullptr);
+  EXPECT_EQ(manager.CurrentCycle(), -1);
+  EXPECT_EQ(gate->preSchedules, 1);  // the query reused the existing scheduler
+
+  manager.Run(1);
+  EXPECT_EQ(gate->preSchedules, 2);
+  EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 1);
+}
+
+TEST_F(ManagerTest, NewNodeOrRemovalDropsScheduler) {
+  Gate("g");
+  manager.Run(1);
+  ASSERT_NE(manager.GetScheduler(), nullptr);
+  TestGate* added = Gate("h");
+  EXPECT_EQ(manager.GetScheduler(), nullptr);
+  manager.Run(1);
+  EXPECT_EQ(added->evaluations, 1);
+
+  manager.RemoveNode("h");
+  EXPECT_EQ(manager.GetScheduler(), nullptr);
+  EXPECT_EQ(manager.FindNode("h"), nullptr);
+  EXPECT_EQ(manager.NodeCount(), 3);
+  EXPECT_EQ(log.back(), "predelete h");
+  manager.RemoveNode("(top)");
+  EXPECT_EQ(manager.FindNode("(top)"), Sim::TopNode());
+}
+
+TEST_F(ManagerTest, ClockPendingBeforeFirstRunIsIgnored) {
+  manager.SetClockPending(0, true);
+  manager.SetClockPending(99, true);
+  EXPECT_EQ(manager.GetScheduler(), nullptr);
+}
+
+TEST(ManagerTeardown, EveryPreDeleteBeforeAnyDelete) {
+  EventLog log;
+  {
+    Sim::Manager manager("t");
+    for (const char* name : {"x", "y", "z"})
+      Mgr::NewNode<TestGate>(&manager, name, NDB::ParamQuery())->log = &log;
+  }
+  EXPECT_EQ(log, (EventLog{"predelete x", "predelete y", "predelete z", "delete x", "delete y", "delete z"}));
+  // The shared (top) node outlives the manager and forgets it.
+  EXPECT_EQ(Sim::TopNode()->GetManager(), nullptr);
+  Sim::Manager next("u");
+  EXPECT_EQ(Sim::TopNode()->GetManager(), &next);
+}
+
+TEST(ManagerTeardown, OlderManagerLeavesTopWithNewer) {
+  auto first = std::make_unique<Sim::Manager>("first");
+  Sim::Manager second("second");
+  first.reset();
+  EXPECT_EQ(Sim::TopNode()->GetManager(), &second);
+}
+
+} // namespace
+} // namespace schedtest

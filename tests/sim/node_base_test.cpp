@@ -1,0 +1,180 @@
+#include "kernel_test_support.h"
+
+#include "sim/node_constant_sngl.h"
+#include "sim/port_constant.h"
+#include "sim/port_out.h"
+#include "sim/type_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using namespace KernelTest;
+using Sim::Port_Base;
+using Spec = ProbeNode::PortSpec;
+
+class NodeBaseTest : public ::testing::Test {
+protected:
+  void SetUp() override { ClearQueuedMessages(); }
+  void TearDown() override { ClearQueuedMessages(); }
+};
+
+TEST_F(NodeBaseTest, InitNamesResetsAndFilesThePorts) {
+  ProbeNode node({{"a", 8, Spec::Input}, {"q", 8, Spec::CombOutput}, {"r", 40, Spec::RegOutput},
+                  {"b", 40, Spec::Input, 1}});
+  node.SetQueued(true);
+  node.SetSuccessor(&node);
+  node.SetVisitCount(3);
+  node.Init("probe", NoQuery(), 7);
+  EXPECT_EQ(node.GetName(), "probe");
+  EXPECT_EQ(node.GetId(), 7u);
+  EXPECT_EQ(node.GetIndex(), -1) << "not scheduled yet";
+  EXPECT_FALSE(node.IsQueued());
+  EXPECT_EQ(node.GetSuccessor(), nullptr);
+  EXPECT_EQ(node.GetVisitCount(), 0);
+  EXPECT_EQ(node.resets, 1);
+  EXPECT_EQ(node.InputCount(), 2);
+  EXPECT_EQ(node.Inputs()[0]->GetName(), "a");
+  EXPECT_EQ(node.Inputs()[1]->GetName(), "b");
+  ASSERT_EQ(node.RegisteredOutputs().size(), 1u);
+  EXPECT_EQ(node.RegisteredOutputs()[0]->GetName(), "r");
+  EXPECT_EQ(node.GetInputWidths(), (std::vector<int>{8, 40, 0}));
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(NodeBaseTest, DriversFollowTheInputOrderAndEndInNull) {
+  ProbeNode source({{"q", 8, Spec::CombOutput}});
+  source.Init("source", NoQuery(), 2);
+  ProbeNode sink({{"a", 8, Spec::Input}, {"b", 8, Spec::Input}, {"c", 8, Spec::Input}});
+  sink.Init("sink", NoQuery(), 3);
+  sink.FindPort("a")->SetDriver(source.FindPort("q"));
+  sink.FindPort("c")->SetDriver(source.FindPort("q"));
+  const std::vector<Sim::Node_Base*> expected = {&source, Sim::TopNode(), &source, nullptr};
+  EXPECT_EQ(sink.GetDrivers(), expected);
+  EXPECT_EQ(sink.connected.size(), 2u);
+  // The (top) node's constant ports count as inputs but have no driver.
+  EXPECT_EQ(Sim::TopNode()->GetDrivers(), std::vector<Sim::Node_Base*>{nullptr});
+}
+
+TEST_F(NodeBaseTest, ClockLatchesEveryRegisteredPortThenRunsTheHook) {
+  ProbeNode node({{"r1", 8, Spec::RegOutput}, {"r2", 40, Spec::RegOutput}});
+  node.Init("regs", NoQuery(), 2);
+  Port_Base* r1 = node.FindPort("r1");
+  Port_Base* r2 = node.FindPort("r2");
+  r1->SetValueInt(5);
+  r2->SetValueInt(6);
+  EXPECT_TRUE(node.Clock());
+  EXPECT_EQ(r1->GetValueInt(), 5u);
+  EXPECT_EQ(r2->GetValueInt(), 6u) << "the second port latches even when the first changed";
+  EXPECT_FALSE(node.Clock());
+  node.clockHookResult = true;
+  EXPECT_TRUE(node.Clock());
+
+  node.Reset();
+  EXPECT_EQ(node.resets, 2);
+  EXPECT_EQ(r1->GetValueInt(), 5u) << "a narrow register keeps its words through a reset";
+  EXPECT_EQ(r2->GetValueInt(), 6u) << "reset latches the staged value again";
+}
+
+TEST_F(NodeBaseTest, AddPortDisplacesAnEarlierPortOfTheSameName) {
+  ProbeNode node({{"a", 8, Spec::Input}, {"r", 8, Spec::RegOutput}});
+  node.Init("n", NoQuery(), 2);
+  Port_Base* old = node.FindPort("a");
+  Port_Base* replacement = node.AddPort(node.NewInputPort("a", 16, 0));
+  Port_Base* output = node.AddPort(node.NewCombOutputPort("r", 8));
+  EXPECT_NE(replacement, old);
+  EXPECT_EQ(node.FindPort("a"), replacement);
+  EXPECT_EQ(node.FindPort("r"), output);
+  EXPECT_EQ(node.Inputs(), std::vector<Port_Base*>{replacement});
+  EXPECT_TRUE(node.RegisteredOutputs().empty());
+  EXPECT_EQ(old->GetWidth(), 8) << "a displaced port stays readable for links that still point at it";
+
+  EXPECT_EQ(node.AddPort(nullptr), nullptr);
+  EXPECT_EQ(TakeMessages(),
+            (Messages{{2, "Attempted to add null ptr to a port list (INTERNAL ERROR - WILL ATTEMPT TO CONTINUE)"}}));
+}
+
+TEST_F(NodeBaseTest, FindPortMissIsReportedAndReadsUndefined) {
+  ProbeNode node({{"a", 8, Spec::Input}});
+  node.Init("alu", NoQuery(), 2);
+  Port_Base* port = node.FindPort("b");
+  EXPECT_EQ(port, Sim::TopNode()->UnusedPort());
+  EXPECT_EQ(TakeMessages(), (Messages{{3, "Referenced non-existent port name 'b' on 'UNKNOWN!'node 'alu'. Unable to "
+                                         "connect models (using X instead)."}}));
+}
+
+TEST_F(NodeBaseTest, TheBaseCreatePortsReportsThatItWasReached) {
+  struct Bare : Sim::Node_Base {
+    bool IsSequential() const override { return false; }
+    bool Evaluate() override { return false; }
+    std::unique_ptr<Port_Base> NewCombOutputPort(const std::string&, int) override { return nullptr; }
+  } bare;
+  bare.CreatePorts(NoQuery());
+  EXPECT_EQ(TakeMessages(), (Messages{{5, "CreatePorts() reached in abstract class Node_Base. Function should be "
+                                         "overridden when creating node model. Call was on object: "}}));
+  EXPECT_EQ(bare.TypeLabel(), "UNKNOWN!");
+  EXPECT_EQ(bare.Describe(), nullptr);
+  EXPECT_TRUE(bare.IsDeletable());
+  EXPECT_FALSE(bare.IsIdle());
+}
+
+TEST_F(NodeBaseTest, NameHash) {
+  struct Case {
+    const char* name;
+    bool flag;
+    int hash;
+  };
+  const Case cases[] = {
+      {"", false, 0},
+      {"", true, 1},
+      {"a", false, 0x3FDE},    // 'a' fourteen times
+      {"a", true, 0x3FDF},
+      {"abc", false, 0x76F0},  // "abccbacbacbacb"
+      {"(top)", false, 0x15ECC},
+      {"\xE9t\xE9", false, 0x176CC}, // characters above 127 count as negative
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Sim::Node_Base::NameHash(c.name, c.flag), c.hash);
+  }
+  // Only the last fourteen characters count.
+  EXPECT_EQ(Sim::Node_Base::NameHash("x_0123456789abcd", false), Sim::Node_Base::NameHash("yy0123456789abcd", false));
+  EXPECT_NE(Sim::Node_Base::NameHash("0123456789abcde", false), Sim::Node_Base::NameHash("0123456789abcdf", false));
+
+  ProbeNode flagged({}, true);
+  flagged.Init("abc", NoQuery(), 2);
+  EXPECT_EQ(flagged.GetNameHash(), 0x76F1);
+}
+
+TEST(TypeLabelsTest, EveryLabelIsEightCharacters) {
+  const char* const labels[] = {
+      Sim::Labels::Node_Base, Sim::Labels::Node_Concurrent, Sim::Labels::Node_Perimeter_In,
+      Sim::Labels::Node_Perimeter_Out, Sim::Labels::Node_Constant_Sngl, Sim::Labels::Node_Adapter,
+      Sim::Labels::Node_Downshifter, Sim::Labels::Node_Mux2to1, Sim::Labels::Node_MuxSimple,
+      Sim::Labels::Node_MuxSmall, Sim::Labels::Node_UnsnAdd, Sim::Labels::Node_SignAdd,
+      Sim::Labels::Node_UnsnAdd_Sm, Sim::Labels::Node_UnsnMul, Sim::Labels::Node_SignMul,
+      Sim::Labels::Node_CombOr, Sim::Labels::Node_CombOr_Sm, Sim::Labels::Node_CombAnd,
+      Sim::Labels::Node_CombAnd_Sm, Sim::Labels::Node_CombXor, Sim::Labels::Node_CombXor_Sm,
+      Sim::Labels::Node_DFFE, Sim::Labels::Node_DFFE_Bit, Sim::Labels::Node_UnsnAddSub,
+      Sim::Labels::Node_SignAddSub, Sim::Labels::Node_Selector, Sim::Labels::Node_Selector_Sm,
+      Sim::Labels::Node_UnsnCmpLE, Sim::Labels::Node_SignCmpLE, Sim::Labels::Node_BufTri,
+      Sim::Labels::Node_Mux, Sim::Labels::Node_Mux_Sm, Sim::Labels::Node_UnsnDiv,
+      Sim::Labels::Node_SignDiv, Sim::Labels::Node_UnsnMod, Sim::Labels::Node_SignMod,
+      Sim::Labels::Node_SHL, Sim::Labels::Node_SHR, Sim::Labels::Node_ROL, Sim::Labels::Node_ROR,
+      Sim::Labels::Node_BufDrn, Sim::Labels::Node_Decoder, Sim::Labels::Node_Latch,
+      Sim::Labels::Node_LpmCompare, Sim::Labels::Node_LpmComparePiped, Sim::Labels::Node_HemShiftTaps,
+      Sim::Labels::Node_Abs, Sim::Labels::Node_MuxConc, Sim::Labels::Node_MuxPiped,
+      Sim::Labels::Node_BusMux2, Sim::Labels::Node_ZMOD, Sim::Labels::Node_HemSyncRam,
+      Sim::Labels::Node_LpmMult, Sim::Labels::Node_HemAccumulate, Sim::Labels::Node_LpmAddSub,
+      Sim::Labels::Node_ParallelAdd, Sim::Labels::Node_Counter, Sim::Labels::Node_RamDP,
+      Sim::Labels::Node_HemMultAdd, Sim::Labels::Node_GrayCounter, Sim::Labels::Node_SnglFifo,
+      Sim::Labels::Node_DualFifo,
+  };
+  for (const char* label : labels)
+    EXPECT_EQ(std::strlen(label), 8u) << '"' << label << '"';
+}
+
+} // namespace
