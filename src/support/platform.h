@@ -14,4 +14,9 @@ inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 // Environment variable naming the installation root (overrides the library's own path).
 inline constexpr const char* kRootOverrideVariable = "KORVEX_ROOTDIR_OVERRIDE";
 
+// Where the simulator library sits under the installation root, and the root's
+// directory of model libraries.
+inline constexpr const char* kLibraryUnderRoot = "/trellion/bin/libTamsilExport.so";
+inline constexpr const char* kModelLibrariesUnderRoot = "/bin";
+
 } // namespace Platform

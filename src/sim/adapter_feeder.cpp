@@ -1,0 +1,30 @@
+#include "sim/adapter_feeder.h"
+
+#include "netdb/node.h"
+#include "netdb/port.h"
+#include "netdb/slice.h"
+#include "sim/manager.h"
+#include "sim/node_adapter.h"
+#include "support/message_queue.h"
+
+namespace Sim {
+
+bool AdapterFeeder::AddSlice(NDB::Slice* slice) {
+  int sourceLow = 0;
+  NDB::Port* source = slice != nullptr ? slice->GetSource(&sourceLow) : nullptr;
+  if (source == nullptr)
+    return true;
+  const std::string& sourceNodeName = source->GetNode()->GetName();
+  Node_Base* sourceNode = manager->FindNode(sourceNodeName);
+  // Cannot happen for a database whose nodes were all created; the field then
+  // stays 0 rather than reading an unknown port.
+  if (sourceNode == nullptr) {
+    QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceNodeName);
+    return true;
+  }
+  adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), sourceNode->FindPort(source->GetName()),
+                    slice->Inverted().Get() != 0);
+  return true;
+}
+
+} // namespace Sim

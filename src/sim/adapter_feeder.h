@@ -1,0 +1,20 @@
+// Walks the slices of a fan-in input and registers each as a field of its adapter.
+#pragma once
+
+namespace NDB {
+class Slice;
+} // namespace NDB
+
+namespace Sim {
+
+class Manager;
+class Node_Adapter;
+
+struct AdapterFeeder {
+  Manager* manager;
+  Node_Adapter* adapter;
+
+  bool AddSlice(NDB::Slice* slice);
+};
+
+} // namespace Sim

@@ -1,0 +1,201 @@
+#include "sim/build_context.h"
+
+#include "netdb/input.h"
+#include "netdb/node.h"
+#include "netdb/port.h"
+#include "netdb/simdb.h"
+#include "netdb/slice.h"
+#include "sim/adapter_feeder.h"
+#include "sim/manager.h"
+#include "sim/mgr_new_node.h"
+#include "sim/node_adapter.h"
+#include "sim/node_downshifter.h"
+#include "sim/node_perimeter_in.h"
+#include "sim/node_perimeter_out.h"
+#include "sim/operator_code_table.h"
+#include "sim/port_in.h"
+#include "support/int_to_string.h"
+#include "support/message_queue.h"
+
+#include <cstdint>
+
+namespace Sim {
+
+namespace {
+
+const char* const kTop = "(top)";
+
+// A port of (top) that stands for a design input (output port of (top)) or a
+// design output (input port); the constant ports are neither.
+bool IsDesignPort(const NDB::Port* port, int direction) {
+  if (port == nullptr || port->Direction() != direction)
+    return false;
+  const std::string& name = port->GetName();
+  return name != "(one)" && name != "(zero)" && name != "(unused)";
+}
+
+} // namespace
+
+bool BuildContext::CreateNode(NDB::Node* node) {
+  if (node == nullptr)
+    return true;
+  const int code = node->OperatorCode().Get();
+  const OperatorCodeRow* row = FindOperatorCode(code);
+  if (row == nullptr) {
+    QueueMessage(MessageLevel::FatalError,
+                 "Unrecognized operator code (" + IntToString(code) + ") for DB node " + node->GetName());
+    failed_ = true;
+    return true;
+  }
+  const NodeRequest request{manager_, node->GetName(), NDB::ParamQuery(node, &NDB::Node::GetParameterValue),
+                            *node};
+  row->make(request);
+  return true;
+}
+
+bool BuildContext::CreateDesignInput(NDB::Port* port) {
+  if (IsDesignPort(port, NDB::Port::kOutput))
+    NewPerimeterNode<Node_Perimeter_In>(*port);
+  return true;
+}
+
+// Design outputs are linked as soon as they exist, before the internal nodes.
+bool BuildContext::CreateDesignOutput(NDB::Port* port) {
+  if (!IsDesignPort(port, NDB::Port::kInput))
+    return true;
+  NewPerimeterNode<Node_Perimeter_Out>(*port);
+  LinkPort(port);
+  return true;
+}
+
+template <typename T>
+void BuildContext::NewPerimeterNode(const NDB::Port& port) {
+  width_ = port.Width().Get();
+  Mgr::NewNode<T>(manager_, port.GetName(), WidthQuery());
+}
+
+bool BuildContext::LinkNode(NDB::Node* node) {
+  if (node != nullptr)
+    node->ForEachPort(MakeMemberCallback(this, &BuildContext::LinkPort));
+  return true;
+}
+
+bool BuildContext::AnswerWidth(const char* /*name*/, NDB::ParamValue* answer) {
+  if (answer != nullptr)
+    answer->SetInt(width_);
+  return true;
+}
+
+bool BuildContext::LinkPort(NDB::Port* port) {
+  if (port == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "Port linking pass was given a null pointer");
+    return true;
+  }
+  NDB::Input* input = port->AsInput();
+  if (port->Direction() != NDB::Port::kInput || input == nullptr)
+    return true;
+  if (input->SliceCount() >= 2) {
+    LinkThroughAdapter(input);
+    return true;
+  }
+  const std::string& nodeName = input->GetNode()->GetName();
+  NDB::Slice* slice = input->GetSliceAt(0);
+  if (slice == nullptr) {
+    QueueMessage(MessageLevel::Warning,
+                 "Found a floating input port    (unconnected: " + nodeName + "." + input->GetName() + ")");
+    Connect(kTop, "(unused)", nodeName, input->GetName(), false);
+    return true;
+  }
+  int sourceLow = 0;
+  NDB::Port* source = slice->GetSource(&sourceLow);
+  // A slice narrower than its input must leave the other bits 0 and invert only
+  // its own bits, and a shift must fit a downshifter's 16 bits: a one-field
+  // adapter does both.
+  if (slice->Width().Get() < input->Width().Get() || sourceLow > UINT16_MAX) {
+    LinkThroughAdapter(input);
+    return true;
+  }
+  if (sourceLow != 0)
+    return LinkThroughDownshifter(input, slice);
+  Connect(source->GetNode()->GetName(), source->GetName(), nodeName, input->GetName(), slice->Inverted().Get() != 0);
+  return true;
+}
+
+void BuildContext::LinkThroughAdapter(NDB::Input* input) {
+  const std::string& nodeName = input->GetNode()->GetName();
+  const std::string name = "Adapter(" + nodeName + ":" + input->GetName() + ")";
+  Node_Adapter* adapter = Mgr::NewNode<Node_Adapter>(manager_, name, NDB::ParamQuery());
+  if (adapter == nullptr)
+    return;
+  adapter->SetSize(input->SliceCount(), input->Width().Get());
+  AdapterFeeder feeder{manager_, adapter};
+  input->ForEachSlice(MakeMemberCallback(&feeder, &AdapterFeeder::AddSlice));
+  Connect(name, "out", nodeName, input->GetName(), false);
+}
+
+// Every input that reads the same source port from the same low bit shares one
+// downshifter.
+bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) {
+  int sourceLow = 0;
+  NDB::Port* source = slice->GetSource(&sourceLow);
+  const std::string& sourceNodeName = source->GetNode()->GetName();
+  const std::string& sourcePortName = source->GetName();
+  Node_Base* sourceNode = manager_->FindNode(sourceNodeName);
+  if (sourceNode == nullptr) {
+    QueueMessage(MessageLevel::InternalError, "Linker could not find downshifted output node " + sourceNodeName);
+    return false;
+  }
+  Port_Base* sourcePort = sourceNode->FindPort(sourcePortName);
+  if (sourcePort == nullptr) {
+    QueueMessage(MessageLevel::InternalError,
+                 "Linker could not find downshifted output port" + sourceNodeName + "." + sourcePortName);
+    return false;
+  }
+  const std::string name = "Downshift(" + sourceNodeName + ":" + sourcePortName + ":" + IntToString(sourceLow) + ")";
+  if (manager_->FindNode(name) == nullptr) {
+    width_ = sourcePort->GetWidth();
+    Node_Downshifter* shifter = Mgr::NewNode<Node_Downshifter>(manager_, name, WidthQuery());
+    if (shifter != nullptr)
+      shifter->SetShift(static_cast<uint16_t>(sourceLow));
+    Connect(sourceNodeName, sourcePortName, name, "from", false);
+  }
+  Connect(name, "to", input->GetNode()->GetName(), input->GetName(), slice->Inverted().Get() != 0);
+  return true;
+}
+
+bool BuildContext::Connect(const std::string& sourceNode, const std::string& sourcePort, const std::string& destNode,
+                           const std::string& destPort, bool inverted) {
+  Node_Base* source = manager_->FindNode(sourceNode);
+  Node_Base* dest = manager_->FindNode(destNode);
+  if (source == nullptr) {
+    QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceNode);
+    return false;
+  }
+  if (dest == nullptr) {
+    QueueMessage(MessageLevel::Error, "Linker could not find input node " + destNode);
+    return false;
+  }
+  // On (top), a design port's name resolves to its perimeter node's port.
+  Port_Base* from = source->FindPort(sourcePort);
+  Port_Base* to = dest->FindPort(destPort);
+  if (from == nullptr) {
+    QueueMessage(MessageLevel::Error, "Linker could not find output port " + sourceNode + "." + sourcePort);
+    return false;
+  }
+  if (to == nullptr) {
+    QueueMessage(MessageLevel::Error, "Linker could not find input port " + destNode + "." + destPort);
+    return false;
+  }
+  if (inverted) {
+    auto* input = dynamic_cast<Port_In*>(to);
+    if (input == nullptr) {
+      QueueMessage(MessageLevel::InternalError, "Linker attempting to route data into a NON-INPUT port");
+      return false;
+    }
+    input->SetInversion(nullptr);
+  }
+  to->SetDriver(from);
+  return true;
+}
+
+} // namespace Sim

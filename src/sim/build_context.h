@@ -1,0 +1,54 @@
+// The state shared by the graph builder's passes, and the passes themselves:
+// node creation, perimeter nodes, and the linking of input ports.
+#pragma once
+
+#include "netdb/param_value.h"
+
+#include <string>
+
+namespace NDB {
+class Input;
+class Node;
+class Port;
+class Slice;
+} // namespace NDB
+
+namespace Sim {
+
+class Manager;
+class Port_Base;
+
+class BuildContext {
+public:
+  explicit BuildContext(Manager* manager) : manager_(manager) {}
+
+  bool Failed() const { return failed_; }
+
+  // Pass 1: the node of the operator-code table for one database node.
+  bool CreateNode(NDB::Node* node);
+  // Passes 2 and 3: a perimeter node per design input / output port of (top).
+  bool CreateDesignInput(NDB::Port* port);
+  bool CreateDesignOutput(NDB::Port* port);
+  // Pass 4: links every input port of the node.
+  bool LinkNode(NDB::Node* node);
+  // Links one input port to its driver; false when a downshifter's source is missing.
+  bool LinkPort(NDB::Port* port);
+  // One link from a source port to a destination port, optionally inverted.
+  bool Connect(const std::string& sourceNode, const std::string& sourcePort, const std::string& destNode,
+               const std::string& destPort, bool inverted);
+  // The query of perimeter nodes and downshifters: every name answers the current width.
+  bool AnswerWidth(const char* name, NDB::ParamValue* answer);
+
+private:
+  template <typename T>
+  void NewPerimeterNode(const NDB::Port& port);
+  void LinkThroughAdapter(NDB::Input* input);
+  bool LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice);
+  NDB::ParamQuery WidthQuery() { return NDB::ParamQuery(this, &BuildContext::AnswerWidth); }
+
+  Manager* manager_;
+  int width_ = 0;
+  bool failed_ = false;
+};
+
+} // namespace Sim
