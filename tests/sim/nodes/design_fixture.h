@@ -11,6 +11,7 @@
 #include "sim/manager.h"
 #include "sim/node_perimeter_in.h"
 #include "sim/node_perimeter_out.h"
+#include "sim/scheduler.h"
 #include "support/message_queue.h"
 #include "support/nuvo_uinteger.h"
 
@@ -109,7 +110,22 @@ public:
     return Hex(node->ReadValue());
   }
 
+  // The output as the gateway's number read sees it: 0 while flagged undefined.
+  int64_t ReadNumber(const std::string& output) {
+    auto* node = dynamic_cast<Sim::Node_Perimeter_Out*>(manager_->FindNode(output));
+    return node == nullptr ? -1 : node->ReadInt64();
+  }
+
   void Run(int cycles) { manager_->Run(cycles); }
+
+  // The scheduler's clock-pending bit of a node (false before the first run).
+  bool ClockPending(const std::string& name) {
+    Sim::Scheduler* scheduler = manager_->GetScheduler();
+    Sim::Node_Base* node = manager_->FindNode(name);
+    if (scheduler == nullptr || node == nullptr || node->GetIndex() < 0)
+      return false;
+    return scheduler->ClockPendingBits().at(static_cast<size_t>(node->GetIndex()));
+  }
 
   Sim::Node_Base* Node(const std::string& name) { return manager_->FindNode(name); }
   Sim::Manager& Manager() { return *manager_; }
