@@ -5,6 +5,7 @@
 #include "sim/node_perimeter_in.h"
 #include "support/message_queue.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace Sim {
@@ -59,10 +60,14 @@ void Scheduler::Initialise() {
   }
   dependents_.clear();
 
-  const size_t n = nodes_.size();
-  const float limit = static_cast<float>(static_cast<double>(n) * static_cast<double>(n) + 100.0);
-  evaluationLimit_ = limit >= 2147483647.0f ? INT_MAX : static_cast<int>(limit);
+  evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
+}
+
+int Scheduler::EvaluationLimitFor(size_t nodeCount) {
+  const double n = static_cast<double>(nodeCount);
+  const float limit = static_cast<float>(n * n + 100.0);
+  return limit >= 2147483647.0f ? INT_MAX : static_cast<int>(limit);
 }
 
 void Scheduler::Cycle() {

@@ -36,6 +36,8 @@ public:
   int GetCycleCount() const { return cycleCount_; }
   int QueueSize() const { return static_cast<int>(queue_.Size()); }
   int EvaluationLimit() const { return evaluationLimit_; }
+  // Evaluations one propagation may take before it is reported as unstable.
+  static int EvaluationLimitFor(size_t nodeCount);
   // Evaluations of the last propagation (tests and benchmarks).
   int64_t LastEvaluations() const { return evaluations_; }
   const std::vector<Node_Base*>& Nodes() const { return nodes_; }

@@ -252,7 +252,7 @@ NUVO_SINTEGER operator-(const NUVO_UINTEGER& a, const NUVO_SINTEGER& b) {
     return r;
   }
   const int w = a >= b ? a.width() : b.width();
-  return zero_extended(a, w) - b;
+  return zero_extended(a, w) - static_cast<const U&>(b);
 }
 
 NUVO_SINTEGER operator*(const NUVO_SINTEGER& a, const NUVO_SINTEGER& b) {

@@ -98,10 +98,8 @@ public:
   }
   bool ClockHook() override {
     ++clocks;
-    const uint32_t next = d_->GetValueInt();
-    const bool changed = next != state_;
-    state_ = next;
-    return changed;
+    state_ = d_->GetValueInt();
+    return Evaluate();
   }
   bool Evaluate() override { return q_->SetValueInt(clr_->GetValueInt() ? 0 : state_); }
 

@@ -1,0 +1,179 @@
+#include "sched_test_nodes.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace schedtest {
+namespace {
+
+using SchedulerTest = GraphFixture;
+
+size_t CountPrefix(const EventLog& log, const std::string& prefix) {
+  return std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+}
+
+TEST_F(SchedulerTest, FirstCycleClocksNeverIdleNodesThenEvaluatesAll) {
+  Sim::Node_Perimeter_In* in = Input("a");
+  TestGate* g1 = Gate("g1");
+  TestGate* g2 = Gate("g2");
+  g2->idle = true;
+  Link(in, g1);
+  Link(g1, g2);
+  in->SetInput64(1, 0);
+  manager.Run(1);
+
+  const auto firstEval = std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("eval", 0) == 0; });
+  EXPECT_EQ(EventLog(log.begin(), firstEval), EventLog{"clock g1"});
+  EXPECT_EQ(g1->evaluations, 1);
+  EXPECT_EQ(g2->evaluations, 1);
+  EXPECT_EQ(g2->FindPort("out")->GetValueInt(), 1u);
+
+  // A settle neither clocks nor counts.
+  log.clear();
+  manager.Run(0);
+  EXPECT_EQ(CountPrefix(log, "clock"), 0u);
+  EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 1);
+  EXPECT_EQ(manager.GetScheduler()->Nodes().size(), 4u);
+}
+
+TEST_F(SchedulerTest, ChangeWaveEvaluatesEachNodeOnceInDriverOrder) {
+  // Made sink first, so ids start out against the flow.
+  Sim::Node_Perimeter_Out* out = Output("y");
+  std::vector<TestGate*> chain;
+  for (int i = 5; i >= 0; --i)
+    chain.insert(chain.begin(), Gate("g" + std::to_string(i)));
+  Sim::Node_Perimeter_In* in = Input("a");
+  Link(in, chain.front());
+  for (size_t i = 1; i < chain.size(); ++i)
+    Link(chain[i - 1], chain[i]);
+  Link(chain.back(), out);
+  in->SetInput64(0, 0);
+  manager.Run(1);
+
+  log.clear();
+  in->SetInput64(9, 0);
+  manager.Run(1);
+  EXPECT_EQ(CountPrefix(log, "eval"), chain.size());
+  EXPECT_EQ(log.back(), "eval g5");
+  EXPECT_EQ(out->ReadInt64(), 9);
+  for (size_t i = 1; i < chain.size(); ++i)
+    EXPECT_LT(chain[i - 1]->GetId(), chain[i]->GetId());
+}
+
+TEST_F(SchedulerTest, SuccessorAndFanoutLists) {
+  Sim::Node_Perimeter_In* in = Input("a");
+  TestGate* split = Gate("split");
+  TestGate* twice = Gate("twice", 2);  // fed twice by one driver
+  TestGate* left = Gate("left");
+  TestGate* leaf = Gate("leaf");
+  Link(in, split);
+  Link(split, twice, "in0");
+  Link(split, twice, "in1");
+  Link(split, left);
+  Link(left, leaf);
+  in->SetInput64(0, 0);
+  manager.Run(1);
+
+  EXPECT_EQ(in->GetSuccessor(), split);
+  EXPECT_EQ(split->GetSuccessor(), nullptr);
+  ASSERT_EQ(split->Fanout().size(), 3u);
+  for (Sim::Node_Base* node : split->Fanout())
+    EXPECT_GE(node->GetId(), split->Fanout().front()->GetId());
+  EXPECT_EQ(leaf->GetSuccessor(), nullptr);
+  EXPECT_TRUE(leaf->Fanout().empty());
+
+  log.clear();
+  in->SetInput64(3, 0);
+  manager.Run(1);
+  EXPECT_EQ(CountPrefix(log, "eval twice"), 1u);
+  EXPECT_EQ(CountPrefix(log, "eval leaf"), 1u);
+}
+
+TEST(SchedulerLimit, GrowsWithSquareOfNodeCount) {
+  EXPECT_EQ(Sim::Scheduler::EvaluationLimitFor(0), 100);
+  EXPECT_EQ(Sim::Scheduler::EvaluationLimitFor(10), 200);
+  EXPECT_LT(Sim::Scheduler::EvaluationLimitFor(46340), INT_MAX);
+  EXPECT_EQ(Sim::Scheduler::EvaluationLimitFor(46341), INT_MAX);
+  EXPECT_EQ(Sim::Scheduler::EvaluationLimitFor(1000000), INT_MAX);
+}
+
+TEST_F(SchedulerTest, UnstableLoopReportedOnceAndDrainedNodesStayQueued) {
+  // Ring B (b1 = b2 ^ x, b2 = b1) is stable while x is 0; ring A (two
+  // inverting nodes) never is. B is made first, so it settles before A spins.
+  Sim::Node_Perimeter_In* x = Input("x");
+  TestGate* b1 = Gate("b1", 2);
+  TestGate* b2 = Gate("b2");
+  TestGate* a1 = Gate("a1");
+  TestGate* a2 = Gate("a2");
+  a1->invert = true;
+  Link(x, b1, "in1");
+  Link(b2, b1, "in0");
+  Link(b1, b2);
+  Link(a2, a1);
+  Link(a1, a2);
+  x->SetInput64(0, 0);
+  manager.Run(1);
+
+  const Sim::Scheduler* scheduler = manager.GetScheduler();
+  EXPECT_EQ(scheduler->EvaluationLimit(), 136);
+  EXPECT_EQ(scheduler->LastEvaluations(), 137);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0], "2:Design may contain an unstable concurrent logic loop; nodes did not converge to stable "
+                         "values within reasonable time.");
+  EXPECT_EQ(messages[1], "0:Simulation speed and results may be affected. This warning will only be displayed once.");
+  EXPECT_TRUE(messages[2] == "0:The following nodes may be unstable:  a1" ||
+              messages[2] == "0:The following nodes may be unstable:  a2")
+      << messages[2];
+  EXPECT_EQ(scheduler->QueueSize(), 0);
+
+  // Ring A is silenced for good; ring B now oscillates and overruns without a report.
+  const int a1Evaluations = a1->evaluations;
+  const int a2Evaluations = a2->evaluations;
+  x->SetInput64(1, 0);
+  manager.Run(1);
+  EXPECT_EQ(scheduler->LastEvaluations(), 137);
+  EXPECT_TRUE(TakeMessages().empty());
+  manager.Run(1);
+  EXPECT_EQ(scheduler->LastEvaluations(), 0);
+  EXPECT_EQ(a1->evaluations, a1Evaluations);
+  EXPECT_EQ(a2->evaluations, a2Evaluations);
+}
+
+TEST_F(SchedulerTest, ClockBitsFollowRegistryIndexPastNullEntries) {
+  manager.FindNode("ghost1");
+  manager.FindNode("ghost2");
+  Sim::Node_Perimeter_In* in = Input("a");
+  TestReg* reg = Reg("r");
+  Sim::Node_Perimeter_Out* out = Output("y");
+  Link(in, reg, "d");
+  Link(reg, out);
+  in->SetInput64(7, 0);
+  manager.Run(1);
+  EXPECT_EQ(reg->clocks, 0);  // idle registers start without a clock bit
+
+  ASSERT_EQ(reg->GetIndex(), 4);
+  manager.SetClockPending(2, true);  // a null entry: nothing to clock
+  manager.Run(1);
+  EXPECT_EQ(reg->clocks, 0);
+  manager.SetClockPending(reg->GetIndex(), true);
+  manager.Run(1);
+  EXPECT_EQ(reg->clocks, 1);
+  EXPECT_EQ(out->ReadInt64(), 7);
+  manager.SetClockPending(reg->GetIndex(), false);
+  manager.Run(1);
+  EXPECT_EQ(reg->clocks, 1);
+}
+
+TEST_F(SchedulerTest, ResetRunStartsOver) {
+  TestGate* gate = Gate("g");
+  manager.Run(2);
+  manager.Reset();
+  EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 0);
+  manager.Run(1);
+  EXPECT_EQ(gate->evaluations, 2);  // Initialise queued every node again
+  EXPECT_EQ(manager.CurrentCycle(), 2);
+}
+
+} // namespace
+} // namespace schedtest
