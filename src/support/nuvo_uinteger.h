@@ -10,6 +10,8 @@
 // pointer to the value's words (least significant first). The model libraries
 // built here include this header, so both sides of the model-library interface
 // share this exact layout: width, value plane, undefined plane, text, flags.
+// A wide value's two planes live in one block owned by the value (see
+// allocate_words), so both sides must also share this file's implementation.
 union NuvoPlaneCell {
   uint32_t word;
   uint32_t* words;

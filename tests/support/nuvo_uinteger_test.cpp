@@ -507,6 +507,31 @@ TEST(NuvoUinteger, MatchesInt128Arithmetic) {
         ASSERT_TRUE(to128(a / b) == va / vb);
         ASSERT_TRUE(to128(a % b) == va % vb);
       }
+
+      // Undefined planes of & and | across word boundaries.
+      for (int i = 0; i < 4; ++i) {
+        a.set_x_word(i, nuvo_random() & nuvo_random());
+        b.set_x_word(i, nuvo_random() & nuvo_random());
+      }
+      a.set_x_bit(0);
+      b.set_x_bit(0);
+      u128 xa = 0, xb = 0;
+      for (int i = 3; i >= 0; --i) {
+        xa = (xa << 32) | a.x_word(i);
+        xb = (xb << 32) | b.x_word(i);
+      }
+      const u128 ka = va & ~xa, kb = vb & ~xb;
+      const U conj = a & b, disj = a | b;
+      u128 xc = 0, xd = 0;
+      for (int i = 3; i >= 0; --i) {
+        xc = (xc << 32) | conj.x_word(i);
+        xd = (xd << 32) | disj.x_word(i);
+      }
+      ASSERT_TRUE(to128(conj) == (ka & kb));
+      ASSERT_TRUE(xc == ((xa & (kb | xb)) | (xb & (ka | xa))));
+      ASSERT_TRUE(to128(disj) == (ka | kb));
+      ASSERT_TRUE(xd == (((xa & ~kb) | (xb & ~ka)) & mask128(w)));
+      ASSERT_TRUE(conj.has_x() && disj.has_x());
     }
   }
 }
