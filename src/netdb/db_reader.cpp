@@ -72,7 +72,9 @@ std::string DbReader::ReadString() {
   const int length = ReadInt();
   if (failed_ || file_ == nullptr)
     return "";
-  const int64_t blockSize = (int64_t{length} + 4) & 0x7FFFFFFC;
+  // Computed wide: near the int limit the 32-bit form would wrap to a block
+  // shorter than the length.
+  const int64_t blockSize = (int64_t{length} + 4) & ~int64_t{3};
   if (length < 0 || blockSize > remaining_) {
     failed_ = true;
     return "";
