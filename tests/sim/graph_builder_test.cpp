@@ -184,6 +184,35 @@ TEST_F(GraphBuilderTest, InputsWithoutASliceAtBitZeroFloat) {
   EXPECT_TRUE(Node<Sim::Node_Perimeter_Out>("wide")->ReadValue().has_x());
 }
 
+// Database nodes become cells whose inputs are linked in the last pass, directly
+// and through a downshifter from a design input.
+TEST_F(GraphBuilderTest, CellInputsAreLinkedFromTheirSlices) {
+  NDB::Port* a = In("a", 8);
+  auto reduction = [&](const std::string& name, int width, int sourceLow) {
+    NDB::Node* node = db.NewNode(name);
+    node->OperatorCode() = 7;  // AND reduction
+    node->SetParameter("width_datain", width);
+    NDB::Input* datain = node->NewPort("datain", NDB::Port::kInput)->AsInput();
+    datain->Width() = width;
+    Feed(datain, 0, width, a, sourceLow);
+    NDB::Port* dataout = node->NewPort("dataout", NDB::Port::kOutput);
+    Feed(Out(name + "_y", 1), 0, 1, dataout, 0);
+  };
+  reduction("all", 8, 0);
+  reduction("upper", 4, 4);
+  ASSERT_FALSE(Build());
+  EXPECT_NE(Node<Sim::Node_Downshifter>("Downshift((top):a:4)"), nullptr);
+
+  const std::pair<uint64_t, std::pair<int, int>> cases[] = {
+      {0xFF, {1, 1}}, {0xF0, {0, 1}}, {0x7F, {0, 0}}, {0x0F, {0, 0}}};
+  for (const auto& [value, expected] : cases) {
+    Write("a", value);
+    manager.Run(0);
+    EXPECT_EQ(Read("all_y"), expected.first) << value;
+    EXPECT_EQ(Read("upper_y"), expected.second) << value;
+  }
+}
+
 TEST_F(GraphBuilderTest, ConstantOutputLinksStraightToTheConstantPort) {
   Feed(Out("y", 8), 0, 8, db.GetOne(), 0);
   ASSERT_FALSE(Build());
