@@ -1,5 +1,7 @@
 #include "sim/graph_builder.h"
 
+#include "sim/build_context.h"
+
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/simdb.h"
@@ -16,6 +18,7 @@
 #include "support/message_queue.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,43 @@ TEST_F(GraphBuilderTest, UnrecognisedCodesFailTheBuildAfterVisitingEveryNode) {
   EXPECT_EQ(manager.FindNode("a"), nullptr);  // no perimeter node, nothing linked
   EXPECT_EQ(manager.FindNode("y"), nullptr);
   EXPECT_EQ(Sim::ModelDllPath(), "/models/bin");
+}
+
+TEST_F(GraphBuilderTest, LinkingProblemsAreMessagesNotFailures) {
+  NDB::Node* ghost = db.NewNode("ghost");  // never made into a simulation node
+  NDB::Port* q = ghost->NewPort("q", NDB::Port::kOutput);
+  q->Width() = 8;
+  NDB::Input* shifted = Out("shifted", 4);
+  Feed(shifted, 0, 4, q, 4);
+  NDB::Input* direct = Out("direct", 8);
+  Feed(direct, 0, 8, q, 0);
+  Sim::GraphBuilder::Build(db, manager);  // fails on ghost's code; only the passes below matter
+  ClearQueuedMessages();
+
+  Sim::BuildContext context(&manager);
+  struct Case {
+    std::function<bool()> link;
+    bool result;
+    int level;
+    const char* text;
+  };
+  const Case cases[] = {
+      {[&] { return context.LinkPort(nullptr); }, true, 5, "Port linking pass was given a null pointer"},
+      {[&] { return context.LinkPort(shifted); }, false, 5, "Linker could not find downshifted output node ghost"},
+      {[&] { return context.LinkPort(direct); }, true, 3, "Linker could not find output node ghost"},
+      {[&] { return context.Connect("(top)", "(zero)", "nowhere", "p", false); }, false, 3,
+       "Linker could not find input node nowhere"},
+      {[&] { return context.Connect("(top)", "(zero)", "(top)", "(one)", true); }, false, 5,
+       "Linker attempting to route data into a NON-INPUT port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.link(), c.result);
+    const std::vector<Message> posted = TakeMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].level, c.level);
+    EXPECT_EQ(posted[0].text, c.text);
+  }
 }
 
 TEST_F(GraphBuilderTest, BuildIsBracketedByTraceMessagesAndSetsTheModelDirectory) {
