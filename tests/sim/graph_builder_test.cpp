@@ -173,6 +173,19 @@ TEST_F(GraphBuilderTest, NarrowSingleSliceLeavesOtherBitsZero) {
   EXPECT_EQ(Read("mid"), 0x01);
 }
 
+// A downshifter's amount has 16 bits; a slice starting higher takes an adapter.
+TEST_F(GraphBuilderTest, ShiftsBeyondSixteenBitsGoThroughAnAdapter) {
+  Feed(Out("far", 8), 0, 8, In("huge", 70000), 66000);
+  ASSERT_FALSE(Build());
+  EXPECT_NE(Node<Sim::Node_Adapter>("Adapter((top):far)"), nullptr);
+  NUVO_UINTEGER value(0u, 70000);
+  value.set_bit(66001, 1);
+  value.set_bit(464, 1);  // where a 16-bit amount would have wrapped to
+  Node<Sim::Node_Perimeter_In>("huge")->SetInput(value);
+  manager.Run(0);
+  EXPECT_EQ(Read("far"), 0x02);
+}
+
 TEST_F(GraphBuilderTest, InputsWithoutASliceAtBitZeroFloat) {
   NDB::Port* a = In("a", 8);
   Out("none", 8);
