@@ -1,5 +1,5 @@
-// Propagation and set-up cost of the scheduler on synthetic graphs of 100,000
-// narrow nodes: a chain made in topological order, the same chain made in
+// Propagation and set-up cost of the scheduler on synthetic graphs of narrow
+// nodes: a chain made in topological order, the same chain made in
 // reverse order, and a random acyclic graph with fan-in 2 made in shuffled order.
 #include "sim/manager.h"
 #include "sim/mgr_new_node.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kNodes = 100000;
 
 struct InputCount {
   int inputs = 1;
@@ -71,7 +70,7 @@ Sim::Port_Base* OutputOf(Sim::Node_Base* node) {
   return node->FindPort(dynamic_cast<Sim::Node_Perimeter_In*>(node) ? "(perimeter io)" : "y");
 }
 
-std::unique_ptr<Graph> Build(Shape shape) {
+std::unique_ptr<Graph> Build(Shape shape, int kNodes) {
   auto graph = std::make_unique<Graph>();
   Sim::Manager* manager = graph->manager.get();
   // Topological position -> creation position.
@@ -123,7 +122,7 @@ std::unique_ptr<Graph> Build(Shape shape) {
 
 // One change wave per iteration: the design input changes, then propagation.
 void BM_Propagate(benchmark::State& state, Shape shape) {
-  std::unique_ptr<Graph> graph = Build(shape);
+  std::unique_ptr<Graph> graph = Build(shape, static_cast<int>(state.range(0)));
   Sim::Scheduler* scheduler = graph->manager->GetScheduler();
   int64_t evaluations = 0;
   const int64_t changesBefore = BenchGate::changes;
@@ -144,7 +143,7 @@ void BM_Propagate(benchmark::State& state, Shape shape) {
 void BM_Initialise(benchmark::State& state, Shape shape) {
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<Graph> graph = Build(shape);
+    std::unique_ptr<Graph> graph = Build(shape, static_cast<int>(state.range(0)));
     graph->manager->DropScheduler();
     graph->manager->Run(-1);
     state.ResumeTiming();
@@ -157,9 +156,11 @@ void BM_Initialise(benchmark::State& state, Shape shape) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Propagate, chain, Shape::Chain)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Propagate, reverse_chain, Shape::ReverseChain)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Propagate, random_dag, Shape::RandomDag)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Initialise, chain, Shape::Chain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Initialise, reverse_chain, Shape::ReverseChain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Initialise, random_dag, Shape::RandomDag)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 100,000 nodes as the goals are stated; 1,000 nodes for the cost once the
+// graph fits in the cache.
+BENCHMARK_CAPTURE(BM_Propagate, chain, Shape::Chain)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Propagate, reverse_chain, Shape::ReverseChain)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Propagate, random_dag, Shape::RandomDag)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Initialise, chain, Shape::Chain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Initialise, reverse_chain, Shape::ReverseChain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Initialise, random_dag, Shape::RandomDag)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

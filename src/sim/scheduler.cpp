@@ -16,8 +16,10 @@ Scheduler::Scheduler(Manager* manager, const std::vector<std::string>* traceName
 void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   if (node == nullptr || registryIndex < 0)
     return;
-  if (static_cast<size_t>(registryIndex) >= clockPending_.size())
-    clockPending_.resize(registryIndex + 1, false);
+  const size_t slots = std::max(clockPending_.size(), static_cast<size_t>(registryIndex) + 1);
+  clockPending_.resize(slots, false);
+  nodeAt_.resize(slots, nullptr);
+  nodeAt_[registryIndex] = node;
   nodes_.push_back(node);
   node->SetIndex(registryIndex);
   // The (top) constant node is a perimeter input by type but no design input.
@@ -25,6 +27,12 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
     designInputs_.push_back(node);
   node->SetManager(manager_);
   clockPending_[registryIndex] = !node->IsIdle();
+}
+
+void Scheduler::ClearNodes() {
+  nodes_.clear();
+  designInputs_.clear();
+  nodeAt_.clear();
 }
 
 void Scheduler::SetClockPending(int registryIndex, bool pending) {
@@ -97,10 +105,17 @@ void Scheduler::ResetRun() {
   initialised_ = false;
 }
 
+// Walks the registry indices rather than the nodes, so unclocked nodes cost a
+// bit test and no memory access. Nodes are registered in index order, so this
+// is node-list order.
 void Scheduler::ClockStep() {
-  for (Node_Base* node : nodes_)
-    if (clockPending_[node->GetIndex()] && node->Clock())
-      QueueSuccessors(node);
+  const size_t count = std::min(clockPending_.size(), nodeAt_.size());
+  for (size_t k = 0; k < count; ++k) {
+    if (!clockPending_[k] || nodeAt_[k] == nullptr)
+      continue;
+    if (nodeAt_[k]->Clock())
+      QueueSuccessors(nodeAt_[k]);
+  }
 }
 
 void Scheduler::Propagate() {

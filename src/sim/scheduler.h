@@ -25,7 +25,7 @@ public:
 
   void AddNode(Node_Base* node, int registryIndex);
   std::vector<bool>& ClockPendingBits() { return clockPending_; }
-  void ClearNodes() { nodes_.clear(); designInputs_.clear(); }
+  void ClearNodes();
   void SetClockPending(int registryIndex, bool pending);
 
   void Cycle();
@@ -80,11 +80,12 @@ private:
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   std::vector<Node_Base*> nodesById_;
+  // This scheduler's node at each registry index (null for null entries).
+  std::vector<Node_Base*> nodeAt_;
   // The dependents map while it exists (set-up only), in compressed rows by
   // registry index: driver k feeds the nodes whose registry indices are
   // dependentIndex_[dependentStart_[k] .. dependentStart_[k + 1]). Flat arrays
   // keep the 64 renumbering passes within the cache on large designs.
-  std::vector<Node_Base*> nodeAt_;  // this scheduler's node at each registry index
   std::vector<uint32_t> dependentStart_;
   std::vector<int> dependentIndex_;
   bool initialised_ = false;

@@ -29,18 +29,13 @@ int Scheduler::IndexOf(const Node_Base* node) const {
 }
 
 void Scheduler::ClearDependents() {
-  nodeAt_.clear();
   dependentStart_.clear();
   dependentIndex_.clear();
 }
 
 void Scheduler::BuildDependents() {
-  // Only this scheduler's nodes can be drivers: a node retired from the
-  // registry may still have linked ports, but it is never evaluated.
-  nodeAt_.assign(clockPending_.size(), nullptr);
-  for (Node_Base* node : nodes_)
-    nodeAt_[node->GetIndex()] = node;
-
+  // Only this scheduler's nodes can be drivers (IndexOf): a node retired from
+  // the registry may still have linked ports, but it is never evaluated.
   // Links (driver, dependent) in node-list order, then a stable counting sort
   // by driver, so each driver's list keeps that order.
   std::vector<std::pair<int, int>> links;

@@ -103,6 +103,8 @@ TEST_F(SchedulerTest, UnstableLoopReportedOnceAndDrainedNodesStayQueued) {
   Sim::Node_Perimeter_In* x = Input("x");
   TestGate* b1 = Gate("b1", 2);
   TestGate* b2 = Gate("b2");
+  for (const char* filler : {"f1", "f2", "f3", "f4"})
+    Gate(filler);  // ten nodes with (top): the limit is 200
   TestGate* a1 = Gate("a1");
   TestGate* a2 = Gate("a2");
   a1->invert = true;
@@ -115,8 +117,8 @@ TEST_F(SchedulerTest, UnstableLoopReportedOnceAndDrainedNodesStayQueued) {
   manager.Run(1);
 
   const Sim::Scheduler* scheduler = manager.GetScheduler();
-  EXPECT_EQ(scheduler->EvaluationLimit(), 136);
-  EXPECT_EQ(scheduler->LastEvaluations(), 137);
+  EXPECT_EQ(scheduler->EvaluationLimit(), 200);
+  EXPECT_EQ(scheduler->LastEvaluations(), 201);
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], "2:Design may contain an unstable concurrent logic loop; nodes did not converge to stable "
@@ -132,7 +134,7 @@ TEST_F(SchedulerTest, UnstableLoopReportedOnceAndDrainedNodesStayQueued) {
   const int a2Evaluations = a2->evaluations;
   x->SetInput64(1, 0);
   manager.Run(1);
-  EXPECT_EQ(scheduler->LastEvaluations(), 137);
+  EXPECT_EQ(scheduler->LastEvaluations(), 201);
   EXPECT_TRUE(TakeMessages().empty());
   manager.Run(1);
   EXPECT_EQ(scheduler->LastEvaluations(), 0);

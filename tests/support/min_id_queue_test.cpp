@@ -1,0 +1,67 @@
+#include "support/min_id_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+std::vector<uint32_t> Drain(MinIdQueue& queue) {
+  std::vector<uint32_t> out;
+  while (!queue.Empty())
+    out.push_back(queue.PopMin());
+  return out;
+}
+
+TEST(MinIdQueue, YieldsSmallestFirstWithoutDuplicates) {
+  MinIdQueue queue;
+  queue.Reset(5000);
+  EXPECT_GE(queue.Capacity(), 5000u);
+  for (uint32_t id : {4999u, 64u, 63u, 0u, 4096u, 64u, 4095u})
+    queue.Push(id);
+  EXPECT_EQ(queue.Size(), 6u);
+  EXPECT_EQ(Drain(queue), (std::vector<uint32_t>{0, 63, 64, 4095, 4096, 4999}));
+}
+
+TEST(MinIdQueue, PushBelowTheLastPoppedIdComesNext) {
+  MinIdQueue queue;
+  queue.Reset(10000);
+  queue.Push(9000);
+  queue.Push(8000);
+  EXPECT_EQ(queue.PopMin(), 8000u);
+  queue.Push(3);
+  queue.Push(8500);
+  EXPECT_EQ(Drain(queue), (std::vector<uint32_t>{3, 8500, 9000}));
+}
+
+TEST(MinIdQueue, MatchesAnOrderedSetOnMixedTraffic) {
+  MinIdQueue queue;
+  queue.Reset(20000);
+  std::set<uint32_t> reference;
+  uint32_t state = 1;
+  for (int step = 0; step < 50000; ++step) {
+    state = state * 1664525u + 1013904223u;
+    if ((state >> 28) < 9 || reference.empty()) {
+      const uint32_t id = (state >> 8) % 20000;
+      queue.Push(id);
+      reference.insert(id);
+    } else {
+      ASSERT_EQ(queue.PopMin(), *reference.begin());
+      reference.erase(reference.begin());
+    }
+    ASSERT_EQ(queue.Size(), reference.size());
+  }
+}
+
+TEST(MinIdQueue, ResetEmpties) {
+  MinIdQueue queue;
+  queue.Reset(1);
+  queue.Push(0);
+  queue.Reset(0);
+  EXPECT_TRUE(queue.Empty());
+  queue.Push(0);
+  EXPECT_EQ(queue.PopMin(), 0u);
+}
+
+} // namespace
