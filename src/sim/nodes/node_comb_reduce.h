@@ -1,0 +1,66 @@
+// OR, AND and XOR reductions of one input to a single bit, each in a word form
+// for inputs up to 32 bits (_Sm) and a wide form. The six classes differ only
+// in the row of the table they are built from.
+#pragma once
+
+#include "sim/node_concurrent.h"
+#include "sim/nodes/node_frame.h"
+
+#include <cstdint>
+
+namespace Sim {
+
+struct ReductionRow;
+
+// The shared body; each reduction class below only names its row.
+class Node_CombReduce : public Node_Concurrent {
+public:
+  ~Node_CombReduce() override = default;
+
+  std::string TypeLabel() const override;
+  bool IsIdle() const override { return true; }
+  void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
+  bool Evaluate() override;
+  std::unique_ptr<std::string> Describe() const override;
+
+protected:
+  explicit Node_CombReduce(const ReductionRow& row) : row_(row) {}
+
+private:
+  enum Port { kDatain, kDataout, kPortCount };
+
+  uint32_t ReduceWord(uint32_t word) const;
+  uint32_t ReduceWide(const NUVO_UINTEGER& value) const;
+
+  const ReductionRow& row_;
+  Port_Base* ports_[kPortCount] = {};
+  int width_ = 2;
+  uint32_t mask_ = 0x3;
+};
+
+class Node_CombOr_Sm : public Node_CombReduce {
+public:
+  Node_CombOr_Sm();
+};
+class Node_CombOr : public Node_CombReduce {
+public:
+  Node_CombOr();
+};
+class Node_CombAnd_Sm : public Node_CombReduce {
+public:
+  Node_CombAnd_Sm();
+};
+class Node_CombAnd : public Node_CombReduce {
+public:
+  Node_CombAnd();
+};
+class Node_CombXor_Sm : public Node_CombReduce {
+public:
+  Node_CombXor_Sm();
+};
+class Node_CombXor : public Node_CombReduce {
+public:
+  Node_CombXor();
+};
+
+} // namespace Sim

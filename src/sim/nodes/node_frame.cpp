@@ -1,0 +1,105 @@
+#include "sim/nodes/node_frame.h"
+
+#include "support/int_to_string.h"
+#include "support/message_queue.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace Sim {
+namespace Frame {
+
+void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t readCount,
+                    NDB::ParamValue* holders) {
+  for (size_t i = 0; i < readCount; ++i)
+    query(reads[i].name, &holders[reads[i].holder]);
+}
+
+int ClampWidth(int width, const Node_Base& node) {
+  if (width < 1)
+    return 1;
+  if (width <= kMaxWidth)
+    return width;
+  QueueMessage(MessageLevel::Warning, "Width " + IntToString(width) + " of node " + node.GetName() +
+                                          " exceeds the limit; using " + IntToString(kMaxWidth));
+  return kMaxWidth;
+}
+
+void DeclarePorts(Node_Base& node, const PortRow* rows, size_t rowCount, const int* widths, Port_Base** ports) {
+  for (size_t i = 0; i < rowCount; ++i) {
+    const PortRow& row = rows[i];
+    const int width = row.widthSlot == kOneBit ? 1 : widths[row.widthSlot];
+    std::unique_ptr<Port_Base> port =
+        row.kind == kOutput ? node.NewCombOutputPort(row.name, width) : node.NewInputPort(row.name, width, row.kind);
+    ports[i] = node.AddPort(std::move(port));
+  }
+}
+
+void MakeZero(NUVO_UINTEGER& value, int width) {
+  value.resize(static_cast<unsigned>(width));
+  value = 0u;
+}
+
+void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source) {
+  const int words = target.num_words();
+  for (int i = 0; i < words; ++i) {
+    const uint32_t mv = mask.word(i), mx = mask.x_word(i);
+    const uint32_t tv = target.word(i), tx = target.x_word(i);
+    const uint32_t sv = source.word(i), sx = source.x_word(i);
+    // Known ones of each operand, as the AND and OR rules define them.
+    const uint32_t km = mv & ~mx, kn = ~mv & ~mx, kt = tv & ~tx, ks = sv & ~sx;
+    const uint32_t keptOnes = kn & kt;
+    const uint32_t keptX = (mx & (kt | tx)) | (tx & (kn | mx));
+    const uint32_t takenOnes = km & ks;
+    const uint32_t takenX = (mx & (ks | sx)) | (sx & (km | mx));
+    target.set_word(i, keptOnes | takenOnes);
+    target.set_x_word(i, (keptX & ~takenOnes) | (takenX & ~keptOnes));
+  }
+  SyncUndefinedFlag(target);
+}
+
+void SyncUndefinedFlag(NUVO_UINTEGER& value) {
+  const int words = value.num_words();
+  for (int i = 0; i < words; ++i) {
+    const uint32_t x = value.x_word(i);
+    if (x == 0)
+      continue;
+    if (!value.has_x())
+      value.set_x_bit(i * 32 + __builtin_ctz(x));
+    return;
+  }
+  // No undefined bit: rewriting a defined bit makes the value recompute its flag.
+  if (value.has_x())
+    value.set_bit(0, value.bit(0));
+}
+
+bool IsDrivenBy(Port_Base* input, const Node_Base* driver) {
+  const Port_In* in = dynamic_cast<Port_In*>(input);
+  return in != nullptr && in->GetDriver() != nullptr && in->GetDriver()->GetOwner() == driver;
+}
+
+std::unique_ptr<std::string> FormatText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (length < 0) {
+    va_end(args);
+    return nullptr;
+  }
+  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  return std::make_unique<std::string>(buffer.data(), static_cast<size_t>(length));
+}
+
+std::string HexText(const NUVO_UINTEGER& value) {
+  NUVO_UINTEGER copy(value);
+  return copy.to_hex();
+}
+
+} // namespace Frame
+} // namespace Sim

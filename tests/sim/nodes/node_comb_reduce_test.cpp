@@ -1,0 +1,94 @@
+// Reductions as a host sees them: a database node of code 3 (OR), 7 (AND) or
+// 6 (XOR), built by the graph builder, settled, its one-bit output read.
+#include "design_fixture.h"
+
+#include "support/message_queue.h"
+
+namespace nodes_test {
+namespace {
+
+constexpr int kOr = 3, kXor = 6, kAnd = 7;
+
+struct ReduceCase {
+  const char* what;
+  int code;
+  Params params;
+  int inWidth;
+  NUVO_UINTEGER in;
+  const char* expected;
+};
+
+TEST(CombReduce, ReducesTableOfCases) {
+  const ReduceCase cases[] = {
+      // No parameters: every reduction is two bits wide.
+      {"or default 2 bits", kOr, {}, 8, Value(0x04, 8), "0"},
+      {"or default 2 bits set", kOr, {}, 8, Value(0x02, 8), "1"},
+      {"and default 2 bits", kAnd, {}, 8, Value(0xF3, 8), "1"},
+      {"xor default 2 bits", kXor, {}, 8, Value(0x07, 8), "0"},
+      // The word AND reads only "width_datain"; the word OR takes "width".
+      {"and ignores width", kAnd, {{"width", 8}}, 8, Value(0x03, 8), "1"},
+      {"or takes width", kOr, {{"width", 8}}, 8, Value(0x80, 8), "1"},
+      {"or width_datain wins", kOr, {{"width", 8}, {"width_datain", 4}}, 8, Value(0x80, 8), "0"},
+      {"xor 3 bits odd", kXor, {{"width_datain", 3}}, 3, Value(0x7, 3), "1"},
+      {"xor 3 bits even", kXor, {{"width_datain", 3}}, 3, Value(0x6, 3), "0"},
+      {"xor 32 ones", kXor, {{"width_datain", 32}}, 32, Value(0xFFFFFFFF, 32), "0"},
+      {"and 32 ones", kAnd, {{"width_datain", 32}}, 32, Value(0xFFFFFFFF, 32), "1"},
+      // Word classes read the value plane only: an undefined input reads 0.
+      {"or word undefined", kOr, {{"width_datain", 32}}, 32, AllX(32), "0"},
+      // Wide classes fold bits 0 to W - 1 of the value plane.
+      {"and 40 ones", kAnd, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0xFFFFFFFF, 40); v.set_word(1, 0xFF); return v; }(), "1"},
+      {"and 40 one zero", kAnd, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0xFFFFFFFF, 40); v.set_word(1, 0x7F); return v; }(), "0"},
+      {"or 40 high bit", kOr, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0, 40); v.set_word(1, 0x80); return v; }(), "1"},
+      {"or 40 zero", kOr, {{"width_datain", 40}}, 40, Value(0, 40), "0"},
+      {"xor 40 parity", kXor, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0x1, 40); v.set_word(1, 0x3); return v; }(), "1"},
+      // An undefined bit counts as the value its plane holds.
+      {"xor 40 undefined bit", kXor, {{"width_datain", 40}}, 40, Value(0x3, 40, 0x2), "0"},
+  };
+  for (const ReduceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SettleCell(c.code, c.params, {{"datain", c.inWidth, c.in}}, "dataout", 1), c.expected);
+    EXPECT_FALSE(HasQueuedMessage(MessageLevel::Error));
+  }
+}
+
+// A word reduction chosen because "width_datain" is absent, with "width" above
+// 32: one Internal Error at build, then only bits 0 to 31 are reduced.
+TEST(CombReduce, WordClassAboveLimitReportsOnceAndReducesLowWord) {
+  struct LimitCase {
+    int code;
+    const char* message;
+    uint32_t low;
+    uint32_t high;
+    const char* expected;
+  };
+  const LimitCase cases[] = {
+      {kOr, "Small CombOr config exceeded size limits", 0, 0xFF, "0"},
+      {kXor, "Small CombXor config exceeded size limits", 1, 0x1, "1"},
+  };
+  for (const LimitCase& c : cases) {
+    Design design;
+    design.Cell("cell", c.code, {{"width", 40}});
+    design.Input("a", 40);
+    design.Wire("cell", "datain", 40, "(top)", "a");
+    design.Output("y", 1, "cell", "dataout");
+    ASSERT_FALSE(design.Build());
+    EXPECT_EQ(design.Node("cell")->TypeLabel(), c.code == kOr ? "COMB-OR " : "COMB-XOR");
+    const Messages built = TakeMessages();
+    int limitMessages = 0;
+    for (const auto& [level, text] : built) {
+      if (text == c.message) {
+        EXPECT_EQ(level, MessageLevel::InternalError);
+        ++limitMessages;
+      }
+    }
+    EXPECT_EQ(limitMessages, 1);
+    NUVO_UINTEGER in(c.low, 40);
+    in.set_word(1, c.high);
+    design.Write("a", in);
+    design.Run(0);
+    EXPECT_EQ(design.Read("y"), c.expected);
+  }
+}
+
+} // namespace
+} // namespace nodes_test

@@ -1,0 +1,70 @@
+// The operator-code rows of the registers, reductions, buffers, decoder and
+// latch: which class a database node becomes, by its code and parameters.
+#include "design_fixture.h"
+
+#include "sim/port_base.h"
+
+namespace nodes_test {
+namespace {
+
+struct RowCase {
+  const char* what;
+  int code;
+  Params params;
+  const char* label;
+};
+
+TEST(OperatorCodeRows, ChooseClassByCodeAndParameter) {
+  const RowCase cases[] = {
+      {"dff without array_width", 1, {}, "DFFE BIT"},
+      {"dff array_width 1", 1, {{"array_width", 1}}, "DFFE BIT"},
+      {"dff array_width 8", 1, {{"array_width", 8}}, "DFFE REG"},
+      {"dff array_width 0", 1, {{"array_width", 0}}, "DFFE REG"},
+      {"dff array_width as text", 1, {{"array_width", "8"}}, "DFFE REG"}, // a text holds the number 0
+      {"or absent", 3, {}, "COMB-OR "},
+      {"or 32", 3, {{"width_datain", 32}}, "COMB-OR "},
+      {"or 33", 3, {{"width_datain", 33}}, "COMB OR "},
+      {"or negative", 3, {{"width_datain", -5}}, "COMB-OR "},
+      {"or width only", 3, {{"width", 40}}, "COMB-OR "},
+      {"xor absent", 6, {}, "COMB-XOR"},
+      {"xor 64", 6, {{"width_datain", 64}}, "COMB XOR"},
+      {"and 32", 7, {{"width_datain", 32}}, "COMB-AND"},
+      {"and 40", 7, {{"width_datain", 40}}, "COMB AND"},
+      {"tri", 11, {}, "BUF TRI "},
+      {"drain", 19, {}, "BUFDRAIN"},
+      {"decoder", 21, {}, "DECODER "},
+      {"latch", 23, {}, "LATCH CC"},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Design design;
+    design.Cell("cell", c.code, c.params);
+    ASSERT_FALSE(design.Build());
+    ASSERT_NE(design.Node("cell"), nullptr);
+    EXPECT_EQ(design.Node("cell")->TypeLabel(), c.label);
+  }
+}
+
+// Widths below 1 never reach a port: the node gets one-bit ports and still
+// evaluates.
+TEST(OperatorCodeRows, NonPositiveWidthsBecomeOneBit) {
+  EXPECT_EQ(SettleCell(11, {{"width", 0}}, {{"datain", 1, Value(1, 1)}, {"enable", 1, Value(1, 1)}}, "dataout", 1), "1");
+  EXPECT_EQ(SettleCell(21, {{"width_i", -3}, {"width_o", -1}}, {{"datain", 1, Value(0, 1)}}, "dataout", 1), "1");
+  EXPECT_EQ(SettleCell(7, {{"width_datain", 0}}, {{"datain", 1, Value(1, 1)}}, "dataout", 1), "1");
+  Design design;
+  design.Cell("ff", 1, {{"array_width", -4}});
+  ASSERT_FALSE(design.Build());
+  EXPECT_EQ(design.Node("ff")->FindPort("dataout")->GetWidth(), 1);
+}
+
+// Inputs the database node does not have read their unconnected kind: a data
+// input reads undefined, which a word port sees as 0 and a wide port keeps at
+// its full width.
+TEST(OperatorCodeRows, UnconnectedDataReadsUndefined) {
+  const std::pair<int, const char*> cases[] = {{8, "00"}, {32, "XXXXXXXX"}, {40, "XXXXXXXXXX"}};
+  for (const auto& [width, expected] : cases)
+    EXPECT_EQ(SettleCell(11, {{"width", width}}, {{"enable", 1, Value(1, 1)}}, "dataout", width), expected) << width;
+}
+
+} // namespace
+} // namespace nodes_test
