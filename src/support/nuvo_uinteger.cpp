@@ -386,15 +386,32 @@ NUVO_UINTEGER& NUVO_UINTEGER::operator=(uint32_t value) {
   return *this;
 }
 
+// Word by word in place: adapters assemble wide fields with these on every
+// evaluation, so they must not allocate. b may be this value itself.
+void NUVO_UINTEGER::and_or_in_place(const NUVO_UINTEGER& b, bool is_and) {
+  uint32_t* v = vp();
+  uint32_t* x = xp();
+  const uint32_t* bv = b.vp();
+  const uint32_t* bx = b.xp();
+  const int n = num_words(), bn = b.num_words();
+  for (int i = 0; i < n; ++i) {
+    const uint32_t xa = x[i], xb = at(bx, bn, i);
+    const uint32_t ka = v[i] & ~xa, kb = at(bv, bn, i) & ~xb;
+    v[i] = is_and ? ka & kb : ka | kb;
+    x[i] = is_and ? (xa & (kb | xb)) | (xb & (ka | xa)) : (xa & ~kb) | (xb & ~ka);
+  }
+  state_flags = (state_flags | b.state_flags) & kStateFlags;
+  mask_top_word();
+  drop_text();
+}
+
 NUVO_UINTEGER& NUVO_UINTEGER::operator&=(const NUVO_UINTEGER& b) {
-  const NUVO_UINTEGER r = *this & b;
-  assign_wide(r);
+  and_or_in_place(b, true);
   return *this;
 }
 
 NUVO_UINTEGER& NUVO_UINTEGER::operator|=(const NUVO_UINTEGER& b) {
-  const NUVO_UINTEGER r = *this | b;
-  assign_wide(r);
+  and_or_in_place(b, false);
   return *this;
 }
 

@@ -124,6 +124,7 @@ protected:
   void allocate_words(int words, bool zeroed = true);
   int capacity() const { return static_cast<int>(value_plane.words[-1]); }
   void assign_wide(const NUVO_UINTEGER& source);
+  void and_or_in_place(const NUVO_UINTEGER& b, bool is_and);
   void set_all_x_bits();
 
   void copy_wide(const NUVO_UINTEGER& other);

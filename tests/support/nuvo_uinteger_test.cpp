@@ -452,6 +452,45 @@ TEST(NuvoUinteger, CompoundArithmeticWrapsInItsWidth) {
   EXPECT_EQ(sel.to_uint(), 0xA5u);
 }
 
+// The compound &= and |= work in place; they must agree with the free operators
+// cut to the left operand's width, undefined planes and flags included, also
+// when the right operand is the value itself.
+TEST(NuvoUinteger, CompoundAndOrMatchTheFreeOperators) {
+  nuvo_random_seed(7);
+  for (int round = 0; round < 2000; ++round) {
+    const int wa = 1 + nuvo_random() % 100, wb = 1 + nuvo_random() % 100;
+    U a(0, wa), b(0, wb), xa(0, wa), xb(0, wb);
+    a.randomize();
+    b.randomize();
+    xa.randomize();
+    xb.randomize();
+    for (int i = 0; i < a.num_words(); ++i)
+      a.set_x_word(i, xa.word(i) & xb.word(i % b.num_words()));
+    for (int i = 0; i < b.num_words(); ++i)
+      b.set_x_word(i, xb.word(i) & ~xa.word(i % a.num_words()));
+    SCOPED_TRACE(testing::Message() << "round " << round << " wa " << wa << " wb " << wb);
+    for (const bool is_and : {true, false}) {
+      U expected(0, wa);
+      expected = is_and ? (a & b) : (a | b);
+      U got(a);
+      if (is_and)
+        got &= b;
+      else
+        got |= b;
+      ASSERT_EQ(got.width(), wa);
+      ASSERT_EQ(got.has_x(), a.has_x() || b.has_x());
+      for (int i = 0; i < got.num_words(); ++i) {
+        ASSERT_EQ(got.word(i), expected.word(i));
+        ASSERT_EQ(got.x_word(i), expected.x_word(i));
+      }
+    }
+    U self(a);
+    self |= self;
+    for (int i = 0; i < a.num_words(); ++i)
+      ASSERT_EQ(self.word(i), a.word(i) & ~a.x_word(i));
+  }
+}
+
 // Random widths up to 128 bits against the compiler's 128-bit arithmetic, which
 // catches carries and shifts that go wrong at word boundaries.
 TEST(NuvoUinteger, MatchesInt128Arithmetic) {
