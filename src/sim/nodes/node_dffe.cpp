@@ -44,8 +44,16 @@ bool Node_DFFE::ApplyAsyncControls() {
     anyAsserted |= held;
     if (held == 0)
       continue;
-    const uint32_t value = (((state_.word(i) | set) & ~cleared) & ~loaded) | (adata.word(i) & loaded);
-    const uint32_t undefined = (state_.x_word(i) & ~held) | (adata.x_word(i) & loaded);
+    // state OR preset and state AND NOT clear keep the undefined-bit rules: an
+    // asserted control bit that is also undefined leaves its bit undefined
+    // unless the state bit already has the value the control would give.
+    const uint32_t sv = state_.word(i), sx = state_.x_word(i), knownOne = sv & ~sx;
+    const uint32_t presetX = preset.x_word(i), clearX = clear.x_word(i);
+    const uint32_t setValue = set & (knownOne | ~presetX);
+    const uint32_t setX = set & presetX & ~knownOne;
+    const uint32_t clearedX = cleared & clearX & (knownOne | sx);
+    const uint32_t value = (sv & ~held) | setValue | (adata.word(i) & loaded);
+    const uint32_t undefined = (sx & ~held) | setX | clearedX | (adata.x_word(i) & loaded);
     state_.set_word(i, value);
     state_.set_x_word(i, undefined);
     // The next edge must keep what the controls set: those bits sample the state.
