@@ -85,12 +85,14 @@ bool Node_DFFE::ClockHook() {
   return ports_[kDataout]->SetValue(state_);
 }
 
+// The cases in the one-bit register's order: a disabled register says so even
+// while a control is set.
 std::unique_ptr<std::string> Node_DFFE::Describe() const {
-  if (!ports_[kPreset]->IsZero())
-    return Frame::FormatText("Reset to 1");
-  if (!ports_[kClear]->IsZero())
-    return Frame::FormatText("Clear to 0");
   const bool disabled = sampledEnable_.is_zero();
+  if (!disabled && !ports_[kPreset]->IsZero())
+    return Frame::FormatText("Reset to 1");
+  if (!disabled && !ports_[kClear]->IsZero())
+    return Frame::FormatText("Clear to 0");
   if (width_ >= 17) {
     const std::string state = Frame::HexText(state_), data = Frame::HexText(sampledData_);
     if (disabled)
