@@ -166,6 +166,34 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
   }
 }
 
+// The bundled example as the run command runs it: the shift register holds
+// while the enable sampled at the last clock was off, and the clear acts in
+// its own cycle. Inputs written for a cycle reach the register at the next.
+TEST_F(TamsilHostTest, BundledExampleStepsItsRegister) {
+  const RunResult r = Run("run " + std::string(TAMSIL_TEST_ROOT) + "/examples/example --outputs q,onehot,parity "
+                          "--stimulus " + std::string(TAMSIL_SOURCE_ROOT) + "/examples/example.csv --feedthrough");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "cycle,q,onehot,parity\n"
+            "1,0,1,0\n"  // the first clock precedes the first sample
+            "2,1,2,1\n"
+            "3,3,8,0\n"
+            "4,7,128,1\n"
+            "5,15,128,0\n"
+            "6,30,64,0\n"
+            "7,61,32,1\n"  // en written 0: this clock still saw it on
+            "8,61,32,1\n"
+            "9,61,32,1\n"
+            "10,61,32,1\n"
+            "11,122,4,1\n"
+            "12,244,16,1\n"
+            "13,0,1,0\n"  // clr: cleared at once
+            "14,0,1,0\n"
+            "15,1,2,1\n"
+            "16,3,8,0\n");
+  EXPECT_EQ(r.err, "feedthrough clr: yes\nfeedthrough en: no\n");  // inputs in name order
+}
+
 TEST_F(TamsilHostTest, HelpDescribesEveryOption) {
   const RunResult r = Run("run --help");
   EXPECT_EQ(r.status, 0);

@@ -44,8 +44,16 @@ bool Node_DFFE::ApplyAsyncControls() {
     anyAsserted |= held;
     if (held == 0)
       continue;
-    const uint32_t value = (((state_.word(i) | set) & ~cleared) & ~loaded) | (adata.word(i) & loaded);
-    const uint32_t undefined = (state_.x_word(i) & ~held) | (adata.x_word(i) & loaded);
+    // state OR preset and state AND NOT clear keep the undefined-bit rules: an
+    // asserted control bit that is also undefined leaves its bit undefined
+    // unless the state bit already has the value the control would give.
+    const uint32_t sv = state_.word(i), sx = state_.x_word(i), knownOne = sv & ~sx;
+    const uint32_t presetX = preset.x_word(i), clearX = clear.x_word(i);
+    const uint32_t setValue = set & (knownOne | ~presetX);
+    const uint32_t setX = set & presetX & ~knownOne;
+    const uint32_t clearedX = cleared & clearX & (knownOne | sx);
+    const uint32_t value = (sv & ~held) | setValue | (adata.word(i) & loaded);
+    const uint32_t undefined = (sx & ~held) | setX | clearedX | (adata.x_word(i) & loaded);
     state_.set_word(i, value);
     state_.set_x_word(i, undefined);
     // The next edge must keep what the controls set: those bits sample the state.
@@ -77,12 +85,14 @@ bool Node_DFFE::ClockHook() {
   return ports_[kDataout]->SetValue(state_);
 }
 
+// The cases in the one-bit register's order: a disabled register says so even
+// while a control is set.
 std::unique_ptr<std::string> Node_DFFE::Describe() const {
-  if (!ports_[kPreset]->IsZero())
-    return Frame::FormatText("Reset to 1");
-  if (!ports_[kClear]->IsZero())
-    return Frame::FormatText("Clear to 0");
   const bool disabled = sampledEnable_.is_zero();
+  if (!disabled && !ports_[kPreset]->IsZero())
+    return Frame::FormatText("Reset to 1");
+  if (!disabled && !ports_[kClear]->IsZero())
+    return Frame::FormatText("Clear to 0");
   if (width_ >= 17) {
     const std::string state = Frame::HexText(state_), data = Frame::HexText(sampledData_);
     if (disabled)

@@ -98,6 +98,28 @@ TEST(FlipFlop, BusAsyncControlsBitByBit) {
                    });
 }
 
+// An asserted control bit that is also undefined follows the undefined-bit
+// rules of OR and AND NOT: the state bit turns undefined unless it already has
+// the value the control gives.
+TEST(FlipFlop, BusUndefinedControlBitsLeaveUndefinedState) {
+  Design design;
+  RegisterDesign(design, {{"array_width", 32}}, 32, {"datain", "preset", "clear"});
+  ASSERT_FALSE(design.Build());
+  design.Write("preset", 0u);
+  design.Write("clear", 0u);
+  design.Write("datain", 0x0Fu);
+  design.Run(2);
+  EXPECT_EQ(design.Read("q"), "0000000F");
+  design.Write("preset", Value(0x11, 32, 0x11)); // bit 0 already 1; bit 4 was 0
+  design.Run(0);
+  EXPECT_EQ(design.Read("q"), "000000XF");
+  design.Write("preset", 0u);
+  design.Write("clear", Value(0x101, 32, 0x101)); // bit 0 was 1; bit 8 already 0
+  design.Run(0);
+  EXPECT_EQ(design.Read("q"), "000000XX");
+  TakeMessages();
+}
+
 // The next clock edge is skipped while datain equals the state: the node's
 // clock-pending bit follows its pending flag through the manager.
 TEST(FlipFlop, PendingFollowsDataAgainstState) {
