@@ -27,21 +27,24 @@ void ConsoleWrite(const std::string& text) {
   WriteToStdout(text);
 }
 
-void ConsolePrintf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+std::string FormatString(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int length = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
-  if (length < 0) {
-    va_end(args);
-    return;
-  }
+  if (length < 0)
+    return std::string();
   std::vector<char> buffer(static_cast<size_t>(length) + 1);
   std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+void ConsolePrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatString(format, args);
   va_end(args);
-  ConsoleWrite(std::string(buffer.data(), static_cast<size_t>(length)));
+  ConsoleWrite(text);
 }
 
 ConsoleSink SetConsoleSink(ConsoleSink sink) {

@@ -2,6 +2,7 @@
 // so a host or a test can redirect it.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,9 @@ using ConsoleSink = std::function<void(const std::string&)>;
 
 // printf-style output. Never pass outside text as the format: use ConsoleWrite.
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The text a printf-style format gives; empty when the format cannot be applied.
+std::string FormatString(const char* format, va_list args);
 
 // Prints a text as it stands ('%' included).
 void ConsoleWrite(const std::string& text);

@@ -1,11 +1,10 @@
 #include "sim/nodes/node_frame.h"
 
+#include "support/console.h"
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 namespace Sim {
 namespace Frame {
@@ -82,18 +81,9 @@ bool IsDrivenBy(Port_Base* input, const Node_Base* driver) {
 std::unique_ptr<std::string> FormatText(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length < 0) {
-    va_end(args);
-    return nullptr;
-  }
-  std::vector<char> buffer(static_cast<size_t>(length) + 1);
-  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  auto text = std::make_unique<std::string>(FormatString(format, args));
   va_end(args);
-  return std::make_unique<std::string>(buffer.data(), static_cast<size_t>(length));
+  return text;
 }
 
 std::string HexText(const NUVO_UINTEGER& value) {
