@@ -57,6 +57,18 @@ std::string thrown_text(void (*f)()) {
   return "(nothing thrown)";
 }
 
+// The division errors are string objects, not character pointers.
+std::string thrown_string(void (*f)()) {
+  try {
+    f();
+  } catch (const std::string& text) {
+    return text;
+  } catch (...) {
+    return "(not a string object)";
+  }
+  return "(nothing thrown)";
+}
+
 TEST(NuvoUinteger, ConstructionNormalisesWidthAndMasks) {
   struct Case { uint32_t value; int width; int want_width; uint32_t want_word0; };
   const Case cases[] = {{0xFF, 4, 4, 0xF}, {5, 0, 1, 1}, {5, -3, 1, 1}, {0xFFFFFFFF, 32, 32, 0xFFFFFFFF},
@@ -401,9 +413,9 @@ TEST(NuvoUinteger, DivisionAndRemainder) {
     EXPECT_EQ(rz.width(), 40);
     EXPECT_EQ(rz.x_word(1), 0xFFu);
   }
-  EXPECT_EQ(thrown_text([] { (void)(U(9, 40) / U(1, 8)); }),
+  EXPECT_EQ(thrown_string([] { (void)(U(9, 40) / U(1, 8)); }),
             "NUVO_UINTEGER operator / only supports division between 32 bit NUVO_UINTEGERs");
-  EXPECT_EQ(thrown_text([] { (void)(U(9, 8) % U(1, 33)); }),
+  EXPECT_EQ(thrown_string([] { (void)(U(9, 8) % U(1, 33)); }),
             "NUVO_UINTEGER operator % only supports division between 32 bit NUVO_UINTEGERs");
 }
 
