@@ -366,6 +366,7 @@ void NUVO_UINTEGER::assign_wide(const NUVO_UINTEGER& source) {
 }
 
 // Equal wide widths trade storage; anything else is an ordinary width-keeping copy.
+// The source is left holding this value's old planes, flags and no stale text.
 NUVO_UINTEGER& NUVO_UINTEGER::operator=(NUVO_UINTEGER&& source) noexcept {
   if (this == &source)
     return *this;
@@ -373,8 +374,11 @@ NUVO_UINTEGER& NUVO_UINTEGER::operator=(NUVO_UINTEGER&& source) noexcept {
     return *this = static_cast<const NUVO_UINTEGER&>(source);
   std::swap(value_plane, source.value_plane);
   std::swap(x_plane, source.x_plane);
+  const int32_t old_flags = state_flags & kStateFlags;
   state_flags = source.state_flags & kStateFlags;
+  source.state_flags = old_flags;
   drop_text();
+  source.drop_text();
   return *this;
 }
 

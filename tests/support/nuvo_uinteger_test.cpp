@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/nuvo_random.h"
 
@@ -250,6 +251,16 @@ TEST(NuvoUinteger, AssignmentKeepsTheDestinationWidthAndStorage) {
   U moved(U(7, 70));
   EXPECT_EQ(moved.width(), 70);
   EXPECT_EQ(moved.to_uint(), 7u);
+  // A wide move of equal width trades the two values whole: no stale text, no
+  // undefined bits without their flag.
+  U given(5, 40), taker(0, 40);
+  EXPECT_STREQ(given.to_hex(), "0000000005");
+  taker.set_all_x();
+  taker = std::move(given);
+  EXPECT_EQ(taker.to_uint(), 5u);
+  EXPECT_FALSE(taker.has_x());
+  EXPECT_TRUE(given.has_x());
+  EXPECT_STREQ(given.to_hex(), "XXXXXXXXXX");
 }
 
 TEST(NuvoUinteger, SumWidthsAndUndefinedPlanes) {
