@@ -2,7 +2,7 @@
 // both sides of the one-word boundary.
 #include <benchmark/benchmark.h>
 
-#include "support/nuvo_uinteger.h"
+#include "support/nuvo_sinteger.h"
 
 namespace {
 
@@ -47,6 +47,16 @@ void BM_ShiftLeft(benchmark::State& state) {
   Binary(state, [](const auto& a, const auto&) { return a << 3; });
 }
 
+// The signed adder's last step: a signed sum plus a one-bit unsigned carry-in.
+void BM_SignedCarryIn(benchmark::State& state) {
+  const NUVO_SINTEGER a(-12345, int(state.range(0)));
+  const NUVO_UINTEGER cin(1, 1);
+  for (auto _ : state) {
+    NUVO_SINTEGER r = a + cin;
+    benchmark::DoNotOptimize(r);
+  }
+}
+
 } // namespace
 
 BENCHMARK(BM_Copy)->Arg(8)->Arg(32)->Arg(40)->Arg(128);
@@ -55,3 +65,4 @@ BENCHMARK(BM_Add)->Arg(8)->Arg(32)->Arg(40)->Arg(128);
 BENCHMARK(BM_And)->Arg(8)->Arg(32)->Arg(40)->Arg(128);
 BENCHMARK(BM_Equal)->Arg(8)->Arg(32)->Arg(40)->Arg(128);
 BENCHMARK(BM_ShiftLeft)->Arg(8)->Arg(32)->Arg(40)->Arg(128);
+BENCHMARK(BM_SignedCarryIn)->Arg(8)->Arg(31)->Arg(40);

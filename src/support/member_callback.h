@@ -12,7 +12,9 @@ public:
   using PlainFunction = int (*)(Args...);
 
   MemberCallback() = default;
-  explicit MemberCallback(PlainFunction function) : plain_(function), invoke_(&InvokePlain) {}
+  // A null function leaves the callback unset rather than set to crash when called.
+  explicit MemberCallback(PlainFunction function)
+      : plain_(function), invoke_(function != nullptr ? &InvokePlain : nullptr) {}
 
   template <typename T, typename R>
   MemberCallback(T* object, R (T::*member)(Args...)) : object_(object), invoke_(&InvokeMember<T, R>) {

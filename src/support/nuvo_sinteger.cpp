@@ -217,6 +217,14 @@ NUVO_SINTEGER operator+(const NUVO_SINTEGER& a, const NUVO_SINTEGER& b) {
 // narrowed to one bit above it whenever the sum fits there.
 static S mixed_sum(const S& s, const U& u) {
   const int w = max_width(s, u);
+  // One-word operands sum exactly in 64 bits, so that a one-word result (the
+  // signed adder's carry-in step) never allocates.
+  if (w < 32) {
+    const int64_t sum = int64_t(s.to_int()) + u.to_uint();
+    const int width = fits_signed(sum, w + 1) ? w + 1 : w + 2;
+    if (U::fits_word(width))
+      return with_planes_of(U(static_cast<uint32_t>(sum), width), u, width);
+  }
   U sum = static_cast<const U&>(sign_extended(s, w + 2)) + zero_extended(u, w + 2);
   S r = with_planes_of(sum, u, w + 2);
   if (((r.word(w / 32) >> (w % 32)) & 1u) == unsigned(r.is_negative()))

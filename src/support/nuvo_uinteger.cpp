@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "support/nuvo_random.h"
@@ -10,8 +11,14 @@ namespace {
 
 const char* const kBitError = "NUVO_UINTEGER::bit() called with illegal bit_position";
 const char* const kSetBitError = "NUVO_UINTEGER::set_bit() called with illegal bit_position";
-const char* const kDivideError = "NUVO_UINTEGER operator / only supports division between 32 bit NUVO_UINTEGERs";
-const char* const kModuloError = "NUVO_UINTEGER operator % only supports division between 32 bit NUVO_UINTEGERs";
+const char* const kDivideHead = "NUVO_UINTEGER operator / only supports division between ";
+const char* const kModuloHead = "NUVO_UINTEGER operator % only supports division between ";
+constexpr int kDivisionWidth = 32;
+
+// Unlike the bit-position errors, the division errors are string objects.
+[[noreturn]] void throw_division_error(const char* head) {
+  throw std::string(head) + std::to_string(kDivisionWidth) + " bit NUVO_UINTEGERs";
+}
 
 // A width computed in 64 bits that leaves the int range counts as 1, like 0 does.
 int checked_width(int64_t width) { return width < 1 || width > INT_MAX ? 1 : static_cast<int>(width); }
@@ -359,6 +366,7 @@ void NUVO_UINTEGER::assign_wide(const NUVO_UINTEGER& source) {
 }
 
 // Equal wide widths trade storage; anything else is an ordinary width-keeping copy.
+// The source is left holding this value's old planes, flags and no stale text.
 NUVO_UINTEGER& NUVO_UINTEGER::operator=(NUVO_UINTEGER&& source) noexcept {
   if (this == &source)
     return *this;
@@ -366,8 +374,11 @@ NUVO_UINTEGER& NUVO_UINTEGER::operator=(NUVO_UINTEGER&& source) noexcept {
     return *this = static_cast<const NUVO_UINTEGER&>(source);
   std::swap(value_plane, source.value_plane);
   std::swap(x_plane, source.x_plane);
+  const int32_t old_flags = state_flags & kStateFlags;
   state_flags = source.state_flags & kStateFlags;
+  source.state_flags = old_flags;
   drop_text();
+  source.drop_text();
   return *this;
 }
 
@@ -555,7 +566,7 @@ NUVO_UINTEGER operator/(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b) {
     return r;
   }
   if (!a.fits_word() || !b.fits_word())
-    throw kDivideError;
+    throw_division_error(kDivideHead);
   r.value_plane.word = a.value_plane.word / b.value_plane.word;
   return r;
 }
@@ -567,7 +578,7 @@ NUVO_UINTEGER operator%(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b) {
     return r;
   }
   if (!a.fits_word() || !b.fits_word())
-    throw kModuloError;
+    throw_division_error(kModuloHead);
   r.value_plane.word = a.value_plane.word % b.value_plane.word;
   return r;
 }

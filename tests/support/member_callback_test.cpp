@@ -35,6 +35,9 @@ TEST(MemberCallbackTest, UnsetUntilBound) {
   int x = 1;
   EXPECT_EQ(unset(&x), 0);
   EXPECT_TRUE(MemberCallback<int*>(&Twice).IsSet());
+  const MemberCallback<int*> no_function(static_cast<MemberCallback<int*>::PlainFunction>(nullptr));
+  EXPECT_FALSE(no_function.IsSet());
+  EXPECT_EQ(no_function(&x), 0);
 }
 
 TEST(MemberCallbackTest, CopiesCallTheSameMemberOnTheSameObject) {

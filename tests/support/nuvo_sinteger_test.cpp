@@ -119,6 +119,14 @@ TEST(NuvoSinteger, MixedSumsAreExact) {
   U ux(1, 1);
   ux.set_z();
   EXPECT_TRUE((S(1, 4) + ux).is_z());
+  U carry_x(0, 1);
+  carry_x.set_x_bit(0);
+  const S sum_x = S(-2, 31) + carry_x; // the undefined plane is the unsigned operand's
+  EXPECT_EQ(sum_x.width(), 32);
+  EXPECT_EQ(sum_x.to_int(), -2);
+  EXPECT_EQ(sum_x.x_word(0), 1u);
+  EXPECT_TRUE(sum_x.has_x());
+  EXPECT_EQ((S(0x3FFFFFFF, 31) + U(0x7FFFFFFF, 31)).width(), 33);
   EXPECT_EQ((S(-8, 4) - U(1, 4)).width(), 4); // wraps: no caller relies on more
   EXPECT_EQ((S(-8, 4) - U(1, 4)).to_int(), 7);
   EXPECT_EQ((U(3, 4) - S(-2, 4)).to_uint(), 5u);
@@ -268,6 +276,7 @@ TEST(NuvoSinteger, MatchesInt128Arithmetic) {
       const U ub(b);
       const s128 uvb = static_cast<s128>(static_cast<u128>(vb) & ((u128(1) << wb) - 1));
       ASSERT_TRUE(to128(a + ub) == va + uvb);
+      ASSERT_EQ((a + ub).width(), fits(va + uvb, w + 1) ? w + 1 : w + 2);
       ASSERT_EQ(a < ub, va < uvb);
       const unsigned n = nuvo_random() % 70;
       S shifted = a;

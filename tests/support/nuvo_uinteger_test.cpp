@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/nuvo_random.h"
 
@@ -53,6 +54,18 @@ std::string thrown_text(void (*f)()) {
     f();
   } catch (const char* text) {
     return text;
+  }
+  return "(nothing thrown)";
+}
+
+// The division errors are string objects, not character pointers.
+std::string thrown_string(void (*f)()) {
+  try {
+    f();
+  } catch (const std::string& text) {
+    return text;
+  } catch (...) {
+    return "(not a string object)";
   }
   return "(nothing thrown)";
 }
@@ -238,6 +251,16 @@ TEST(NuvoUinteger, AssignmentKeepsTheDestinationWidthAndStorage) {
   U moved(U(7, 70));
   EXPECT_EQ(moved.width(), 70);
   EXPECT_EQ(moved.to_uint(), 7u);
+  // A wide move of equal width trades the two values whole: no stale text, no
+  // undefined bits without their flag.
+  U given(5, 40), taker(0, 40);
+  EXPECT_STREQ(given.to_hex(), "0000000005");
+  taker.set_all_x();
+  taker = std::move(given);
+  EXPECT_EQ(taker.to_uint(), 5u);
+  EXPECT_FALSE(taker.has_x());
+  EXPECT_TRUE(given.has_x());
+  EXPECT_STREQ(given.to_hex(), "XXXXXXXXXX");
 }
 
 TEST(NuvoUinteger, SumWidthsAndUndefinedPlanes) {
@@ -401,9 +424,9 @@ TEST(NuvoUinteger, DivisionAndRemainder) {
     EXPECT_EQ(rz.width(), 40);
     EXPECT_EQ(rz.x_word(1), 0xFFu);
   }
-  EXPECT_EQ(thrown_text([] { (void)(U(9, 40) / U(1, 8)); }),
+  EXPECT_EQ(thrown_string([] { (void)(U(9, 40) / U(1, 8)); }),
             "NUVO_UINTEGER operator / only supports division between 32 bit NUVO_UINTEGERs");
-  EXPECT_EQ(thrown_text([] { (void)(U(9, 8) % U(1, 33)); }),
+  EXPECT_EQ(thrown_string([] { (void)(U(9, 8) % U(1, 33)); }),
             "NUVO_UINTEGER operator % only supports division between 32 bit NUVO_UINTEGERs");
 }
 
