@@ -44,11 +44,13 @@ void Scheduler::SetClockPending(int registryIndex, bool pending) {
 void Scheduler::Initialise() {
   // Ids are unique and bounded by the largest one handed out, which may exceed
   // the registry's size when a node replaced another of the same name.
-  size_t slots = clockPending_.size() + 1;
+  size_t slotCount = clockPending_.size() + 1;
   for (const Node_Base* node : nodes_)
-    slots = std::max<size_t>(slots, size_t{node->GetId()} + 1);
-  nodesById_.assign(slots, nullptr);
-  queue_.Reset(slots);
+    slotCount = std::max<size_t>(slotCount, size_t{node->GetId()} + 1);
+  slots_.assign(slotCount, IdSlot{});
+  queued_.assign(slotCount, 0);
+  successorIds_.clear();
+  queue_.Reset(slotCount);
 
   BuildDependents();
   OnDependentsBuilt();
@@ -56,23 +58,36 @@ void Scheduler::Initialise() {
   OrderFanout();
 
   for (Node_Base* node : nodes_) {
-    nodesById_[node->GetId()] = node;
-    const int k = node->GetIndex();
-    std::vector<Node_Base*>& fanout = node->Fanout();
-    fanout.clear();
-    if (DependentCount(k) == 1) {
-      node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
-    } else {
-      node->SetSuccessor(nullptr);
-      for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
-        fanout.push_back(nodeAt_[*d]);
-    }
-    Queue(node);
+    const uint32_t id = node->GetId();
+    slots_[id].node = node;
+    // A node left queued by an unstable-loop report stays out of the queue.
+    queued_[id] = node->IsQueued() ? 1 : 0;
+    LinkSuccessors(node);
+    Queue(id);
   }
   ClearDependents();
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
+}
+
+void Scheduler::LinkSuccessors(Node_Base* node) {
+  const int k = node->GetIndex();
+  IdSlot& slot = slots_[node->GetId()];
+  slot.successorsBegin = static_cast<uint32_t>(successorIds_.size());
+  for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
+    successorIds_.push_back(nodeAt_[*d]->GetId());
+  slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());
+
+  std::vector<Node_Base*>& fanout = node->Fanout();
+  fanout.clear();
+  if (DependentCount(k) == 1) {
+    node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
+    return;
+  }
+  node->SetSuccessor(nullptr);
+  for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
+    fanout.push_back(nodeAt_[*d]);
 }
 
 int Scheduler::EvaluationLimitFor(size_t nodeCount) {
@@ -114,43 +129,48 @@ void Scheduler::ClockStep() {
     if (!clockPending_[k] || nodeAt_[k] == nullptr)
       continue;
     if (nodeAt_[k]->Clock())
-      QueueSuccessors(nodeAt_[k]);
+      QueueSuccessors(nodeAt_[k]->GetId());
   }
 }
 
 void Scheduler::Propagate() {
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
-      Queue(input);
+      Queue(input->GetId());
   evaluations_ = 0;
   while (!queue_.Empty()) {
-    Node_Base* node = nodesById_[queue_.PopMin()];
+    const uint32_t id = queue_.PopMin();
+    Node_Base* node = slots_[id].node;
+    queued_[id] = 0;
     node->SetQueued(false);
     if (node->Evaluate())
-      QueueSuccessors(node);
+      QueueSuccessors(id);
     if (++evaluations_ > evaluationLimit_)
       ReportUnstable();
   }
 }
 
-void Scheduler::Queue(Node_Base* node) {
-  if (node->IsQueued())
+void Scheduler::Queue(uint32_t id) {
+  if (queued_[id])
     return;
-  node->SetQueued(true);
-  queue_.Push(node->GetId());
+  queued_[id] = 1;
+  slots_[id].node->SetQueued(true);
+  queue_.Push(id);
 }
 
-void Scheduler::QueueSuccessors(Node_Base* node) {
-  if (Node_Base* successor = node->GetSuccessor()) {
-    Queue(successor);
+void Scheduler::QueueSuccessors(uint32_t id) {
+  const IdSlot& slot = slots_[id];
+  if (slot.successorsEnd - slot.successorsBegin == 1) {
+    Queue(successorIds_[slot.successorsBegin]);
     return;
   }
-  ScheduleFanout(node);
+  ScheduleFanout(id);
 }
 
-void Scheduler::ScheduleFanout(Node_Base* node) {
-  for (Node_Base* dependent : node->Fanout())
-    Queue(dependent);
+void Scheduler::ScheduleFanout(uint32_t id) {
+  const IdSlot& slot = slots_[id];
+  for (uint32_t i = slot.successorsBegin; i != slot.successorsEnd; ++i)
+    Queue(successorIds_[i]);
 }
 
 void Scheduler::ReportUnstable() {
@@ -165,8 +185,8 @@ void Scheduler::ReportUnstable() {
   std::string list;
   while (!queue_.Empty()) {
     const uint32_t id = queue_.PopMin();
-    if (!warned_ && nodesById_[id] != nullptr)
-      list += " " + nodesById_[id]->GetName();
+    if (!warned_ && slots_[id].node != nullptr)
+      list += " " + slots_[id].node->GetName();
   }
   if (warned_)
     return;

@@ -57,9 +57,11 @@ public:
 private:
   void ClockStep();
   void Propagate();
-  void Queue(Node_Base* node);
-  void QueueSuccessors(Node_Base* node);
-  void ScheduleFanout(Node_Base* node);
+  void Queue(uint32_t id);
+  void QueueSuccessors(uint32_t id);
+  void ScheduleFanout(uint32_t id);
+  // The node's successor or fan-out list, and its range of successor ids.
+  void LinkSuccessors(Node_Base* node);
   void ReportUnstable();
   void OnDependentsBuilt() {}
   // Registry index of a node of this scheduler, or -1.
@@ -79,7 +81,18 @@ private:
   std::vector<bool> clockPending_;
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
-  std::vector<Node_Base*> nodesById_;
+  // Per id, what the per-cycle path needs, so that queueing a node touches
+  // dense arrays only: the node, and its successors as a range of
+  // successorIds_ (a single successor is a range of one).
+  struct IdSlot {
+    Node_Base* node = nullptr;
+    uint32_t successorsBegin = 0;
+    uint32_t successorsEnd = 0;
+  };
+  std::vector<IdSlot> slots_;
+  std::vector<uint32_t> successorIds_;
+  // The nodes' queued flags by id; the nodes' own flags are kept in step.
+  std::vector<uint8_t> queued_;
   // This scheduler's node at each registry index (null for null entries).
   std::vector<Node_Base*> nodeAt_;
   // The dependents map while it exists (set-up only), in compressed rows by
