@@ -140,6 +140,15 @@ TEST_F(SchedulerTest, UnstableLoopReportedOnceAndDrainedNodesStayQueued) {
   EXPECT_EQ(scheduler->LastEvaluations(), 0);
   EXPECT_EQ(a1->evaluations, a1Evaluations);
   EXPECT_EQ(a2->evaluations, a2Evaluations);
+
+  // A new scheduler leaves the drained node out as well.
+  TestGate* const drained = messages[2].back() == '1' ? a1 : a2;
+  const int drainedEvaluations = drained->evaluations;
+  Sim::FeedthroughMap answers;
+  manager.QueryFeedthrough(answers);
+  manager.Run(1);
+  EXPECT_TRUE(drained->IsQueued());
+  EXPECT_EQ(drained->evaluations, drainedEvaluations);
 }
 
 TEST_F(SchedulerTest, ClockBitsFollowRegistryIndexPastNullEntries) {
