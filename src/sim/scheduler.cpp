@@ -3,6 +3,7 @@
 #include "sim/manager.h"
 #include "sim/node_base.h"
 #include "sim/node_perimeter_in.h"
+#include "sim/port_in.h"
 #include "support/message_queue.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ void Scheduler::Initialise() {
     Queue(id);
   }
   ClearDependents();
+  CollectHotLines();
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -120,6 +122,45 @@ void Scheduler::ResetRun() {
   initialised_ = false;
 }
 
+void Scheduler::CollectHotLines() {
+  // A small design stays in the caches, where prefetches only cost time.
+  constexpr size_t kPrefetchFromNodes = 8192;
+  prefetch_ = nodes_.size() >= kPrefetchFromNodes;
+  hotLineStart_.assign(prefetch_ ? slots_.size() + 1 : 0, 0);
+  hotLines_.clear();
+  if (!prefetch_)
+    return;
+  for (size_t id = 0; id < slots_.size(); ++id) {
+    if (slots_[id].node != nullptr)
+      CollectHotLines(slots_[id].node);
+    hotLineStart_[id + 1] = static_cast<uint32_t>(hotLines_.size());
+  }
+}
+
+void Scheduler::CollectHotLines(const Node_Base* node) {
+  // A node's own fields follow the few of Node_Base, in its first line or the
+  // next; a narrow port's hot words lie within its first 56 bytes.
+  const auto start = reinterpret_cast<uintptr_t>(node);
+  hotLines_.push_back(start);
+  hotLines_.push_back(start + 63);
+  for (const auto& entry : node->details_->ports) {
+    const Port_Base* port = entry.second.get();
+    hotLines_.push_back(reinterpret_cast<uintptr_t>(port));
+    hotLines_.push_back(reinterpret_cast<uintptr_t>(port) + 55);
+    const auto* input = dynamic_cast<const Port_In*>(port);
+    if (input != nullptr && input->GetDriver()->LowWordAddress() != nullptr)
+      hotLines_.push_back(reinterpret_cast<uintptr_t>(input->GetDriver()->LowWordAddress()));
+  }
+}
+
+void Scheduler::PrefetchNext() {
+  if (queue_.Empty())
+    return;
+  const uint32_t id = queue_.PeekMin();
+  for (uint32_t i = hotLineStart_[id]; i != hotLineStart_[id + 1]; ++i)
+    __builtin_prefetch(reinterpret_cast<const void*>(hotLines_[i]));
+}
+
 // Walks the registry indices rather than the nodes, so unclocked nodes cost a
 // bit test and no memory access. Nodes are registered in index order, so this
 // is node-list order.
@@ -140,6 +181,8 @@ void Scheduler::Propagate() {
   evaluations_ = 0;
   while (!queue_.Empty()) {
     const uint32_t id = queue_.PopMin();
+    if (prefetch_)
+      PrefetchNext();
     Node_Base* node = slots_[id].node;
     queued_[id] = 0;
     node->SetQueued(false);

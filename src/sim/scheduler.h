@@ -62,6 +62,13 @@ private:
   void ScheduleFanout(uint32_t id);
   // The node's successor or fan-out list, and its range of successor ids.
   void LinkSuccessors(Node_Base* node);
+  // Fills the hot lines of every node when the design is large enough.
+  void CollectHotLines();
+  // The memory an evaluation of the node is likely to touch: the node, its
+  // ports and the words its inputs read.
+  void CollectHotLines(const Node_Base* node);
+  // Starts loading what the next queued node will touch.
+  void PrefetchNext();
   void ReportUnstable();
   void OnDependentsBuilt() {}
   // Registry index of a node of this scheduler, or -1.
@@ -93,6 +100,13 @@ private:
   std::vector<uint32_t> successorIds_;
   // The nodes' queued flags by id; the nodes' own flags are kept in step.
   std::vector<uint8_t> queued_;
+  // Per id, a range of hotLines_: hotLineStart_[id] .. hotLineStart_[id + 1].
+  // A large design outgrows the caches and evaluation waits on misses on
+  // scattered node and port objects; loading the next node's while this one
+  // evaluates overlaps them.
+  std::vector<uint32_t> hotLineStart_;
+  std::vector<uintptr_t> hotLines_;
+  bool prefetch_ = false;
   // This scheduler's node at each registry index (null for null entries).
   std::vector<Node_Base*> nodeAt_;
   // The dependents map while it exists (set-up only), in compressed rows by
