@@ -23,8 +23,11 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   nodeAt_[registryIndex] = node;
   nodes_.push_back(node);
   node->SetIndex(registryIndex);
+  const bool top = node->GetName() == "(top)";
+  if (top)
+    topIndex_ = registryIndex;
   // The (top) constant node is a perimeter input by type but no design input.
-  if (dynamic_cast<Node_Perimeter_In*>(node) != nullptr && node->GetName() != "(top)")
+  if (dynamic_cast<Node_Perimeter_In*>(node) != nullptr && !top)
     designInputs_.push_back(node);
   node->SetManager(manager_);
   clockPending_[registryIndex] = !node->IsIdle();
@@ -34,6 +37,7 @@ void Scheduler::ClearNodes() {
   nodes_.clear();
   designInputs_.clear();
   nodeAt_.clear();
+  topIndex_ = -1;
 }
 
 void Scheduler::SetClockPending(int registryIndex, bool pending) {
@@ -52,6 +56,12 @@ void Scheduler::Initialise() {
   queued_.assign(slotCount, 0);
   successorIds_.clear();
   queue_.Reset(slotCount);
+  // A small design stays in the caches, where prefetches only cost time.
+  constexpr size_t kPrefetchFromNodes = 8192;
+  prefetch_ = nodes_.size() >= kPrefetchFromNodes;
+  hotLines_.clear();
+  if (prefetch_)
+    hotLines_.reserve(nodes_.size() * 12);
 
   BuildDependents();
   OnDependentsBuilt();
@@ -64,10 +74,11 @@ void Scheduler::Initialise() {
     // A node left queued by an unstable-loop report stays out of the queue.
     queued_[id] = node->IsQueued() ? 1 : 0;
     LinkSuccessors(node);
+    if (prefetch_)
+      CollectHotLines(node);
     Queue(id);
   }
   ClearDependents();
-  CollectHotLines();
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -122,22 +133,9 @@ void Scheduler::ResetRun() {
   initialised_ = false;
 }
 
-void Scheduler::CollectHotLines() {
-  // A small design stays in the caches, where prefetches only cost time.
-  constexpr size_t kPrefetchFromNodes = 8192;
-  prefetch_ = nodes_.size() >= kPrefetchFromNodes;
-  hotLineStart_.assign(prefetch_ ? slots_.size() + 1 : 0, 0);
-  hotLines_.clear();
-  if (!prefetch_)
-    return;
-  for (size_t id = 0; id < slots_.size(); ++id) {
-    if (slots_[id].node != nullptr)
-      CollectHotLines(slots_[id].node);
-    hotLineStart_[id + 1] = static_cast<uint32_t>(hotLines_.size());
-  }
-}
-
 void Scheduler::CollectHotLines(const Node_Base* node) {
+  IdSlot& slot = slots_[node->GetId()];
+  slot.hotLinesBegin = static_cast<uint32_t>(hotLines_.size());
   // A node's own fields follow the few of Node_Base, in its first line or the
   // next; a narrow port's hot words lie within its first 56 bytes.
   const auto start = reinterpret_cast<uintptr_t>(node);
@@ -147,17 +145,21 @@ void Scheduler::CollectHotLines(const Node_Base* node) {
     const Port_Base* port = entry.second.get();
     hotLines_.push_back(reinterpret_cast<uintptr_t>(port));
     hotLines_.push_back(reinterpret_cast<uintptr_t>(port) + 55);
-    const auto* input = dynamic_cast<const Port_In*>(port);
-    if (input != nullptr && input->GetDriver()->LowWordAddress() != nullptr)
-      hotLines_.push_back(reinterpret_cast<uintptr_t>(input->GetDriver()->LowWordAddress()));
+    // Input and not output: a Port_In (constant ports answer both).
+    if (!port->IsInput() || port->IsOutput())
+      continue;
+    const uint32_t* word = static_cast<const Port_In*>(port)->GetDriver()->LowWordAddress();
+    if (word != nullptr)
+      hotLines_.push_back(reinterpret_cast<uintptr_t>(word));
   }
+  slot.hotLinesEnd = static_cast<uint32_t>(hotLines_.size());
 }
 
 void Scheduler::PrefetchNext() {
   if (queue_.Empty())
     return;
-  const uint32_t id = queue_.PeekMin();
-  for (uint32_t i = hotLineStart_[id]; i != hotLineStart_[id + 1]; ++i)
+  const IdSlot& slot = slots_[queue_.PeekMin()];
+  for (uint32_t i = slot.hotLinesBegin; i != slot.hotLinesEnd; ++i)
     __builtin_prefetch(reinterpret_cast<const void*>(hotLines_[i]));
 }
 

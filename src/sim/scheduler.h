@@ -62,8 +62,6 @@ private:
   void ScheduleFanout(uint32_t id);
   // The node's successor or fan-out list, and its range of successor ids.
   void LinkSuccessors(Node_Base* node);
-  // Fills the hot lines of every node when the design is large enough.
-  void CollectHotLines();
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(const Node_Base* node);
@@ -89,26 +87,27 @@ private:
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   // Per id, what the per-cycle path needs, so that queueing a node touches
-  // dense arrays only: the node, and its successors as a range of
-  // successorIds_ (a single successor is a range of one).
+  // dense arrays only: the node, its successors as a range of successorIds_
+  // (a single successor is a range of one) and its range of hotLines_.
   struct IdSlot {
     Node_Base* node = nullptr;
     uint32_t successorsBegin = 0;
     uint32_t successorsEnd = 0;
+    uint32_t hotLinesBegin = 0;
+    uint32_t hotLinesEnd = 0;
   };
   std::vector<IdSlot> slots_;
   std::vector<uint32_t> successorIds_;
   // The nodes' queued flags by id; the nodes' own flags are kept in step.
   std::vector<uint8_t> queued_;
-  // Per id, a range of hotLines_: hotLineStart_[id] .. hotLineStart_[id + 1].
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one
   // evaluates overlaps them.
-  std::vector<uint32_t> hotLineStart_;
   std::vector<uintptr_t> hotLines_;
   bool prefetch_ = false;
   // This scheduler's node at each registry index (null for null entries).
   std::vector<Node_Base*> nodeAt_;
+  int topIndex_ = -1; // registry index of the (top) node
   // The dependents map while it exists (set-up only), in compressed rows by
   // registry index: driver k feeds the nodes whose registry indices are
   // dependentIndex_[dependentStart_[k] .. dependentStart_[k + 1]). Flat arrays
