@@ -61,7 +61,7 @@ void Scheduler::Initialise() {
   prefetch_ = nodes_.size() >= kPrefetchFromNodes;
   hotLines_.clear();
   if (prefetch_)
-    hotLines_.reserve(nodes_.size() * 12);
+    hotLines_.reserve(nodes_.size() * 12); // a node and a few ports each
 
   BuildDependents();
   OnDependentsBuilt();
