@@ -61,6 +61,7 @@ private:
   std::unique_ptr<NUVO_UINTEGER> constantValue_;
 
 protected:
+  // Last: a narrow port's reads never touch it.
   NUVO_UINTEGER cache_; // the buffer GetValue fills and returns
 };
 
