@@ -160,7 +160,7 @@ void BM_Initialise(benchmark::State& state, Shape shape) {
 // graph fits in the cache.
 BENCHMARK_CAPTURE(BM_Propagate, chain, Shape::Chain)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Propagate, reverse_chain, Shape::ReverseChain)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Propagate, random_dag, Shape::RandomDag)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Propagate, random_dag, Shape::RandomDag)->Arg(100000)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Initialise, chain, Shape::Chain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Initialise, reverse_chain, Shape::ReverseChain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Initialise, random_dag, Shape::RandomDag)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -8,7 +8,7 @@
 
 namespace Sim {
 
-Node_Base::Node_Base() = default;
+Node_Base::Node_Base() : details_(std::make_unique<Details>()) {}
 
 Node_Base::~Node_Base() = default;
 
@@ -20,13 +20,13 @@ Port_Base* Node_Base::FindPort(const std::string& name) {
 }
 
 Port_Base* Node_Base::OwnPort(const std::string& name) const {
-  const auto found = ports_.find(name);
-  return found == ports_.end() ? nullptr : found->second.get();
+  const auto found = details_->ports.find(name);
+  return found == details_->ports.end() ? nullptr : found->second.get();
 }
 
 Port_Base* Node_Base::ReportMissingPort(const std::string& name) const {
   QueueMessage(MessageLevel::Error, "Referenced non-existent port name '" + name + "' on '" + TypeLabel() +
-                                        "'node '" + name_ + "'. Unable to connect models (using X instead).");
+                                        "'node '" + details_->name + "'. Unable to connect models (using X instead).");
   return TopNode()->UnusedPort();
 }
 
@@ -60,7 +60,7 @@ void Node_Base::CreatePorts(const NDB::ParamQuery&) {
   QueueMessage(MessageLevel::InternalError,
                "CreatePorts() reached in abstract class Node_Base. Function should be overridden when creating "
                "node model. Call was on object: " +
-                   name_);
+                   details_->name);
 }
 
 std::unique_ptr<std::string> Node_Base::Describe() const {
@@ -110,26 +110,27 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     return nullptr;
   }
   Port_Base* const added = port.get();
-  std::unique_ptr<Port_Base>& slot = ports_[added->GetName()];
+  std::unique_ptr<Port_Base>& slot = details_->ports[added->GetName()];
   if (slot) {
     // The displaced port leaves the lists (it no longer belongs to the node's
     // interface) but other ports may still read it.
-    EraseFirst(inputs_, slot.get());
-    EraseFirst(registeredOutputs_, slot.get());
-    displacedPorts_.push_back(std::move(slot));
+    EraseFirst(details_->inputs, slot.get());
+    EraseFirst(details_->registeredOutputs, slot.get());
+    details_->displacedPorts.push_back(std::move(slot));
   }
   slot = std::move(port);
   if (added->IsInput())
-    inputs_.push_back(added);
+    details_->inputs.push_back(added);
   if (added->IsOutput() && added->IsRegistered())
-    registeredOutputs_.push_back(added);
+    details_->registeredOutputs.push_back(added);
+  hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
   return added;
 }
 
 std::vector<Node_Base*> Node_Base::GetDrivers() const {
   std::vector<Node_Base*> drivers;
-  drivers.reserve(inputs_.size() + 1);
-  for (Port_Base* port : inputs_) {
+  drivers.reserve(details_->inputs.size() + 1);
+  for (Port_Base* port : details_->inputs) {
     // Constant ports count as inputs but read no driver; a null owner would end
     // the list early, so neither is listed.
     const auto* input = dynamic_cast<const Port_In*>(port);
@@ -145,13 +146,14 @@ std::vector<Node_Base*> Node_Base::GetDrivers() const {
 
 bool Node_Base::Clock() {
   bool changed = false;
-  for (Port_Base* port : registeredOutputs_)
-    changed = port->Latch() || changed;
+  if (hasRegisteredOutputs_)
+    for (Port_Base* port : details_->registeredOutputs)
+      changed = port->Latch() || changed;
   return ClockHook() || changed;
 }
 
 void Node_Base::Reset() {
-  for (Port_Base* port : registeredOutputs_) {
+  for (Port_Base* port : details_->registeredOutputs) {
     port->Reset();
     port->Latch();
   }
@@ -160,8 +162,8 @@ void Node_Base::Reset() {
 
 std::vector<int> Node_Base::GetInputWidths() const {
   std::vector<int> widths;
-  widths.reserve(inputs_.size() + 1);
-  for (const Port_Base* port : inputs_)
+  widths.reserve(details_->inputs.size() + 1);
+  for (const Port_Base* port : details_->inputs)
     widths.push_back(port->GetWidth());
   widths.push_back(0);
   return widths;
@@ -190,12 +192,12 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
 }
 
 void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
-  name_ = name;
+  details_->name = name;
   id_ = id;
   queued_ = false;
-  visitCount_ = 0;
-  nameHash_ = NameHash(name, HashFlag());
-  successor_ = nullptr;
+  details_->visitCount = 0;
+  details_->nameHash = NameHash(name, HashFlag());
+  details_->successor = nullptr;
 }
 
 } // namespace Sim

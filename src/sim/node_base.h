@@ -67,7 +67,7 @@ public:
   // point at it.
   Port_Base* AddPort(std::unique_ptr<Port_Base> port);
 
-  const std::string& GetName() const { return name_; }
+  const std::string& GetName() const { return details_->name; }
   // For each input port in order, the node owning its driver, then a null end
   // marker.
   std::vector<Node_Base*> GetDrivers() const;
@@ -77,7 +77,7 @@ public:
   void Reset();
   void CallPreSchedule() { PreSchedule(); }
   void CallPreDelete() { PreDelete(); }
-  int InputCount() const { return static_cast<int>(inputs_.size()); }
+  int InputCount() const { return static_cast<int>(details_->inputs.size()); }
   // The width of each input port in order, then a 0 end entry.
   std::vector<int> GetInputWidths() const;
 
@@ -87,17 +87,17 @@ public:
   // The registry index; -1 until the scheduler registers the node.
   int GetIndex() const { return index_; }
   void SetIndex(int index) { index_ = index; }
-  int GetNameHash() const { return nameHash_; }
-  int GetVisitCount() const { return visitCount_; }
-  void SetVisitCount(int count) { visitCount_ = count; }
+  int GetNameHash() const { return details_->nameHash; }
+  int GetVisitCount() const { return details_->visitCount; }
+  void SetVisitCount(int count) { details_->visitCount = count; }
   bool IsQueued() const { return queued_; }
   void SetQueued(bool queued) { queued_ = queued; }
-  Node_Base* GetSuccessor() const { return successor_; }
-  void SetSuccessor(Node_Base* successor) { successor_ = successor; }
-  std::vector<Node_Base*>& Fanout() { return fanout_; }
-  const std::vector<Node_Base*>& Fanout() const { return fanout_; }
-  const std::vector<Port_Base*>& Inputs() const { return inputs_; }
-  const std::vector<Port_Base*>& RegisteredOutputs() const { return registeredOutputs_; }
+  Node_Base* GetSuccessor() const { return details_->successor; }
+  void SetSuccessor(Node_Base* successor) { details_->successor = successor; }
+  std::vector<Node_Base*>& Fanout() { return details_->fanout; }
+  const std::vector<Node_Base*>& Fanout() const { return details_->fanout; }
+  const std::vector<Port_Base*>& Inputs() const { return details_->inputs; }
+  const std::vector<Port_Base*>& RegisteredOutputs() const { return details_->registeredOutputs; }
 
   // The 17-bit hash of a name, bit 0 the flag.
   static int NameHash(const std::string& name, bool flag);
@@ -113,18 +113,27 @@ private:
   friend class Manager;
   friend class Scheduler;
 
+  // What the per-cycle path never reads lives apart, so that a node's own
+  // fields (its port pointers, mostly) follow closely on the few it does.
+  struct Details {
+    int nameHash = 0;
+    int visitCount = 0;
+    Node_Base* successor = nullptr;
+    std::vector<Node_Base*> fanout;
+    std::unordered_map<std::string, std::unique_ptr<Port_Base>> ports;
+    std::vector<Port_Base*> inputs;
+    std::vector<Port_Base*> registeredOutputs;
+    std::string name;
+    std::vector<std::unique_ptr<Port_Base>> displacedPorts;
+  };
+
   unsigned id_ = 0;
   int index_ = -1;
-  int nameHash_ = 0;
-  int visitCount_ = 0;
   bool queued_ = false;
-  Node_Base* successor_ = nullptr;
-  std::vector<Node_Base*> fanout_;
-  std::unordered_map<std::string, std::unique_ptr<Port_Base>> ports_;
-  std::vector<Port_Base*> inputs_;
-  std::vector<Port_Base*> registeredOutputs_;
-  std::string name_;
-  std::vector<std::unique_ptr<Port_Base>> displacedPorts_;
+  // Spares Clock a look at the details on the nodes (nearly all) without
+  // registered outputs.
+  bool hasRegisteredOutputs_ = false;
+  std::unique_ptr<Details> details_;
 };
 
 } // namespace Sim

@@ -3,7 +3,7 @@
 namespace Sim {
 
 Port_Base::Port_Base(const std::string& name, Node_Base* owner, int width)
-    : width_(width < 1 ? 1 : width), owner_(owner), name_(name) {}
+    : owner_(owner), name_(std::make_unique<const std::string>(name)), width_(width < 1 ? 1 : width) {}
 
 Port_Base::~Port_Base() = default;
 

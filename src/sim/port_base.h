@@ -5,6 +5,7 @@
 #include "support/nuvo_uinteger.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Sim {
@@ -42,7 +43,7 @@ public:
   virtual void Reset() = 0;
   virtual bool IsRegistered() const { return true; }
 
-  const std::string& GetName() const { return name_; }
+  const std::string& GetName() const { return *name_; }
   int GetWidth() const { return width_; }
   Node_Base* GetOwner() const { return owner_; }
 
@@ -53,10 +54,12 @@ public:
   const uint32_t* LowWordAddress() const { return lowWord_; }
 
 protected:
-  int width_;
-  Node_Base* owner_;
-  std::string name_;
+  // Small, so that the fields a narrow port reads and writes every cycle
+  // share a cache line with the virtual table pointer; the name lives apart.
   const uint32_t* lowWord_ = nullptr;
+  Node_Base* owner_;
+  std::unique_ptr<const std::string> name_;
+  int width_;
 };
 
 } // namespace Sim

@@ -103,7 +103,9 @@ void Port_In::SetInversion(const NUVO_UINTEGER* mask) {
 }
 
 Port_In_Int::Port_In_Int(const std::string& name, Node_Base* owner, int width, int kind)
-    : Port_In(name, owner, width, kind), mask_(WidthMask(width_)) {}
+    : Port_In(name, owner, width, kind) {
+  narrowMask_ = WidthMask(width_);
+}
 
 const NUVO_UINTEGER& Port_In_Int::GetValue() {
   cache_ = GetValueInt();

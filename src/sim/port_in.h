@@ -45,18 +45,24 @@ public:
 protected:
   uint32_t DriverWord() const { return driverWord_ != nullptr ? *driverWord_ : driver_->GetValueInt(); }
 
-  uint32_t inversionWord_ = 0; // low 32 bits of the inversion, 0 when none
-  NUVO_UINTEGER cache_;        // the buffer GetValue fills and returns
+  // The fields a narrow read needs come first (see Port_Base).
+  uint32_t inversionWord_ = 0;      // low 32 bits of the inversion, 0 when none
+  uint32_t narrowMask_ = 0xFFFFFFFFu; // what Port_In_Int cuts its reads to
 
 private:
+  const uint32_t* driverWord_ = nullptr;
+  Port_Base* driver_ = nullptr;
+
   void AttachDriver(Port_Base* driver);
   const NUVO_UINTEGER& Source();
 
-  Port_Base* driver_ = nullptr;
-  const uint32_t* driverWord_ = nullptr;
   std::unique_ptr<NUVO_UINTEGER> inversion_;
   // A wide input driven by a constant reads it at its own full width.
   std::unique_ptr<NUVO_UINTEGER> constantValue_;
+
+protected:
+  // Last: a narrow port's reads never touch it.
+  NUVO_UINTEGER cache_; // the buffer GetValue fills and returns
 };
 
 class Port_In_Int final : public Port_In {
@@ -65,11 +71,8 @@ public:
 
   bool IsZero() override { return GetValueInt() == 0; }
   const NUVO_UINTEGER& GetValue() override;
-  uint32_t GetValueInt() override { return (DriverWord() ^ inversionWord_) & mask_; }
+  uint32_t GetValueInt() override { return (DriverWord() ^ inversionWord_) & narrowMask_; }
   void SetInversion(const NUVO_UINTEGER* mask) override;
-
-private:
-  uint32_t mask_;
 };
 
 } // namespace Sim

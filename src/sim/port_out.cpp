@@ -56,18 +56,18 @@ bool Port_Out_Reg::Latch() {
 }
 
 Port_Out_Con_Int::Port_Out_Con_Int(const std::string& name, Node_Base* owner, int width)
-    : Port_Out_Con(name, owner, width), mask_(WidthMask(width_)) {
-  lowWord_ = &value_;
+    : Port_Out_Con(name, owner, width) {
+  narrowMask_ = WidthMask(width_);
 }
 
 const NUVO_UINTEGER& Port_Out_Con_Int::GetValue() {
-  current_ = value_;
+  current_ = low_;
   return current_;
 }
 
 bool Port_Out_Con_Int::SetValueInt(uint32_t value) {
-  const bool changed = value != value_;
-  value_ = value & mask_;
+  const bool changed = value != low_;
+  low_ = value & narrowMask_;
   return changed;
 }
 

@@ -24,8 +24,11 @@ protected:
   // Stores a new current value and keeps the low word in step.
   void StoreCurrent(const NUVO_UINTEGER& value);
 
+  // Ahead of current_ so that they share a cache line with the virtual table
+  // pointer (see Port_Base).
+  uint32_t low_ = 0;                // low 32 bits of current_'s value plane; a narrow port's value
+  uint32_t narrowMask_ = 0xFFFFFFFFu; // what a narrow port cuts its value to
   NUVO_UINTEGER current_;
-  uint32_t low_ = 0; // low 32 bits of current_'s value plane
 };
 
 class Port_Out_Con : public Port_Out {
@@ -55,16 +58,14 @@ class Port_Out_Con_Int : public Port_Out_Con {
 public:
   Port_Out_Con_Int(const std::string& name, Node_Base* owner, int width);
 
-  bool IsZero() override { return value_ == 0; }
+  // The value is low_; current_ only serves as the buffer GetValue returns.
+  bool IsZero() override { return low_ == 0; }
   const NUVO_UINTEGER& GetValue() override;
-  uint32_t GetValueInt() override { return value_; }
   // The change flag compares the unmasked word with the stored one.
   bool SetValueInt(uint32_t value) override;
   bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
-
-private:
-  uint32_t mask_;
-  uint32_t value_ = 0;
+  // Leaves the value as it is.
+  void Reset() override { current_ = 0u; }
 };
 
 class Port_Out_Reg_Int : public Port_Out_Reg {

@@ -3,6 +3,7 @@
 #include "sim/manager.h"
 #include "sim/node_base.h"
 #include "sim/node_perimeter_in.h"
+#include "sim/port_in.h"
 #include "support/message_queue.h"
 
 #include <algorithm>
@@ -22,8 +23,11 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   nodeAt_[registryIndex] = node;
   nodes_.push_back(node);
   node->SetIndex(registryIndex);
+  const bool top = node->GetName() == "(top)";
+  if (top)
+    topIndex_ = registryIndex;
   // The (top) constant node is a perimeter input by type but no design input.
-  if (dynamic_cast<Node_Perimeter_In*>(node) != nullptr && node->GetName() != "(top)")
+  if (dynamic_cast<Node_Perimeter_In*>(node) != nullptr && !top)
     designInputs_.push_back(node);
   node->SetManager(manager_);
   clockPending_[registryIndex] = !node->IsIdle();
@@ -33,6 +37,7 @@ void Scheduler::ClearNodes() {
   nodes_.clear();
   designInputs_.clear();
   nodeAt_.clear();
+  topIndex_ = -1;
 }
 
 void Scheduler::SetClockPending(int registryIndex, bool pending) {
@@ -44,11 +49,19 @@ void Scheduler::SetClockPending(int registryIndex, bool pending) {
 void Scheduler::Initialise() {
   // Ids are unique and bounded by the largest one handed out, which may exceed
   // the registry's size when a node replaced another of the same name.
-  size_t slots = clockPending_.size() + 1;
+  size_t slotCount = clockPending_.size() + 1;
   for (const Node_Base* node : nodes_)
-    slots = std::max<size_t>(slots, size_t{node->GetId()} + 1);
-  nodesById_.assign(slots, nullptr);
-  queue_.Reset(slots);
+    slotCount = std::max<size_t>(slotCount, size_t{node->GetId()} + 1);
+  slots_.assign(slotCount, IdSlot{});
+  queued_.assign(slotCount, 0);
+  successorIds_.clear();
+  queue_.Reset(slotCount);
+  // A small design stays in the caches, where prefetches only cost time.
+  constexpr size_t kPrefetchFromNodes = 8192;
+  prefetch_ = nodes_.size() >= kPrefetchFromNodes;
+  hotLines_.clear();
+  if (prefetch_)
+    hotLines_.reserve(nodes_.size() * 12); // a node and a few ports each
 
   BuildDependents();
   OnDependentsBuilt();
@@ -56,23 +69,38 @@ void Scheduler::Initialise() {
   OrderFanout();
 
   for (Node_Base* node : nodes_) {
-    nodesById_[node->GetId()] = node;
-    const int k = node->GetIndex();
-    std::vector<Node_Base*>& fanout = node->Fanout();
-    fanout.clear();
-    if (DependentCount(k) == 1) {
-      node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
-    } else {
-      node->SetSuccessor(nullptr);
-      for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
-        fanout.push_back(nodeAt_[*d]);
-    }
-    Queue(node);
+    const uint32_t id = node->GetId();
+    slots_[id].node = node;
+    // A node left queued by an unstable-loop report stays out of the queue.
+    queued_[id] = node->IsQueued() ? 1 : 0;
+    LinkSuccessors(node);
+    if (prefetch_)
+      CollectHotLines(node);
+    Queue(id);
   }
   ClearDependents();
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
+}
+
+void Scheduler::LinkSuccessors(Node_Base* node) {
+  const int k = node->GetIndex();
+  IdSlot& slot = slots_[node->GetId()];
+  slot.successorsBegin = static_cast<uint32_t>(successorIds_.size());
+  for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
+    successorIds_.push_back(nodeAt_[*d]->GetId());
+  slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());
+
+  std::vector<Node_Base*>& fanout = node->Fanout();
+  fanout.clear();
+  if (DependentCount(k) == 1) {
+    node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
+    return;
+  }
+  node->SetSuccessor(nullptr);
+  for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
+    fanout.push_back(nodeAt_[*d]);
 }
 
 int Scheduler::EvaluationLimitFor(size_t nodeCount) {
@@ -105,6 +133,36 @@ void Scheduler::ResetRun() {
   initialised_ = false;
 }
 
+void Scheduler::CollectHotLines(const Node_Base* node) {
+  IdSlot& slot = slots_[node->GetId()];
+  slot.hotLinesBegin = static_cast<uint32_t>(hotLines_.size());
+  // A node's own fields follow the few of Node_Base, in its first line or the
+  // next; a narrow port's hot words lie within its first 56 bytes.
+  const auto start = reinterpret_cast<uintptr_t>(node);
+  hotLines_.push_back(start);
+  hotLines_.push_back(start + 63);
+  for (const auto& entry : node->details_->ports) {
+    const Port_Base* port = entry.second.get();
+    hotLines_.push_back(reinterpret_cast<uintptr_t>(port));
+    hotLines_.push_back(reinterpret_cast<uintptr_t>(port) + 55);
+    // Input and not output: a Port_In (constant ports answer both).
+    if (!port->IsInput() || port->IsOutput())
+      continue;
+    const uint32_t* word = static_cast<const Port_In*>(port)->GetDriver()->LowWordAddress();
+    if (word != nullptr)
+      hotLines_.push_back(reinterpret_cast<uintptr_t>(word));
+  }
+  slot.hotLinesEnd = static_cast<uint32_t>(hotLines_.size());
+}
+
+void Scheduler::PrefetchNext() {
+  if (queue_.Empty())
+    return;
+  const IdSlot& slot = slots_[queue_.PeekMin()];
+  for (uint32_t i = slot.hotLinesBegin; i != slot.hotLinesEnd; ++i)
+    __builtin_prefetch(reinterpret_cast<const void*>(hotLines_[i]));
+}
+
 // Walks the registry indices rather than the nodes, so unclocked nodes cost a
 // bit test and no memory access. Nodes are registered in index order, so this
 // is node-list order.
@@ -114,43 +172,50 @@ void Scheduler::ClockStep() {
     if (!clockPending_[k] || nodeAt_[k] == nullptr)
       continue;
     if (nodeAt_[k]->Clock())
-      QueueSuccessors(nodeAt_[k]);
+      QueueSuccessors(nodeAt_[k]->GetId());
   }
 }
 
 void Scheduler::Propagate() {
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
-      Queue(input);
+      Queue(input->GetId());
   evaluations_ = 0;
   while (!queue_.Empty()) {
-    Node_Base* node = nodesById_[queue_.PopMin()];
+    const uint32_t id = queue_.PopMin();
+    if (prefetch_)
+      PrefetchNext();
+    Node_Base* node = slots_[id].node;
+    queued_[id] = 0;
     node->SetQueued(false);
     if (node->Evaluate())
-      QueueSuccessors(node);
+      QueueSuccessors(id);
     if (++evaluations_ > evaluationLimit_)
       ReportUnstable();
   }
 }
 
-void Scheduler::Queue(Node_Base* node) {
-  if (node->IsQueued())
+void Scheduler::Queue(uint32_t id) {
+  if (queued_[id])
     return;
-  node->SetQueued(true);
-  queue_.Push(node->GetId());
+  queued_[id] = 1;
+  slots_[id].node->SetQueued(true);
+  queue_.Push(id);
 }
 
-void Scheduler::QueueSuccessors(Node_Base* node) {
-  if (Node_Base* successor = node->GetSuccessor()) {
-    Queue(successor);
+void Scheduler::QueueSuccessors(uint32_t id) {
+  const IdSlot& slot = slots_[id];
+  if (slot.successorsEnd - slot.successorsBegin == 1) {
+    Queue(successorIds_[slot.successorsBegin]);
     return;
   }
-  ScheduleFanout(node);
+  ScheduleFanout(id);
 }
 
-void Scheduler::ScheduleFanout(Node_Base* node) {
-  for (Node_Base* dependent : node->Fanout())
-    Queue(dependent);
+void Scheduler::ScheduleFanout(uint32_t id) {
+  const IdSlot& slot = slots_[id];
+  for (uint32_t i = slot.successorsBegin; i != slot.successorsEnd; ++i)
+    Queue(successorIds_[i]);
 }
 
 void Scheduler::ReportUnstable() {
@@ -165,8 +230,8 @@ void Scheduler::ReportUnstable() {
   std::string list;
   while (!queue_.Empty()) {
     const uint32_t id = queue_.PopMin();
-    if (!warned_ && nodesById_[id] != nullptr)
-      list += " " + nodesById_[id]->GetName();
+    if (!warned_ && slots_[id].node != nullptr)
+      list += " " + slots_[id].node->GetName();
   }
   if (warned_)
     return;

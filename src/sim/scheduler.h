@@ -57,9 +57,16 @@ public:
 private:
   void ClockStep();
   void Propagate();
-  void Queue(Node_Base* node);
-  void QueueSuccessors(Node_Base* node);
-  void ScheduleFanout(Node_Base* node);
+  void Queue(uint32_t id);
+  void QueueSuccessors(uint32_t id);
+  void ScheduleFanout(uint32_t id);
+  // The node's successor or fan-out list, and its range of successor ids.
+  void LinkSuccessors(Node_Base* node);
+  // The memory an evaluation of the node is likely to touch: the node, its
+  // ports and the words its inputs read.
+  void CollectHotLines(const Node_Base* node);
+  // Starts loading what the next queued node will touch.
+  void PrefetchNext();
   void ReportUnstable();
   void OnDependentsBuilt() {}
   // Registry index of a node of this scheduler, or -1.
@@ -79,9 +86,28 @@ private:
   std::vector<bool> clockPending_;
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
-  std::vector<Node_Base*> nodesById_;
+  // Per id, what the per-cycle path needs, so that queueing a node touches
+  // dense arrays only: the node, its successors as a range of successorIds_
+  // (a single successor is a range of one) and its range of hotLines_.
+  struct IdSlot {
+    Node_Base* node = nullptr;
+    uint32_t successorsBegin = 0;
+    uint32_t successorsEnd = 0;
+    uint32_t hotLinesBegin = 0;
+    uint32_t hotLinesEnd = 0;
+  };
+  std::vector<IdSlot> slots_;
+  std::vector<uint32_t> successorIds_;
+  // The nodes' queued flags by id; the nodes' own flags are kept in step.
+  std::vector<uint8_t> queued_;
+  // A large design outgrows the caches and evaluation waits on misses on
+  // scattered node and port objects; loading the next node's while this one
+  // evaluates overlaps them.
+  std::vector<uintptr_t> hotLines_;
+  bool prefetch_ = false;
   // This scheduler's node at each registry index (null for null entries).
   std::vector<Node_Base*> nodeAt_;
+  int topIndex_ = -1; // registry index of the (top) node
   // The dependents map while it exists (set-up only), in compressed rows by
   // registry index: driver k feeds the nodes whose registry indices are
   // dependentIndex_[dependentStart_[k] .. dependentStart_[k + 1]). Flat arrays

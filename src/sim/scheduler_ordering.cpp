@@ -40,13 +40,13 @@ void Scheduler::BuildDependents() {
   // by driver, so each driver's list keeps that order.
   std::vector<std::pair<int, int>> links;
   for (Node_Base* node : nodes_) {
-    if (node->GetName() == "(top)")
+    if (node->GetIndex() == topIndex_)
       continue;
     for (const Node_Base* driver : node->GetDrivers()) {
       if (driver == nullptr)
         break;
       const int index = IndexOf(driver);
-      if (index < 0 || driver->GetName() == "(top)")
+      if (index < 0 || index == topIndex_)
         continue;
       links.emplace_back(index, node->GetIndex());
     }

@@ -30,11 +30,15 @@ public:
       firstSummary_ = w >> 6;
   }
 
+  // The smallest id, left in the queue; the queue must not be empty.
+  uint32_t PeekMin() {
+    const size_t w = FirstWord();
+    return static_cast<uint32_t>((w << 6) + static_cast<size_t>(__builtin_ctzll(words_[w])));
+  }
+
   // Removes and returns the smallest id; the queue must not be empty.
   uint32_t PopMin() {
-    while (summary_[firstSummary_] == 0)
-      ++firstSummary_;
-    const size_t w = (firstSummary_ << 6) + static_cast<size_t>(__builtin_ctzll(summary_[firstSummary_]));
+    const size_t w = FirstWord();
     const uint64_t word = words_[w];
     const uint32_t id = static_cast<uint32_t>((w << 6) + static_cast<size_t>(__builtin_ctzll(word)));
     words_[w] = word & (word - 1);
@@ -45,6 +49,13 @@ public:
   }
 
 private:
+  // The first non-empty word; the queue must not be empty.
+  size_t FirstWord() {
+    while (summary_[firstSummary_] == 0)
+      ++firstSummary_;
+    return (firstSummary_ << 6) + static_cast<size_t>(__builtin_ctzll(summary_[firstSummary_]));
+  }
+
   std::vector<uint64_t> words_;
   std::vector<uint64_t> summary_;
   size_t firstSummary_ = 0;  // no summary word below this one is non-zero

@@ -76,6 +76,21 @@ TEST_F(PortTest, CombinationalChangeFlagsCompareTheValueBeforeItIsCut) {
   EXPECT_FALSE(wide.SetValueInt(7));
 }
 
+TEST_F(PortTest, ResetClearsWideCombinationalValuesButNotNarrowOnes) {
+  Sim::Port_Out_Con_Int narrow("q", nullptr, 8);
+  narrow.SetValueInt(0x5A);
+  narrow.Reset();
+  EXPECT_EQ(narrow.GetValueInt(), 0x5Au);
+  EXPECT_FALSE(narrow.IsZero());
+  EXPECT_EQ(Show(narrow.GetValue()), "8:90/0");
+
+  Sim::Port_Out_Con wide("q", nullptr, 40);
+  wide.SetValueInt(0x5A);
+  wide.Reset();
+  EXPECT_EQ(wide.GetValueInt(), 0u);
+  EXPECT_TRUE(wide.IsZero());
+}
+
 TEST_F(PortTest, UnconnectedInputsReadTheirKindAtTheirOwnWidth) {
   struct Case {
     int width;

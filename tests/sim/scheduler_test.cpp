@@ -60,6 +60,44 @@ TEST_F(SchedulerTest, ChangeWaveEvaluatesEachNodeOnceInDriverOrder) {
     EXPECT_LT(chain[i - 1]->GetId(), chain[i]->GetId());
 }
 
+TEST_F(SchedulerTest, LargeDesignEvaluatesEachChangedNodeOnce) {
+  // Large enough for the scheduler to prefetch ahead: gate i reads gates i - 1
+  // and i / 2, made last to first.
+  constexpr int kGates = 9000;
+  std::vector<TestGate*> gates(kGates);
+  Sim::Node_Perimeter_Out* out = Output("y");
+  for (int i = kGates - 1; i >= 0; --i) {
+    gates[i] = Gate("g" + std::to_string(i), 2);
+    gates[i]->log = nullptr;
+  }
+  Sim::Node_Perimeter_In* in = Input("a");
+  Link(in, gates[0]);
+  for (int i = 1; i < kGates; ++i) {
+    Link(gates[i - 1], gates[i], "in0");
+    Link(gates[i / 2], gates[i], "in1");
+  }
+  Link(gates.back(), out);
+  in->SetInput64(0, 0);
+  manager.Run(1);
+
+  for (TestGate* gate : gates)
+    gate->evaluations = 0;
+  in->SetInput64(0x5A, 0);
+  manager.Run(1);
+  // Every value was 0 before, so exactly the nonzero ones changed.
+  std::vector<uint32_t> value(kGates);
+  value[0] = 0x5A;
+  for (int i = 1; i < kGates; ++i)
+    value[i] = value[i - 1] ^ value[i / 2];
+  EXPECT_EQ(out->ReadInt64(), value.back());
+  for (int i = 0; i < kGates; ++i) {
+    ASSERT_LE(gates[i]->evaluations, 1) << i;
+    if (value[i] != 0) {
+      ASSERT_EQ(gates[i]->evaluations, 1) << i;
+    }
+  }
+}
+
 TEST_F(SchedulerTest, SuccessorAndFanoutLists) {
   Sim::Node_Perimeter_In* in = Input("a");
   TestGate* split = Gate("split");
@@ -140,6 +178,15 @@ TEST_F(SchedulerTest, UnstableLoopReportedOnceAndDrainedNodesStayQueued) {
   EXPECT_EQ(scheduler->LastEvaluations(), 0);
   EXPECT_EQ(a1->evaluations, a1Evaluations);
   EXPECT_EQ(a2->evaluations, a2Evaluations);
+
+  // A new scheduler leaves the drained node out as well.
+  TestGate* const drained = messages[2].back() == '1' ? a1 : a2;
+  const int drainedEvaluations = drained->evaluations;
+  Sim::FeedthroughMap answers;
+  manager.QueryFeedthrough(answers);
+  manager.Run(1);
+  EXPECT_TRUE(drained->IsQueued());
+  EXPECT_EQ(drained->evaluations, drainedEvaluations);
 }
 
 TEST_F(SchedulerTest, ClockBitsFollowRegistryIndexPastNullEntries) {

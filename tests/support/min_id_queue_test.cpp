@@ -47,6 +47,7 @@ TEST(MinIdQueue, MatchesAnOrderedSetOnMixedTraffic) {
       queue.Push(id);
       reference.insert(id);
     } else {
+      ASSERT_EQ(queue.PeekMin(), *reference.begin());
       ASSERT_EQ(queue.PopMin(), *reference.begin());
       reference.erase(reference.begin());
     }
