@@ -96,17 +96,15 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
     ReportInvalid(isQuintalBlock, quiet);
     return true;
   }
+  // A file too short to hold the magic and version reads 0 for them: it is
+  // not a model file, so it gets the outdated-model message, not the corrupt one.
   const int magic = reader.ReadInt();
   const int version = reader.ReadInt();
-  reader.ReadInt();  // third header word, not checked
-  if (reader.Failed()) {
-    QueueMessage(MessageLevel::FatalError, kCorruptError);
-    return true;
-  }
   if (magic != DbFormat::kMagic || version != DbFormat::kVersion) {
     ReportInvalid(isQuintalBlock, quiet);
     return true;
   }
+  reader.ReadInt();  // third header word, not checked
   // A corrupt file must leave only its one message, so what loading posts is
   // held back until the whole file has proved readable.
   const std::vector<QueuedMessage> earlier = TakeQueuedMessages();

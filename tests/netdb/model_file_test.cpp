@@ -252,6 +252,11 @@ TEST_F(ModelFileTest, MissingAndOutdatedModelsAreReported) {
   WriteFileBytes(outdated, Patched(HexToBytes(kSmallDesignHex), 4, 0x00010001));
   const std::string foreign = dir.File("foreign.simdb");
   WriteFileBytes(foreign, Patched(HexToBytes(kSmallDesignHex), 0, 0x1234ABCE));
+  // Too short for the magic and version: not a model file, so no corruption message.
+  const std::string empty = dir.File("empty.simdb");
+  WriteFileBytes(empty, Bytes());
+  const std::string magicOnly = dir.File("magic_only.simdb");
+  WriteFileBytes(magicOnly, HexToBytes("CDAB3412 000001"));
 
   struct Case {
     std::string path;
@@ -268,6 +273,10 @@ TEST_F(ModelFileTest, MissingAndOutdatedModelsAreReported) {
       {outdated, true, false, invalidQuintal},
       {outdated, false, true, ""},
       {foreign, true, true, ""},
+      {empty, false, false, invalidOmbrel},
+      {empty, true, true, ""},
+      {magicOnly, true, false, invalidQuintal},
+      {magicOnly, false, true, ""},
   };
   for (const Case& c : cases) {
     SimDB db;
@@ -363,9 +372,10 @@ TEST_F(ModelFileTest, CorruptFilesLeaveAFreshDatabase) {
   }
 }
 
+// Shorter files lack the magic and version and count as outdated (above).
 TEST_F(ModelFileTest, EveryTruncationIsReportedAsCorrupt) {
   const Bytes good = HexToBytes(kSmallDesignHex);
-  for (size_t size = 0; size < good.size(); ++size) {
+  for (size_t size = 8; size < good.size(); ++size) {
     SimDB db;
     EXPECT_TRUE(LoadBytes(db, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))));
     EXPECT_EQ(MessagesText(TakeMessages()), kCorrupt) << size;
