@@ -70,13 +70,21 @@ Slice* Input::NewSlice(int destLow, int width, Port* source, int sourceLow) {
   slice->DestLow() = destLow;
   slice->Width() = width;
   slice->Inverted() = inverted;
-  for (const auto& earlier : slices_) {
-    if (RangesOverlap(*earlier, destLow, width))
-      QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
-                                            " (link source: " + source->GetName() + ")");
-  }
+  const int overlaps = CountOverlaps(destLow, width);
+  for (int i = 0; i < overlaps; ++i)
+    QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
+                                          " (link source: " + source->GetName() + ")");
   slices_.push_back(std::move(slice));
   return slices_.back().get();
+}
+
+int Input::CountOverlaps(int destLow, int width) const {
+  int overlaps = 0;
+  for (const auto& earlier : slices_) {
+    if (RangesOverlap(*earlier, destLow, width))
+      ++overlaps;
+  }
+  return overlaps;
 }
 
 void Input::DelSlice(Slice*& slice) {

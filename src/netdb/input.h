@@ -38,6 +38,8 @@ public:
   // becomes an inverted slice from "(zero)". Overlaps are reported, never
   // refused. Null source: a message and null.
   Slice* NewSlice(int destLow, int width, Port* source, int sourceLow);
+  // How many slices NewSlice would report as overlapping such a range.
+  int CountOverlaps(int destLow, int width) const;
 
   // Deletes one of this input's slices and nulls the caller's pointer.
   void DelSlice(Slice*& slice);

@@ -122,6 +122,8 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
 
 bool SimDB::LoadContents(DbReader& reader) {
   NameList names = {"(ERROR)", "(top)", "(one)", "(zero)"};
+  linkChecks_ = 0;
+  linkOverlaps_ = 0;
   clockCount_ = reader.ReadInt();
   if (clockCount_ < 0)
     reader.Fail();
@@ -154,6 +156,14 @@ bool SimDB::LoadContents(DbReader& reader) {
   for (int i = 0; i < sliceCount && !reader.Failed(); ++i)
     LoadLink(reader, names);
   return reader.Failed();
+}
+
+bool SimDB::WithinLinkLimits(const Input& input, int destLow, int width) {
+  linkChecks_ += input.SliceCount();
+  if (linkChecks_ > DbFormat::kMaxSliceChecks)
+    return false;
+  linkOverlaps_ += input.CountOverlaps(destLow, width);
+  return linkOverlaps_ <= DbFormat::kMaxSliceOverlaps;
 }
 
 Node* SimDB::NodeForLink(const std::string& name) const {
@@ -197,6 +207,10 @@ void SimDB::LoadLink(DbReader& reader, const NameList& names) {
     QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find port '" +
                                                   (input != nullptr ? sourcePortName : destPortName) +
                                                   "'. Could not link netlist.");
+    return;
+  }
+  if (!WithinLinkLimits(*input, destLow, width)) {
+    reader.Fail();
     return;
   }
   // The stored flag combines with the conversion NewSlice makes itself: our
