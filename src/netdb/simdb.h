@@ -72,9 +72,9 @@ private:
   bool LoadContents(DbReader& reader);
   void RemoveSlicesFrom(const Node* node);
   Node* NodeForLink(const std::string& name) const;
-  // Charges linking a slice into the input to the load's limits; false once
-  // they are exceeded.
-  bool WithinLinkLimits(const Input& input, int destLow, int width);
+  // Charges linking a slice into the input to the load's limits: the slice's
+  // overlaps, or -1 once the limits are exceeded.
+  int ChargeLinkLimits(const Input& input, int destLow, int width);
 
   std::vector<std::unique_ptr<Node>> nodes_;
   std::unordered_map<std::string, size_t> nodeIndex_;

@@ -158,12 +158,13 @@ bool SimDB::LoadContents(DbReader& reader) {
   return reader.Failed();
 }
 
-bool SimDB::WithinLinkLimits(const Input& input, int destLow, int width) {
+int SimDB::ChargeLinkLimits(const Input& input, int destLow, int width) {
   linkChecks_ += input.SliceCount();
   if (linkChecks_ > DbFormat::kMaxSliceChecks)
-    return false;
-  linkOverlaps_ += input.CountOverlaps(destLow, width);
-  return linkOverlaps_ <= DbFormat::kMaxSliceOverlaps;
+    return -1;
+  const int overlaps = input.CountOverlaps(destLow, width);
+  linkOverlaps_ += overlaps;
+  return linkOverlaps_ > DbFormat::kMaxSliceOverlaps ? -1 : overlaps;
 }
 
 Node* SimDB::NodeForLink(const std::string& name) const {
@@ -209,13 +210,14 @@ void SimDB::LoadLink(DbReader& reader, const NameList& names) {
                                                   "'. Could not link netlist.");
     return;
   }
-  if (!WithinLinkLimits(*input, destLow, width)) {
+  const int overlaps = ChargeLinkLimits(*input, destLow, width);
+  if (overlaps < 0) {
     reader.Fail();
     return;
   }
-  // The stored flag combines with the conversion NewSlice makes itself: our
+  // The stored flag combines with the conversion a new slice makes itself: our
   // own files hold converted slices, another writer's may hold wide ones.
-  Slice* slice = input->NewSlice(destLow, width, sourcePort, sourceLow);
+  Slice* slice = input->AppendSlice(destLow, width, sourcePort, sourceLow, overlaps);
   slice->Inverted() = slice->Inverted().Get() ^ (record[7] != 0 ? 1 : 0);
 }
 
