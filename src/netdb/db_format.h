@@ -34,6 +34,12 @@ inline constexpr int kSliceRecordBytes = 32;
 // Sanity limit for widths and bit positions read from a file.
 inline constexpr int kMaxBitPosition = 1 << 24;
 
+// Each linked slice is checked against the earlier slices of its input, and
+// every overlapping pair posts a message: limits on both keep a hostile file
+// from taking quadratic time and memory. Real designs stay far below them.
+inline constexpr int64_t kMaxSliceChecks = int64_t{1} << 28;
+inline constexpr int64_t kMaxSliceOverlaps = int64_t{1} << 16;
+
 // Little-endian words, by explicit shifts so the host's byte order never matters.
 inline uint32_t GetWord(const unsigned char* in) {
   return in[0] | (uint32_t{in[1]} << 8) | (uint32_t{in[2]} << 16) | (uint32_t{in[3]} << 24);

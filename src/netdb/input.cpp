@@ -61,6 +61,10 @@ Slice* Input::NewSlice(int destLow, int width, Port* source, int sourceLow) {
     QueueMessage(MessageLevel::InternalError, "Passed a null ptr into Input::NewSlice.");
     return nullptr;
   }
+  return AppendSlice(destLow, width, source, sourceLow, CountOverlaps(destLow, width));
+}
+
+Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, int overlaps) {
   int inverted = 0;
   if (IsWideOnesSlice(source, width, sourceLow)) {
     source = source->GetNode()->GetDatabase()->GetZero();
@@ -70,13 +74,20 @@ Slice* Input::NewSlice(int destLow, int width, Port* source, int sourceLow) {
   slice->DestLow() = destLow;
   slice->Width() = width;
   slice->Inverted() = inverted;
-  for (const auto& earlier : slices_) {
-    if (RangesOverlap(*earlier, destLow, width))
-      QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
-                                            " (link source: " + source->GetName() + ")");
-  }
+  for (int i = 0; i < overlaps; ++i)
+    QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
+                                          " (link source: " + source->GetName() + ")");
   slices_.push_back(std::move(slice));
   return slices_.back().get();
+}
+
+int Input::CountOverlaps(int destLow, int width) const {
+  int overlaps = 0;
+  for (const auto& earlier : slices_) {
+    if (RangesOverlap(*earlier, destLow, width))
+      ++overlaps;
+  }
+  return overlaps;
 }
 
 void Input::DelSlice(Slice*& slice) {

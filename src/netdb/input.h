@@ -38,6 +38,8 @@ public:
   // becomes an inverted slice from "(zero)". Overlaps are reported, never
   // refused. Null source: a message and null.
   Slice* NewSlice(int destLow, int width, Port* source, int sourceLow);
+  // How many slices NewSlice would report as overlapping such a range.
+  int CountOverlaps(int destLow, int width) const;
 
   // Deletes one of this input's slices and nulls the caller's pointer.
   void DelSlice(Slice*& slice);
@@ -49,7 +51,10 @@ public:
   void ForEachSlice(const MemberCallback<Slice*>& walk) const;
 
 private:
-  friend class SimDB;  // removes slices when a node is deleted
+  friend class SimDB;  // removes slices when a node is deleted; links counted slices
+
+  // NewSlice after the null check, with the overlaps already counted.
+  Slice* AppendSlice(int destLow, int width, Port* source, int sourceLow, int overlaps);
 
   // Deletes every slice (or every slice that reads a port of sourceNode),
   // keeping the sources' fanouts right.

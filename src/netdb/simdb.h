@@ -7,6 +7,7 @@
 #include "netdb/node.h"
 #include "support/member_callback.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 
 namespace NDB {
 
+class Input;
 class Port;
 
 class SimDB {
@@ -70,6 +72,9 @@ private:
   bool LoadContents(DbReader& reader);
   void RemoveSlicesFrom(const Node* node);
   Node* NodeForLink(const std::string& name) const;
+  // Charges linking a slice into the input to the load's limits: the slice's
+  // overlaps, or -1 once the limits are exceeded.
+  int ChargeLinkLimits(const Input& input, int destLow, int width);
 
   std::vector<std::unique_ptr<Node>> nodes_;
   std::unordered_map<std::string, size_t> nodeIndex_;
@@ -77,6 +82,9 @@ private:
   std::vector<std::pair<std::string, int>> clocks_;
   std::unordered_map<std::string, size_t> clockIndex_;
   int clockCount_ = 0;
+  // Slice checks and overlaps spent by the current load.
+  int64_t linkChecks_ = 0;
+  int64_t linkOverlaps_ = 0;
 };
 
 } // namespace NDB

@@ -96,17 +96,15 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
     ReportInvalid(isQuintalBlock, quiet);
     return true;
   }
+  // A file too short to hold the magic and version reads 0 for them: it is
+  // not a model file, so it gets the outdated-model message, not the corrupt one.
   const int magic = reader.ReadInt();
   const int version = reader.ReadInt();
-  reader.ReadInt();  // third header word, not checked
-  if (reader.Failed()) {
-    QueueMessage(MessageLevel::FatalError, kCorruptError);
-    return true;
-  }
   if (magic != DbFormat::kMagic || version != DbFormat::kVersion) {
     ReportInvalid(isQuintalBlock, quiet);
     return true;
   }
+  reader.ReadInt();  // third header word, not checked
   // A corrupt file must leave only its one message, so what loading posts is
   // held back until the whole file has proved readable.
   const std::vector<QueuedMessage> earlier = TakeQueuedMessages();
@@ -124,6 +122,8 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
 
 bool SimDB::LoadContents(DbReader& reader) {
   NameList names = {"(ERROR)", "(top)", "(one)", "(zero)"};
+  linkChecks_ = 0;
+  linkOverlaps_ = 0;
   clockCount_ = reader.ReadInt();
   if (clockCount_ < 0)
     reader.Fail();
@@ -156,6 +156,15 @@ bool SimDB::LoadContents(DbReader& reader) {
   for (int i = 0; i < sliceCount && !reader.Failed(); ++i)
     LoadLink(reader, names);
   return reader.Failed();
+}
+
+int SimDB::ChargeLinkLimits(const Input& input, int destLow, int width) {
+  linkChecks_ += input.SliceCount();
+  if (linkChecks_ > DbFormat::kMaxSliceChecks)
+    return -1;
+  const int overlaps = input.CountOverlaps(destLow, width);
+  linkOverlaps_ += overlaps;
+  return linkOverlaps_ > DbFormat::kMaxSliceOverlaps ? -1 : overlaps;
 }
 
 Node* SimDB::NodeForLink(const std::string& name) const {
@@ -201,9 +210,14 @@ void SimDB::LoadLink(DbReader& reader, const NameList& names) {
                                                   "'. Could not link netlist.");
     return;
   }
-  // The stored flag combines with the conversion NewSlice makes itself: our
+  const int overlaps = ChargeLinkLimits(*input, destLow, width);
+  if (overlaps < 0) {
+    reader.Fail();
+    return;
+  }
+  // The stored flag combines with the conversion a new slice makes itself: our
   // own files hold converted slices, another writer's may hold wide ones.
-  Slice* slice = input->NewSlice(destLow, width, sourcePort, sourceLow);
+  Slice* slice = input->AppendSlice(destLow, width, sourcePort, sourceLow, overlaps);
   slice->Inverted() = slice->Inverted().Get() ^ (record[7] != 0 ? 1 : 0);
 }
 

@@ -252,6 +252,11 @@ TEST_F(ModelFileTest, MissingAndOutdatedModelsAreReported) {
   WriteFileBytes(outdated, Patched(HexToBytes(kSmallDesignHex), 4, 0x00010001));
   const std::string foreign = dir.File("foreign.simdb");
   WriteFileBytes(foreign, Patched(HexToBytes(kSmallDesignHex), 0, 0x1234ABCE));
+  // Too short for the magic and version: not a model file, so no corruption message.
+  const std::string empty = dir.File("empty.simdb");
+  WriteFileBytes(empty, Bytes());
+  const std::string magicOnly = dir.File("magic_only.simdb");
+  WriteFileBytes(magicOnly, HexToBytes("CDAB3412 000001"));
 
   struct Case {
     std::string path;
@@ -268,6 +273,10 @@ TEST_F(ModelFileTest, MissingAndOutdatedModelsAreReported) {
       {outdated, true, false, invalidQuintal},
       {outdated, false, true, ""},
       {foreign, true, true, ""},
+      {empty, false, false, invalidOmbrel},
+      {empty, true, true, ""},
+      {magicOnly, true, false, invalidQuintal},
+      {magicOnly, false, true, ""},
   };
   for (const Case& c : cases) {
     SimDB db;
@@ -363,9 +372,58 @@ TEST_F(ModelFileTest, CorruptFilesLeaveAFreshDatabase) {
   }
 }
 
+// Shorter files lack the magic and version and count as outdated (above).
+// Each slice is checked against the earlier slices of its input and every
+// overlapping pair is reported, so a pile of slices on one input is refused
+// before it costs minutes and gigabytes; a few overlaps still load.
+TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
+  struct Case {
+    const char* what;
+    int count;
+    bool overlapping, corrupt;
+  } const cases[] = {
+      {"a few overlapping slices", 3, true, false},
+      {"many disjoint slices", 4000, false, false},
+      {"too many overlapping pairs", 400, true, true},  // 79800 pairs
+      {"too many checks", 23200, false, true},          // 269 million checks
+  };
+  const std::string overlap = "3 Ignored overlapping bit Slice found in Input Port y (link source: (zero))\n";
+  for (const Case& c : cases) {
+    const std::string path = dir.File("pile.simdb");
+    {
+      // (top) with the design output y; every slice comes from "(zero)" (index 3) into y (index 5).
+      DbWriter writer(path);
+      for (int word : {DbFormat::kMagic, DbFormat::kVersion, 1, 0, 0})
+        writer.WriteInt(word);
+      writer.WriteString("(top)");
+      for (int word : {-1, 0, DbFormat::kInputPortMarker})
+        writer.WriteInt(word);
+      writer.WriteString("y");
+      for (int word : {1 << 24, 0, DbFormat::kEndOfPorts, 1, 0, 0, c.count})
+        writer.WriteInt(word);
+      for (int i = 0; i < c.count; ++i) {
+        for (int word : {4, 3, 4, 5, 0, c.overlapping ? 0 : i, c.overlapping ? 2 : 1, 0})
+          writer.WriteInt(word);
+      }
+      ASSERT_FALSE(writer.Close());
+    }
+    SimDB db;
+    EXPECT_EQ(db.Load(path, false, false), c.corrupt) << c.what;
+    const std::vector<QueuedMessage> messages = TakeMessages();
+    if (c.corrupt) {
+      ASSERT_EQ(messages.size(), 1u) << c.what;
+      EXPECT_EQ(MessagesText(messages), kCorrupt) << c.what;
+      EXPECT_EQ(db.GetTopPort("y"), nullptr) << c.what;
+      continue;
+    }
+    EXPECT_EQ(MessagesText(messages), c.overlapping ? overlap + overlap + overlap : "") << c.what;
+    EXPECT_EQ(db.GetTopPort("y")->AsInput()->SliceCount(), c.count) << c.what;
+  }
+}
+
 TEST_F(ModelFileTest, EveryTruncationIsReportedAsCorrupt) {
   const Bytes good = HexToBytes(kSmallDesignHex);
-  for (size_t size = 0; size < good.size(); ++size) {
+  for (size_t size = 8; size < good.size(); ++size) {
     SimDB db;
     EXPECT_TRUE(LoadBytes(db, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))));
     EXPECT_EQ(MessagesText(TakeMessages()), kCorrupt) << size;
