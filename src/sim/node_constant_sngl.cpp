@@ -29,8 +29,10 @@ Port_Base* Node_Constant_Sngl::FindPort(const std::string& name) {
   if (port != nullptr)
     return port;
   if (manager_ != nullptr) {
+    // "(top)" itself answers with its own "(perimeter io)" port, which it
+    // holds, so this cannot come back here.
     Node_Base* node = manager_->FindNode(name);
-    if (node != nullptr && node != this) {
+    if (node != nullptr) {
       port = node->FindPort("(perimeter io)");
       if (port != nullptr)
         return port;

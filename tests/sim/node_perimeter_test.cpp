@@ -190,6 +190,7 @@ TEST_F(PerimeterTest, TopResolvesDesignPortsByName) {
   EXPECT_EQ(top->FindPort("(zero)"), top->ZeroPort());
   EXPECT_EQ(top->FindPort("(one)"), top->OnePort());
   EXPECT_EQ(top->FindPort("(unused)"), top->UnusedPort());
+  EXPECT_EQ(top->FindPort("(top)"), top->GetPort()) << "(top) is a registered node like the design ports";
   EXPECT_TRUE(TakeMessages().empty());
 
   EXPECT_EQ(top->FindPort("nowhere"), top->UnusedPort());
