@@ -148,7 +148,8 @@ void Scheduler::CollectHotLines(const Node_Base* node) {
     // Input and not output: a Port_In (constant ports answer both).
     if (!port->IsInput() || port->IsOutput())
       continue;
-    const uint32_t* word = static_cast<const Port_In*>(port)->GetDriver()->LowWordAddress();
+    const Port_Base* driver = static_cast<const Port_In*>(port)->GetDriver();
+    const uint32_t* word = driver != nullptr ? driver->LowWordAddress() : nullptr;
     if (word != nullptr)
       hotLines_.push_back(reinterpret_cast<uintptr_t>(word));
   }
