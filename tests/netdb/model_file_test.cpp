@@ -18,7 +18,6 @@ using netdb_test::Describer;
 using netdb_test::HexToBytes;
 using netdb_test::MessagesText;
 using netdb_test::ReadFileBytes;
-using netdb_test::ScratchDir;
 using netdb_test::TakeMessages;
 using netdb_test::WriteFileBytes;
 

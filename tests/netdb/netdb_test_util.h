@@ -2,6 +2,7 @@
 // the message queue as a list, and a text form of a whole database.
 #pragma once
 
+#include "common/scratch_dir.h"
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/parameter.h"
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace netdb_test {
@@ -48,30 +48,6 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
-
-// A scratch directory removed with its files at the end of the test.
-class ScratchDir {
-public:
-  ScratchDir() {
-    char pattern[] = "/tmp/netdb_test_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path_ = made != nullptr ? made : "/tmp";
-  }
-  ~ScratchDir() {
-    for (const auto& file : files_)
-      std::remove(file.c_str());
-    ::rmdir(path_.c_str());
-  }
-  std::string File(const std::string& name) {
-    files_.push_back(path_ + "/" + name);
-    return files_.back();
-  }
-  const std::string& Path() const { return path_; }
-
-private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
 
 inline std::vector<QueuedMessage> TakeMessages() {
   std::vector<QueuedMessage> messages;

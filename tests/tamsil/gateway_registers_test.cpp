@@ -1,6 +1,7 @@
 // Flip-flops as a host sees them through the exported class: when a written
 // value reaches a register's output, what an asynchronous clear does without a
 // clock, and which inputs the feed-through answers say reach an output.
+#include "common/scratch_dir.h"
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/simdb.h"
@@ -9,13 +10,11 @@
 #include "support/message_queue.h"
 #include "tamsil/export_gateway.h"
 
-#include <filesystem>
 #include <list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,13 +24,8 @@ class GatewayRegistersTest : public ::testing::Test {
 protected:
   GatewayRegistersTest() {
     ClearQueuedMessages();
-    char pattern[] = "/tmp/tamsil_registers_XXXXXX";
-    dir_ = mkdtemp(pattern);
   }
-  ~GatewayRegistersTest() override {
-    std::filesystem::remove_all(dir_);
-    ClearQueuedMessages();
-  }
+  ~GatewayRegistersTest() override { ClearQueuedMessages(); }
 
   // Design "regs": a flip-flop "ff" of the given width (no "array_width" for one
   // bit) whose datain, clear, aload, adata and ena come from the design inputs d,
@@ -56,7 +50,7 @@ protected:
     NDB::Input* q = db.NewDesignOutput("q")->AsInput();
     q->Width() = width;
     q->NewSlice(0, width, dataout, 0);
-    ASSERT_FALSE(db.Save(dir_ + "/regs.simdb"));
+    ASSERT_FALSE(db.Save(scratch_.File("regs.simdb")));
     ClearQueuedMessages();
   }
 
@@ -69,11 +63,11 @@ protected:
     std::vector<bool> unused;
     std::vector<bool>& answers = feedthrough != nullptr ? *feedthrough : unused;
     answers.assign(inputs.size(), false);
-    return gateway.ExportSetupModels(dir_ + "/regs", false, static_cast<int>(inputs.size()), inputs, answers,
+    return gateway.ExportSetupModels(scratch_.File("regs"), false, static_cast<int>(inputs.size()), inputs, answers,
                                      feedthrough != nullptr);
   }
 
-  std::string dir_;
+  ScratchDir scratch_;
   ConsoleCapture console_;
 };
 

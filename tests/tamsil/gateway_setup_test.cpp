@@ -1,3 +1,4 @@
+#include "common/scratch_dir.h"
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/simdb.h"
@@ -30,8 +31,6 @@ class GatewaySetupTest : public ::testing::Test {
 protected:
   GatewaySetupTest() {
     ClearQueuedMessages();
-    char pattern[] = "/tmp/tamsil_gateway_XXXXXX";
-    dir = mkdtemp(pattern);
     if (const char* old = std::getenv(Platform::kRootOverrideVariable))
       savedRoot = old;
     setenv(Platform::kRootOverrideVariable, "/opt/root", 1);
@@ -41,7 +40,6 @@ protected:
       setenv(Platform::kRootOverrideVariable, savedRoot->c_str(), 1);
     else
       unsetenv(Platform::kRootOverrideVariable);
-    std::filesystem::remove_all(dir);
     ClearQueuedMessages();
   }
 
@@ -69,7 +67,8 @@ protected:
                                      feedthrough, computeFeedthrough);
   }
 
-  std::string dir;
+  ScratchDir scratch;
+  const std::string& dir = scratch.Path();
   std::optional<std::string> savedRoot;
   ConsoleCapture console;
   ExportTamsilC_Gateway gateway;

@@ -6,8 +6,8 @@
 
 #include <systemc>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "common/scratch_dir.h"
 #include "netdb/input.h"
 #include "netdb/port.h"
 #include "netdb/simdb.h"
@@ -25,11 +25,10 @@ const char kInternalErrorLine[] =
 
 // Design: each output is wired straight from the input of the same width;
 // out33 takes the low 33 bits of in40.
-std::string WriteModel() {
-  char dir[] = "/tmp/tamsil-values-XXXXXX";
-  if (!mkdtemp(dir))
+std::string WriteModel(const ScratchDir& scratch) {
+  if (scratch.Path().empty())
     return "";
-  const std::string model = std::string(dir) + "/wires";
+  const std::string model = scratch.File("wires");
   NDB::SimDB db;
   auto addInput = [&db](const char* name, int width) {
     NDB::Port* port = db.NewDesignInput(name);
@@ -57,7 +56,7 @@ class GatewayValuesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ClearQueuedMessages();
-    model_ = WriteModel();
+    model_ = WriteModel(scratch_);
     ASSERT_FALSE(model_.empty());
   }
 
@@ -70,6 +69,7 @@ protected:
     return gateway.ExportSetupModels(model_, false, 3, inputs, feedthrough, false);
   }
 
+  ScratchDir scratch_;
   std::string model_;
   ConsoleCapture console_;
 };

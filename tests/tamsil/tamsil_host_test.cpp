@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/scratch_dir.h"
 #include "netdb/input.h"
 #include "netdb/port.h"
 #include "netdb/simdb.h"
@@ -31,9 +32,7 @@ std::string ReadFile(const std::string& path) {
 class TamsilHostTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char dir[] = "/tmp/tamsil-host-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(scratch_.Path().empty());
     model_ = dir_ + "/design";
     WriteModel();
   }
@@ -84,7 +83,8 @@ protected:
     return result;
   }
 
-  std::string dir_;
+  ScratchDir scratch_;
+  const std::string& dir_ = scratch_.Path();
   std::string model_;
   int stimulusCount_ = 0;
 };
