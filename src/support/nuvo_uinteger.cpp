@@ -247,21 +247,17 @@ void NUVO_UINTEGER::set_x_bit(int position) {
 }
 
 // Whole-word stores keep the invariant themselves: bits above the width are cut.
-void NUVO_UINTEGER::set_word(int i, uint32_t w) {
+void NUVO_UINTEGER::store_word(uint32_t* plane, int i, uint32_t w) {
   const int n = num_words();
   if (i < 0 || i >= n)
     return;
-  vp()[i] = i == n - 1 ? w & top_mask() : w;
+  plane[i] = i == n - 1 ? w & top_mask() : w;
   drop_text();
 }
 
-void NUVO_UINTEGER::set_x_word(int i, uint32_t w) {
-  const int n = num_words();
-  if (i < 0 || i >= n)
-    return;
-  xp()[i] = i == n - 1 ? w & top_mask() : w;
-  drop_text();
-}
+void NUVO_UINTEGER::set_word(int i, uint32_t w) { store_word(vp(), i, w); }
+
+void NUVO_UINTEGER::set_x_word(int i, uint32_t w) { store_word(xp(), i, w); }
 
 void NUVO_UINTEGER::resize(unsigned width) {
   const int w = width == 0 || width > unsigned(INT_MAX) ? 1 : static_cast<int>(width);

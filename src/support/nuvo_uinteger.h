@@ -125,6 +125,7 @@ protected:
   int capacity() const { return static_cast<int>(value_plane.words[-1]); }
   void assign_wide(const NUVO_UINTEGER& source);
   void and_or_in_place(const NUVO_UINTEGER& b, bool is_and);
+  void store_word(uint32_t* plane, int i, uint32_t w);
   void set_all_x_bits();
 
   void copy_wide(const NUVO_UINTEGER& other);

@@ -1,6 +1,7 @@
 // Small helpers shared by the kernel's node and port tests.
 #pragma once
 
+#include "common/queued_messages.h"
 #include "netdb/param_value.h"
 #include "sim/node_concurrent.h"
 #include "sim/port_in.h"
@@ -13,17 +14,6 @@
 #include <vector>
 
 namespace KernelTest {
-
-using Messages = std::vector<std::pair<int, std::string>>;
-
-inline Messages TakeMessages() {
-  Messages messages;
-  int level = 0;
-  std::string text;
-  while (PopQueuedMessage(&level, &text, INT_MIN))
-    messages.emplace_back(level, text);
-  return messages;
-}
 
 // A parameter query that answers every name with one width.
 struct WidthQuery {

@@ -1,4 +1,5 @@
 #include "support/nuvo_sinteger.h"
+#include "support/thrown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,6 @@ s128 to128(const U& v) {
 bool fits(s128 v, int width) {
   const s128 half = s128(1) << (width - 1);
   return v >= -half && v < half;
-}
-
-std::string thrown_text(void (*f)()) {
-  try {
-    f();
-  } catch (const char* text) {
-    return text;
-  }
-  return "(nothing thrown)";
 }
 
 TEST(NuvoSinteger, ConstructionSignExtendsToTheWidth) {

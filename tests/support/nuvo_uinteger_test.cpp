@@ -1,4 +1,5 @@
 #include "support/nuvo_uinteger.h"
+#include "support/thrown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,6 @@ struct Probe : U {
   using U::operator=;
   const uint32_t* storage() const { return vp(); }
 };
-
-std::string thrown_text(void (*f)()) {
-  try {
-    f();
-  } catch (const char* text) {
-    return text;
-  }
-  return "(nothing thrown)";
-}
 
 // The division errors are string objects, not character pointers.
 std::string thrown_string(void (*f)()) {

@@ -3,6 +3,7 @@
 // manager, read design outputs.
 #pragma once
 
+#include "common/queued_messages.h"
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/port.h"
@@ -26,17 +27,6 @@
 namespace nodes_test {
 
 using Params = std::vector<std::pair<std::string, NDB::ParamValue>>;
-using Messages = std::vector<std::pair<int, std::string>>;
-
-inline Messages TakeMessages() {
-  Messages messages;
-  int level = 0;
-  std::string text;
-  while (PopQueuedMessage(&level, &text, INT_MIN))
-    messages.emplace_back(level, text);
-  return messages;
-}
-
 // A value with the given undefined bits (mask of the low 32 bits).
 inline NUVO_UINTEGER Value(uint32_t value, int width, uint32_t undefined = 0) {
   NUVO_UINTEGER v(value, width);
