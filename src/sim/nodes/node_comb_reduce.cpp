@@ -37,14 +37,7 @@ const Frame::PortRow kPorts[] = {
     {"dataout", Frame::kOneBit, Frame::kOutput},
 };
 
-uint32_t Parity(uint32_t x) {
-  x ^= x >> 16;
-  x ^= x >> 8;
-  x ^= x >> 4;
-  x ^= x >> 2;
-  x ^= x >> 1;
-  return x & 1u;
-}
+uint32_t Parity(uint32_t x) { return static_cast<uint32_t>(__builtin_parity(x)); }
 
 } // namespace
 
