@@ -2,6 +2,7 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/models/node_gray_counter.h"
 #include "sim/nodes/node_buf_drn.h"
 #include "sim/nodes/node_buf_tri.h"
 #include "sim/nodes/node_comb_reduce.h"
@@ -46,6 +47,7 @@ const std::vector<OperatorCodeRow>& Rows() {
       {19, MakeNode<Node_BufDrn>},
       {21, MakeNode<Node_Decoder>},
       {23, MakeNode<Node_Latch>},
+      {110, MakeNode<Node_GrayCounter>},
   };
   return rows;
 }
