@@ -11,6 +11,7 @@
 
 #include <systemc>
 
+#include "host/compile_command.h"
 #include "host/console_tap.h"
 #include "host/model_ports.h"
 #include "host/run_options.h"
@@ -32,6 +33,7 @@ constexpr int kExactBits = 53;
 
 const char kUsageText[] =
     "Usage: tamsil run MODEL [options]\n"
+    "       tamsil compile NETLIST MAP\n"
     "       tamsil --help\n"
     "\n"
     "Simulates the model file MODEL.simdb (MODEL may be given with or without the\n"
@@ -39,7 +41,11 @@ const char kUsageText[] =
     "header \"cycle,<output names>\", then one row per step. The library's console\n"
     "messages go to standard error.\n"
     "\n"
-    "Options:\n"
+    "`tamsil compile NETLIST MAP` writes the model file NETLIST.simdb from a netlist\n"
+    "and its mapping file (see tamsil compile --help); `tamsil run NETLIST` then\n"
+    "simulates it.\n"
+    "\n"
+    "Options of run:\n"
     "  --inputs a,b        the design inputs to drive, in this order (default: every\n"
     "                      design input of the model, in name order)\n"
     "  --outputs y,z       the design outputs to print, in this order (default: every\n"
@@ -313,6 +319,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsageText, args.empty() ? stderr : stdout);
     return args.empty() ? kUsage : kOk;
   }
+  if (args[0] == "compile")
+    return CompileCommand(std::vector<std::string>(args.begin() + 1, args.end()));
   if (args[0] != "run")
     return Fail(kUsage, "unknown command '" + args[0] + "' (see tamsil --help)");
   return RunCommand(std::vector<std::string>(args.begin() + 1, args.end()));
