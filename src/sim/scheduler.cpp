@@ -194,6 +194,7 @@ void Scheduler::Propagate() {
     if (++evaluations_ > evaluationLimit_)
       ReportUnstable();
   }
+  totalEvaluations_ += evaluations_;
 }
 
 void Scheduler::Queue(uint32_t id) {

@@ -40,6 +40,8 @@ public:
   static int EvaluationLimitFor(size_t nodeCount);
   // Evaluations of the last propagation (tests and benchmarks).
   int64_t LastEvaluations() const { return evaluations_; }
+  // Evaluations of every propagation under this scheduler (benchmarks).
+  int64_t TotalEvaluations() const { return totalEvaluations_; }
   const std::vector<Node_Base*>& Nodes() const { return nodes_; }
   const std::vector<Node_Base*>& DesignInputs() const { return designInputs_; }
 
@@ -117,6 +119,7 @@ private:
   bool initialised_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0;  // 64-bit so an oscillating design always reaches the limit
+  int64_t totalEvaluations_ = 0;
   MinIdQueue queue_;
 };
 
