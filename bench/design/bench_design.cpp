@@ -17,6 +17,7 @@
 #include "tamsil/gateway_core.h"
 
 #include <malloc.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// This thread's processor time: on a shared machine it leaves out the time the
+// thread waited for a processor, which wall-clock time does not.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A field of /proc/self/status in bytes (VmRSS, VmHWM), or 0.
 double StatusBytes(const char* field) {
@@ -117,6 +126,7 @@ int Run(const std::string& model, int cycles) {
   const int64_t evaluationsBefore = manager->GetScheduler()->TotalEvaluations();
 
   uint32_t sum = 0;
+  const double cpuStart = CpuSeconds();
   start = Clock::now();
   for (int k = 1; k <= cycles; ++k) {
     // The clock takes what the previous cycle settled to; the new input then
@@ -128,13 +138,14 @@ int Run(const std::string& model, int cycles) {
                                     static_cast<uint32_t>(core.ReadOutput(2)));
   }
   const double run = Seconds(start);
+  const double cpu = CpuSeconds() - cpuStart;
   const int64_t evaluations = manager->GetScheduler()->TotalEvaluations() - evaluationsBefore;
   if (FlushMessages("run"))
     return 1;
 
-  std::printf("result nodes=%d setup=%.6f settle=%.6f run=%.6f cycles=%d evaluations=%lld heap=%.0f peak=%.0f "
-              "checksum=%08x\n",
-              manager->NodeCount(), setup, firstSettle, run, cycles, static_cast<long long>(evaluations),
+  std::printf("result nodes=%d setup=%.6f settle=%.6f run=%.6f cpu=%.6f cycles=%d evaluations=%lld heap=%.0f "
+              "peak=%.0f checksum=%08x\n",
+              manager->NodeCount(), setup, firstSettle, run, cpu, cycles, static_cast<long long>(evaluations),
               heapAfter - heapBefore, StatusBytes("VmHWM"), sum);
   return 0;
 }
@@ -193,6 +204,8 @@ void Report(const std::string& name, int cells, std::map<std::string, double> be
               best["cycles"], repeats);
   std::printf("  speed      %.3g cells*cycles/s, %.3f evaluations per cell per cycle, %.1f ns per evaluation\n",
               cellCycles / best["run"], best["evaluations"] / cellCycles, best["run"] * 1e9 / best["evaluations"]);
+  std::printf("             (processor time: %.3g cells*cycles/s, %.1f ns per evaluation)\n", cellCycles / best["cpu"],
+              best["cpu"] * 1e9 / best["evaluations"]);
   std::printf("  set-up     %.3f s (load, build, feed-through), first settle %.3f s (ordering included)\n",
               best["setup"], best["settle"]);
   std::printf("  memory     %.1f MB held after set-up (%.0f bytes per cell), peak %.1f MB\n", best["heap"] / 1e6,

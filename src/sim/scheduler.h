@@ -100,7 +100,9 @@ private:
   };
   std::vector<IdSlot> slots_;
   std::vector<uint32_t> successorIds_;
-  // The nodes' queued flags by id; the nodes' own flags are kept in step.
+  // The queued flags by id. A node's own flag is only written when an
+  // unstable-loop report leaves it queued for good, so queueing never touches
+  // the node; the next scheduler starts from those flags.
   std::vector<uint8_t> queued_;
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one
