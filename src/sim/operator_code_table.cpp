@@ -2,7 +2,13 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/models/node_counter.h"
 #include "sim/models/node_gray_counter.h"
+#include "sim/models/node_hem_accumulate.h"
+#include "sim/models/node_hem_mult_add.h"
+#include "sim/models/node_lpm_add_sub.h"
+#include "sim/models/node_lpm_mult.h"
+#include "sim/models/node_parallel_add.h"
 #include "sim/nodes/node_abs.h"
 #include "sim/nodes/node_add_sub.h"
 #include "sim/nodes/node_adder.h"
@@ -92,7 +98,13 @@ const std::vector<OperatorCodeRow>& Rows() {
       {19, MakeNode<Node_BufDrn>},
       {21, MakeNode<Node_Decoder>},
       {23, MakeNode<Node_Latch>},
+      {101, MakeNode<Node_LpmMult>},
+      {102, MakeNode<Node_HemAccumulate>},
       {103, MakeLpmCompare},
+      {104, MakeNode<Node_LpmAddSub>},
+      {106, MakeNode<Node_ParallelAdd>},
+      {107, MakeNode<Node_Counter>},
+      {109, MakeNode<Node_HemMultAdd>},
       {110, MakeNode<Node_GrayCounter>},
       {111, MakeNode<Node_Abs>},
   };
