@@ -5,6 +5,9 @@
 
 namespace {
 
+// Products wider than this are not computed: the result reads undefined.
+constexpr int kMaxProductBits = 1 << 16;
+
 using ModelKit::AnyUndefined;
 using ModelKit::Extend;
 
@@ -26,7 +29,7 @@ protected:
     const NUVO_UINTEGER a = Read(*dataa_, kIdleUndefined);
     const NUVO_UINTEGER b = Read(*datab_, kIdleUndefined);
     const NUVO_UINTEGER s = Read(*sum_, 0);
-    if (AnyUndefined(a) || AnyUndefined(b) || (sum_->connected && AnyUndefined(s)))
+    if (width > kMaxProductBits || AnyUndefined(a) || AnyUndefined(b) || (sum_->connected && AnyUndefined(s)))
       return ModelKit::AllUndefined(width);
     NUVO_UINTEGER product = Extend(Extend(a, width, isSigned_) * Extend(b, width, isSigned_), width, false);
     if (sum_->connected)

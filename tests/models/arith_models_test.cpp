@@ -90,6 +90,14 @@ TEST(LpmMultModel, PipelineLatencyEnableClearAndUndefinedOperands) {
   m.h.SetUndefined("datab");
   m.h.Cycle(2);
   EXPECT_EQ(m.h.Hex("result"), "XXXX");
+
+  // A hostile width is not multiplied out.
+  Mult huge("UNSIGNED", 0, 1 << 20);
+  huge.h.Init();
+  huge.h.Set("dataa", 1u);
+  huge.h.Set("datab", 1u);
+  huge.h.Evaluate();
+  EXPECT_TRUE(huge.h.Get("result").has_x());
 }
 
 // An adder/subtractor of 4 bits.
