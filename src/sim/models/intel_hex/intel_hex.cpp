@@ -1,27 +1,19 @@
 #include "sim/models/intel_hex/intel_hex.h"
 
-#include "netdb/regular_file.h"
 #include "sim/models/intel_hex/hex_record.h"
 #include "support/console.h"
+#include "support/regular_file.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 unsigned char HexMemoryImage[kHexMemoryImageSize];
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
-UniqueFile OpenForReading(const char* path) {
-  return UniqueFile(NDB::OpenRegularFile(path, NDB::FileAccess::Read));
-}
+UniqueFile OpenForReading(const char* path) { return UniqueFile(OpenRegularFile(path, FileAccess::Read)); }
 
 // The data field of a line (after ':', count, address and type, before the
 // two checksum digits) read as a number the way strtol would, held to 32 bits.
@@ -164,7 +156,7 @@ void SaveHexCommand(const char* command) {
     ConsolePrintf("   Begin address must be less than end address.\n");
     return;
   }
-  std::FILE* file = NDB::OpenRegularFile(name, NDB::FileAccess::CreateOrTruncate);
+  std::FILE* file = OpenRegularFile(name, FileAccess::CreateOrTruncate);
   if (file == nullptr) {
     ConsolePrintf("   Can't open '%s' for writing.\n", name.c_str());
     return;
