@@ -2,13 +2,19 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/nodes/node_bit_select.h"
 #include "sim/nodes/node_buf_drn.h"
 #include "sim/nodes/node_buf_tri.h"
+#include "sim/nodes/node_bus_mux2.h"
 #include "sim/nodes/node_comb_reduce.h"
 #include "sim/nodes/node_decoder.h"
 #include "sim/nodes/node_dffe.h"
 #include "sim/nodes/node_dffe_bit.h"
 #include "sim/nodes/node_latch.h"
+#include "sim/nodes/node_lpm_mux.h"
+#include "sim/nodes/node_mux2.h"
+#include "sim/nodes/node_shift.h"
+#include "sim/nodes/node_shift_taps.h"
 
 #include <vector>
 
@@ -33,19 +39,66 @@ Node_Base* MakeReduction(const NodeRequest& request) {
   return MakeNode<Wide>(request);
 }
 
+// Code 2: one select bit unless "array_width" names another width; the test
+// for 1 comes before the word-width test.
+Node_Base* MakeMux2(const NodeRequest& request) {
+  const std::optional<int> arrayWidth = request.Parameter("array_width");
+  if (!arrayWidth || *arrayWidth == 1)
+    return MakeNode<Node_MuxSimple>(request);
+  if (*arrayWidth <= 32)
+    return MakeNode<Node_MuxSmall>(request);
+  return MakeNode<Node_Mux2to1>(request);
+}
+
+// Code 9: without "width_data" the wide class, since the data width then
+// follows the select width, which may be anything.
+Node_Base* MakeSelector(const NodeRequest& request) {
+  const std::optional<int> width = request.Parameter("width_data");
+  if (width && *width <= 32)
+    return MakeNode<Node_Selector_Sm>(request);
+  return MakeNode<Node_Selector>(request);
+}
+
+// Code 12: the word class unless "width_data" is above 32.
+Node_Base* MakeBitPicker(const NodeRequest& request) {
+  const std::optional<int> width = request.Parameter("width_data");
+  if (!width || *width <= 32)
+    return MakeNode<Node_Mux_Sm>(request);
+  return MakeNode<Node_Mux>(request);
+}
+
+// Code 112: absent or 0 is the combinational cell; any other depth, negative
+// ones included, the pipelined one (which refuses a depth below 1).
+Node_Base* MakeLpmMux(const NodeRequest& request) {
+  const std::optional<int> depth = request.Parameter("lpm_pipeline");
+  if (!depth || *depth == 0)
+    return MakeNode<Node_MuxConc>(request);
+  return MakeNode<Node_MuxPiped>(request);
+}
+
 // One row per recognised operator code. A row chooses among a family's classes
 // by the node's parameters (NodeRequest::Parameter) and makes the node with
 // MakeNode<Class>. Codes without a row are unrecognised and fail the build.
 const std::vector<OperatorCodeRow>& Rows() {
   static const std::vector<OperatorCodeRow> rows = {
       {1, MakeFlipFlop},
+      {2, MakeMux2},
       {3, MakeReduction<Node_CombOr_Sm, Node_CombOr>},
       {6, MakeReduction<Node_CombXor_Sm, Node_CombXor>},
       {7, MakeReduction<Node_CombAnd_Sm, Node_CombAnd>},
+      {9, MakeSelector},
       {11, MakeNode<Node_BufTri>},
+      {12, MakeBitPicker},
+      {15, MakeNode<Node_SHL>},
+      {16, MakeNode<Node_SHR>},
+      {17, MakeNode<Node_ROL>},
+      {18, MakeNode<Node_ROR>},
       {19, MakeNode<Node_BufDrn>},
       {21, MakeNode<Node_Decoder>},
+      {22, MakeNode<Node_BusMux2>},
       {23, MakeNode<Node_Latch>},
+      {105, MakeNode<Node_HemShiftTaps>},
+      {112, MakeLpmMux},
   };
   return rows;
 }

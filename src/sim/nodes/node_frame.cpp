@@ -4,6 +4,7 @@
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 namespace Sim {
@@ -15,12 +16,14 @@ void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t
     query(reads[i].name, &holders[reads[i].holder]);
 }
 
-int ClampWidth(int width, const Node_Base& node) {
+int ClampWidth(int width, const Node_Base& node) { return ClampWidth(static_cast<int64_t>(width), node); }
+
+int ClampWidth(int64_t width, const Node_Base& node) {
   if (width < 1)
     return 1;
   if (width <= kMaxWidth)
-    return width;
-  QueueMessage(MessageLevel::Warning, "Width " + IntToString(width) + " of node " + node.GetName() +
+    return static_cast<int>(width);
+  QueueMessage(MessageLevel::Warning, "Width " + std::to_string(width) + " of node " + node.GetName() +
                                           " exceeds the limit; using " + IntToString(kMaxWidth));
   return kMaxWidth;
 }
@@ -56,6 +59,21 @@ void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UI
     target.set_x_word(i, (keptX & ~takenOnes) | (takenX & ~keptOnes));
   }
   SyncUndefinedFlag(target);
+}
+
+void FillBits(NUVO_UINTEGER& value, int low, int high, bool one, bool undefined) {
+  if (low < 0)
+    low = 0;
+  if (high > value.width())
+    high = value.width();
+  for (int bit = low; bit < high;) {
+    const int i = bit / 32, offset = bit % 32;
+    const int count = std::min(32 - offset, high - bit);
+    const uint32_t mask = (count == 32 ? ~0u : ((1u << count) - 1u)) << offset;
+    value.set_word(i, one ? value.word(i) | mask : value.word(i) & ~mask);
+    value.set_x_word(i, undefined ? value.x_word(i) | mask : value.x_word(i) & ~mask);
+    bit += count;
+  }
 }
 
 void SyncUndefinedFlag(NUVO_UINTEGER& value) {

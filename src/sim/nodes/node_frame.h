@@ -43,6 +43,9 @@ inline constexpr int kMaxWidth = 1 << 24;
 // parameter never reaches a mask or an allocation; a huge one is capped with a
 // warning naming the node.
 int ClampWidth(int width, const Node_Base& node);
+// The same for a width that is a product of parameters, computed in 64 bits so
+// that it cannot overflow on the way.
+int ClampWidth(int64_t width, const Node_Base& node);
 
 // One port of a cell, in creation order. Outputs have kind kOutput; inputs one
 // of the Unconnected kinds. The width is widths[widthSlot] of the cell, or one
@@ -74,6 +77,10 @@ void MakeZero(NUVO_UINTEGER& value, int width);
 // undefined-bit rules of AND and OR, target's width kept and nothing allocated.
 // Undefined mask bits make the result bit undefined unless both sides agree.
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source);
+
+// Sets bits [low, high) of the value plane to one (or zero) and of the undefined
+// plane to undefined (or zero); positions outside the width are ignored.
+void FillBits(NUVO_UINTEGER& value, int low, int high, bool one, bool undefined);
 
 // Sets or clears the has-X flag so that it says whether the undefined plane holds
 // a 1 bit. State built word by word keeps the flag honest this way: a register
