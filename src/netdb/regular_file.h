@@ -1,5 +1,5 @@
-// Opening model files: only regular files count, anything else (a directory,
-// a device, a FIFO) is treated as missing.
+// Opening model and log files: only regular files count, anything else (a
+// directory, a device, a FIFO) is treated as missing.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace NDB {
 
-enum class FileAccess { Read, CreateOrTruncate };
+enum class FileAccess { Read, CreateOrTruncate, CreateOrAppend };
 
 // The open file, or null. *size (when given) receives the file's size.
 std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* size = nullptr);

@@ -2,16 +2,23 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/nodes/node_abs.h"
+#include "sim/nodes/node_add_sub.h"
+#include "sim/nodes/node_adder.h"
 #include "sim/nodes/node_bit_select.h"
 #include "sim/nodes/node_buf_drn.h"
 #include "sim/nodes/node_buf_tri.h"
 #include "sim/nodes/node_bus_mux2.h"
+#include "sim/nodes/node_cmp_le.h"
 #include "sim/nodes/node_comb_reduce.h"
 #include "sim/nodes/node_decoder.h"
 #include "sim/nodes/node_dffe.h"
 #include "sim/nodes/node_dffe_bit.h"
+#include "sim/nodes/node_div_mod.h"
 #include "sim/nodes/node_latch.h"
+#include "sim/nodes/node_lpm_compare.h"
 #include "sim/nodes/node_lpm_mux.h"
+#include "sim/nodes/node_multiplier.h"
 #include "sim/nodes/node_mux2.h"
 #include "sim/nodes/node_shift.h"
 #include "sim/nodes/node_shift_taps.h"
@@ -67,13 +74,37 @@ Node_Base* MakeBitPicker(const NodeRequest& request) {
   return MakeNode<Node_Mux>(request);
 }
 
-// Code 112: absent or 0 is the combinational cell; any other depth, negative
-// ones included, the pipelined one (which refuses a depth below 1).
-Node_Base* MakeLpmMux(const NodeRequest& request) {
+// Arithmetic and comparators: the signed class only when "signed" is the
+// number 1.
+template <typename Signed, typename Unsigned>
+Node_Base* MakeBySign(const NodeRequest& request) {
+  if (request.Parameter("signed") == 1)
+    return MakeNode<Signed>(request);
+  return MakeNode<Unsigned>(request);
+}
+
+// Code 4: an unsigned adder works on words when the output width it will use
+// is below 32 ("width_o", else "width", else its default of 1), so that its
+// carry is always the one out of the output width.
+Node_Base* MakeAdder(const NodeRequest& request) {
+  if (request.Parameter("signed") == 1)
+    return MakeNode<Node_SignAdd>(request);
+  std::optional<int> widthOut = request.Parameter("width_o");
+  if (!widthOut)
+    widthOut = request.Parameter("width");
+  if (widthOut.value_or(1) < 32)
+    return MakeNode<Node_UnsnAdd_Sm>(request);
+  return MakeNode<Node_UnsnAdd>(request);
+}
+
+// Codes 103 and 112: pipelined whenever "lpm_pipeline" is present and not 0,
+// so a negative depth reaches the pipelined class, which refuses it.
+template <typename Plain, typename Piped>
+Node_Base* MakeByPipeline(const NodeRequest& request) {
   const std::optional<int> depth = request.Parameter("lpm_pipeline");
   if (!depth || *depth == 0)
-    return MakeNode<Node_MuxConc>(request);
-  return MakeNode<Node_MuxPiped>(request);
+    return MakeNode<Plain>(request);
+  return MakeNode<Piped>(request);
 }
 
 // One row per recognised operator code. A row chooses among a family's classes
@@ -84,11 +115,17 @@ const std::vector<OperatorCodeRow>& Rows() {
       {1, MakeFlipFlop},
       {2, MakeMux2},
       {3, MakeReduction<Node_CombOr_Sm, Node_CombOr>},
+      {4, MakeAdder},
+      {5, MakeBySign<Node_SignMul, Node_UnsnMul>},
       {6, MakeReduction<Node_CombXor_Sm, Node_CombXor>},
       {7, MakeReduction<Node_CombAnd_Sm, Node_CombAnd>},
+      {8, MakeBySign<Node_SignAddSub, Node_UnsnAddSub>},
       {9, MakeSelector},
+      {10, MakeBySign<Node_SignCmpLE, Node_UnsnCmpLE>},
       {11, MakeNode<Node_BufTri>},
       {12, MakeBitPicker},
+      {13, MakeBySign<Node_SignDiv, Node_UnsnDiv>},
+      {14, MakeBySign<Node_SignMod, Node_UnsnMod>},
       {15, MakeNode<Node_SHL>},
       {16, MakeNode<Node_SHR>},
       {17, MakeNode<Node_ROL>},
@@ -97,8 +134,10 @@ const std::vector<OperatorCodeRow>& Rows() {
       {21, MakeNode<Node_Decoder>},
       {22, MakeNode<Node_BusMux2>},
       {23, MakeNode<Node_Latch>},
+      {103, MakeByPipeline<Node_LpmCompare, Node_LpmComparePiped>},
       {105, MakeNode<Node_HemShiftTaps>},
-      {112, MakeLpmMux},
+      {111, MakeNode<Node_Abs>},
+      {112, MakeByPipeline<Node_MuxConc, Node_MuxPiped>},
   };
   return rows;
 }

@@ -74,28 +74,29 @@ bool Node_MuxPiped::IsCombinationalFrom(Node_Base* driver) const { return Frame:
 
 void Node_MuxPiped::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   int widths[3];
-  const int depth = selection_.Configure(parameterQuery, *this, widths);
-  // A refused depth or size leaves the node inert rather than unsafe.
-  if (!ring_.Make(depth, widths[kResultWidth]))
-    QueueMessage(MessageLevel::FatalError, "Pipelined lpm_mux model given invalid pipeline depth");
-  cur_ = 0;
-  enable_ = true;
+  const int64_t depth = selection_.Configure(parameterQuery, *this, widths);
   Frame::MakeZero(staged_, widths[kResultWidth]);
   Frame::MakeZero(result_, widths[kResultWidth]);
+  // A refused depth or size leaves the node inert rather than unsafe.
+  if (PipelineSizeAllowed(depth, ValueStageBits(widths[kResultWidth])))
+    stages_.Build(static_cast<int>(depth), staged_);
+  else
+    QueueMessage(MessageLevel::FatalError, "Pipelined lpm_mux model given invalid pipeline depth");
+  enable_ = true;
   Frame::DeclarePorts(*this, kPipedPorts, widths, ports_);
 }
 
 // Samples for the next clock; only aclr acts at once, on the whole line.
 bool Node_MuxPiped::Evaluate() {
-  if (ring_.IsEmpty())
+  if (stages_.Empty())
     return false;
   enable_ = ports_[kClken]->GetValueInt() != 0;
   if (ports_[kAclr]->GetValueInt() == 0) {
     selection_.Select(ports_[kData], ports_[kSel], staged_);
     return false;
   }
-  ring_.Clear();
   staged_ = 0u;
+  stages_.Fill(staged_);
   result_ = 0u;
   return ports_[kResult]->SetValue(result_);
 }
@@ -103,14 +104,11 @@ bool Node_MuxPiped::Evaluate() {
 // result shows the selection pushed depth - 1 enabled clocks ago; a disabled
 // clock still rewrites it from the unchanged line.
 bool Node_MuxPiped::ClockHook() {
-  if (ring_.IsEmpty())
+  if (stages_.Empty())
     return false;
-  if (enable_) {
-    ring_.Store(cur_, staged_);
-    cur_ = (cur_ + 1) % ring_.Count();
-  }
-  ring_.Load(cur_, result_);
-  return ports_[kResult]->SetValue(result_);
+  if (enable_)
+    stages_.Shift(staged_);
+  return ports_[kResult]->SetValue(stages_.Oldest());
 }
 
 } // namespace Sim

@@ -6,7 +6,7 @@
 
 #include "sim/node_concurrent.h"
 #include "sim/nodes/node_frame.h"
-#include "sim/nodes/value_ring.h"
+#include "sim/nodes/pipeline_ring.h"
 #include "support/nuvo_uinteger.h"
 
 namespace Sim {
@@ -63,8 +63,7 @@ private:
   Port_Base* ports_[kPortCount] = {};
   LpmMuxSelection selection_;
   // Empty when the depth was refused: the node then stays inert, result 0.
-  ValueRing ring_;
-  int64_t cur_ = 0;
+  PipelineRing<NUVO_UINTEGER> stages_;
   NUVO_UINTEGER staged_;
   NUVO_UINTEGER result_;
   bool enable_ = true;

@@ -35,16 +35,18 @@ void Node_HemShiftTaps::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   distance_ = std::max(holders[kDistance].GetInt(), 1);
   width_ = Frame::ClampWidth(holders[kWidth].GetInt(), *this);
   const int64_t tapsWidth = int64_t(width_) * taps_;
-  const bool fits = tapsWidth <= Frame::kMaxWidth && ring_.Make(int64_t(taps_) * distance_, width_);
-  if (!fits)
-    QueueMessage(MessageLevel::FatalError, "Shift register with taps " + GetName() + " given a size beyond the state limit");
+  const int64_t stages = int64_t(taps_) * distance_;
+  const bool fits = tapsWidth <= Frame::kMaxWidth && PipelineSizeAllowed(stages, ValueStageBits(width_));
   const int widths[] = {width_, fits ? static_cast<int>(tapsWidth) : width_};
-  Frame::DeclarePorts(*this, kPorts, widths, ports_);
-  cur_ = 0;
-  enable_ = true;
   Frame::MakeZero(sampled_, width_);
-  Frame::MakeZero(shiftout_, width_);
   Frame::MakeZero(tapsValue_, widths[kTapsWidth]);
+  if (fits)
+    stages_.Build(static_cast<int>(stages), sampled_);
+  else
+    QueueMessage(MessageLevel::FatalError,
+                 "Shift register with taps " + GetName() + " given a size beyond the state limit");
+  enable_ = true;
+  Frame::DeclarePorts(*this, kPorts, widths, ports_);
 }
 
 bool Node_HemShiftTaps::Evaluate() {
@@ -55,19 +57,14 @@ bool Node_HemShiftTaps::Evaluate() {
 
 // Each tap is copied word by word into its place in the taps value.
 bool Node_HemShiftTaps::ClockHook() {
-  if (!enable_ || ring_.IsEmpty())
+  if (!enable_ || stages_.Empty())
     return false;
-  const int64_t stages = ring_.Count();
-  ring_.Store(cur_, sampled_);
-  cur_ = (cur_ + 1) % stages;
+  stages_.Shift(sampled_);
   tapsValue_ = 0u;
-  for (int i = 0; i < taps_; ++i) {
-    const int64_t stage = (int64_t(taps_ - i - 1) * distance_ + cur_) % stages;
-    ring_.PlaceInto(stage, tapsValue_, int64_t(width_) * i);
-  }
+  for (int i = 0; i < taps_; ++i)
+    Frame::PlaceBits(tapsValue_, stages_.At((i + 1) * distance_ - 1), int64_t(width_) * i);
   Frame::SyncUndefinedFlag(tapsValue_);
-  ring_.Load(cur_, shiftout_);
-  const bool shiftoutChanged = ports_[kShiftout]->SetValue(shiftout_);
+  const bool shiftoutChanged = ports_[kShiftout]->SetValue(stages_.Oldest());
   const bool tapsChanged = ports_[kTaps]->SetValue(tapsValue_);
   return shiftoutChanged || tapsChanged;
 }

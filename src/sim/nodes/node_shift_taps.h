@@ -6,7 +6,7 @@
 
 #include "sim/node_concurrent.h"
 #include "sim/nodes/node_frame.h"
-#include "sim/nodes/value_ring.h"
+#include "sim/nodes/pipeline_ring.h"
 #include "support/nuvo_uinteger.h"
 
 namespace Sim {
@@ -31,13 +31,12 @@ private:
   int taps_ = 4;
   int distance_ = 3;
   int width_ = 8;
-  // Empty when the size was refused: the node then stays inert, outputs 0.
-  ValueRing ring_;
-  int64_t cur_ = 0;
+  // Stage k is At(k - 1). Empty when the size was refused: the node then
+  // stays inert, outputs 0.
+  PipelineRing<NUVO_UINTEGER> stages_;
   NUVO_UINTEGER sampled_;
   bool enable_ = true;
-  NUVO_UINTEGER shiftout_; // both outputs' next values, sized once
-  NUVO_UINTEGER tapsValue_;
+  NUVO_UINTEGER tapsValue_; // sized once
 };
 
 } // namespace Sim
