@@ -2,6 +2,7 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/models/node_gray_counter.h"
 #include "sim/nodes/node_abs.h"
 #include "sim/nodes/node_add_sub.h"
 #include "sim/nodes/node_adder.h"
@@ -136,6 +137,7 @@ const std::vector<OperatorCodeRow>& Rows() {
       {23, MakeNode<Node_Latch>},
       {103, MakeByPipeline<Node_LpmCompare, Node_LpmComparePiped>},
       {105, MakeNode<Node_HemShiftTaps>},
+      {110, MakeNode<Node_GrayCounter>},
       {111, MakeNode<Node_Abs>},
       {112, MakeByPipeline<Node_MuxConc, Node_MuxPiped>},
   };

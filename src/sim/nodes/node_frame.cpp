@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <string>
 
 namespace Sim {
 namespace Frame {
@@ -15,8 +16,6 @@ void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t
   for (size_t i = 0; i < readCount; ++i)
     query(reads[i].name, &holders[reads[i].holder]);
 }
-
-int ClampWidth(int width, const Node_Base& node) { return ClampWidth(static_cast<int64_t>(width), node); }
 
 int ClampWidth(int64_t width, const Node_Base& node) {
   if (width < 1)
