@@ -28,7 +28,8 @@ NUVO_UINTEGER Wide(u128 value, int width) {
 i128 SignExtend(u128 value, int width) {
   const u128 bits = value & Mask(width);
   const bool negative = (bits >> (width - 1)) & 1u;
-  return negative ? static_cast<i128>(bits) - (static_cast<i128>(1) << width) : static_cast<i128>(bits);
+  // The magnitude of a negative number of at most 127 bits fits without overflow.
+  return negative ? -static_cast<i128>(Mask(width) - bits + 1) : static_cast<i128>(bits);
 }
 
 // The text a port of `width` bits shows for the low bits of a number.
