@@ -1,7 +1,7 @@
 #include "netdb/db_writer.h"
 
 #include "netdb/db_format.h"
-#include "netdb/regular_file.h"
+#include "support/regular_file.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,16 +1,10 @@
-// Opening model files: only regular files count, anything else (a directory,
-// a device, a FIFO) is treated as missing.
+// The regular-file helper lives in the support layer; this keeps the database's
+// older spelling working.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
-#include <string>
+#include "support/regular_file.h"
 
 namespace NDB {
-
-enum class FileAccess { Read, CreateOrTruncate };
-
-// The open file, or null. *size (when given) receives the file's size.
-std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* size = nullptr);
-
+using ::FileAccess;
+using ::OpenRegularFile;
 } // namespace NDB

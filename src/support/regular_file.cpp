@@ -1,10 +1,8 @@
-#include "netdb/regular_file.h"
+#include "support/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace NDB {
 
 std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* size) {
   // Non-blocking, so that a FIFO in the way cannot stall us before we see what it is.
@@ -27,5 +25,3 @@ std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* 
     *size = static_cast<int64_t>(info.st_size);
   return file;
 }
-
-} // namespace NDB
