@@ -1,6 +1,6 @@
 #include "frontend/file_buffer.h"
 
-#include "netdb/regular_file.h"
+#include "support/regular_file.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@ namespace Parser {
 
 FileBuffer::FileBuffer(const std::string& path) {
   std::memset(block_, 0, sizeof block_);
-  file_ = NDB::OpenRegularFile(path, NDB::FileAccess::Read);
+  file_ = OpenRegularFile(path, FileAccess::Read);
   opened_ = file_ != nullptr;
 }
 
