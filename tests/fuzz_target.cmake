@@ -21,6 +21,7 @@ function(tamsil_fuzz_test test_name fuzzer_source seeds extra_flags)
     list(APPEND sources ${dir_sources})
     list(APPEND headers ${dir_headers})
   endforeach()
+  file(GLOB test_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/*.h)
   get_filename_component(fuzzer_name ${fuzzer_source} NAME_WE)
   set(fuzzer ${CMAKE_CURRENT_BINARY_DIR}/${fuzzer_name})
   add_custom_command(
@@ -28,7 +29,7 @@ function(tamsil_fuzz_test test_name fuzzer_source seeds extra_flags)
     COMMAND ${TAMSIL_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
             -fno-sanitize-recover=undefined -I${src_root} -I${PROJECT_SOURCE_DIR}/tests
             ${fuzzer_source} ${sources} -o ${fuzzer}
-    DEPENDS ${fuzzer_source} ${sources} ${headers} ${PROJECT_SOURCE_DIR}/tests/common/fuzz_scratch.h
+    DEPENDS ${fuzzer_source} ${sources} ${headers} ${test_headers}
     COMMENT "Building ${fuzzer_name} with clang++"
     VERBATIM)
   add_custom_target(${fuzzer_name} ALL DEPENDS ${fuzzer})

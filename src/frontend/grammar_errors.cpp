@@ -42,7 +42,7 @@ constexpr const char* kFixedTexts[] = {
     "Assignment apparently refers to wire yet assigns non-constant",
     "Expected 'endmodule' keyword; further declarations unrecognized",
     "Bit width, range or position exceeds the limit of 16777216 bits",
-    "Replications in this design make more than 16777216 copies in all; this is not supported",
+    "Replications in this design make more than 1048576 copies of names in all; this is not supported",
     "Connections overlap on the same input bits too often; this is not supported",
     "Output port connected to an inverted or partial wire; outputs must drive whole wires",
     "A wire assigned from another wire cannot invert it or take part of it",

@@ -148,7 +148,7 @@ void GrammarParser::AppendTerm(Tokenizer& tok, const Term& term, int64_t copies)
     throw X_WidthLimit(&tok);
   if (copies > 1) {
     replicatedCopies_ += copies;
-    if (replicatedCopies_ > kMaxBits)
+    if (replicatedCopies_ > kMaxReplicatedCopies)
       throw X_ReplicationLimit(&tok);
   }
   currentBits_ += width * copies;

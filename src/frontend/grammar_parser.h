@@ -31,10 +31,13 @@ class Tokenizer;
 
 class GrammarParser {
 public:
-  // Widths, ranges and replications above this many bits are refused (the
-  // model file holds no wider port), and so are more replicated copies than
-  // this in one design.
+  // Widths, ranges and replications above this many bits are refused: the
+  // model file holds no wider port.
   static constexpr int64_t kMaxBits = int64_t{1} << 24;
+  // Every replicated copy of a name becomes a term and a slice, so a few
+  // bytes of netlist could otherwise ask for gigabytes; real designs
+  // replicate sign bits a few times per port.
+  static constexpr int64_t kMaxReplicatedCopies = int64_t{1} << 20;
 
   GrammarParser(NDB::SimDB* db, const std::string& mapPath);
   ~GrammarParser();

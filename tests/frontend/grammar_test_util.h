@@ -8,6 +8,7 @@
 #include "frontend/grammar_parser.h"
 #include "frontend/tokenizer.h"
 #include "frontend_test_util.h"
+#include "frontend/test_map.h"
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/parameter.h"
@@ -18,32 +19,6 @@
 
 #include <memory>
 #include <string>
-
-// Library cells: a two-input gate with parameters and a flip-flop with a clock.
-inline const char kTestMap[] = R"(<?xml version="1.0"?>
-<ModuleList>
-  <Module VName="and2" Id="1">
-    <ParameterSection n_Parameters="2">
-      <Param VName="WIDTH" DbName="width" Type="int" Default="1"/>
-      <Param VName="MODE" DbName="mode" Type="string" Default="x"/>
-    </ParameterSection>
-    <PortSection n_Ports="3">
-      <InpPort VName="A" DbName="a" Num="0" Dir="in" Second="0"/>
-      <InpPort VName="B" DbName="b" Num="1" Dir="in" Second="0"/>
-      <OutPort VName="Y" DbName="y" Num="0" Dir="out" Second="0"/>
-    </PortSection>
-  </Module>
-  <Module VName="dff" Id="21">
-    <ParameterSection n_Parameters="0">
-    </ParameterSection>
-    <PortSection n_Ports="3">
-      <InpPort VName="D" DbName="d" Num="0" Dir="in" Second="0"/>
-      <ClkPort VName="CLK" DbName="clk" Num="1" Dir="in" Second="0"/>
-      <OutPort VName="Q" DbName="q" Num="0" Dir="out" Second="0"/>
-    </PortSection>
-  </Module>
-</ModuleList>
-)";
 
 // The database as the front end leaves it: each node with its code, clock
 // domain, ports, slices and parameters; (top) with its design ports only.
