@@ -3,6 +3,7 @@
 #include "netdb/db_format.h"
 #include "netdb/db_reader.h"
 #include "netdb/db_writer.h"
+#include "netdb/logfile.h"
 #include "netdb/node.h"
 #include "netdb/simdb.h"
 #include "netdb/slice.h"
@@ -54,6 +55,14 @@ void Input::Save(DbWriter& writer, std::vector<Slice*>& slices) const {
 void Input::Load(DbReader& reader) {
   Port::Load(reader);
   spare_ = reader.ReadInt();
+}
+
+void Input::Dump() const {
+  logfile_printf("INPUT '%s'   port width: %d", GetName().c_str(), Width().Get());
+  logfile_indent(1);
+  for (const auto& slice : slices_)
+    slice->Dump();
+  logfile_outdent(1);
 }
 
 Slice* Input::NewSlice(int destLow, int width, Port* source, int sourceLow) {

@@ -23,6 +23,7 @@ public:
   int Direction() const override { return kInput; }
   void Save(DbWriter& writer, std::vector<Slice*>& slices) const override;
   void Load(DbReader& reader) override;
+  void Dump() const override;
 
   // The spare number travels with the port through the model file only.
   void SetSpare(int spare) { spare_ = spare; }

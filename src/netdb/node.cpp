@@ -2,6 +2,7 @@
 
 #include "netdb/db_format.h"
 #include "netdb/input.h"
+#include "netdb/logfile.h"
 #include "netdb/parameter.h"
 #include "netdb/port.h"
 #include "support/message_queue.h"
@@ -101,6 +102,18 @@ void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, NameIndexMap& nam
   for (const auto& parameter : params_)
     parameter->Save(writer);
   writer.WriteBool(true);
+}
+
+void Node::Dump() const {
+  logfile_printf("NODE '%s'", name_.c_str());
+  logfile_printf("operator: %d    clock domain: %d ", operatorCode_.Get(), clockDomain_.Get());
+  logfile_indent(1);
+  for (const auto& entry : ports_)
+    entry.second->Dump();
+  for (const auto& parameter : params_)
+    parameter->Dump();
+  logfile_outdent(1);
+  logfile_printf("%s", "");
 }
 
 void Node::Load(DbReader& reader, NameList& names) {

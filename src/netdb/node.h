@@ -62,6 +62,9 @@ public:
   // to the list. On bad data the reader is marked failed.
   void Load(DbReader& reader, NameList& names);
 
+  // Writes the node, its ports and its parameters to the current log file.
+  void Dump() const;
+
 private:
   void LoadPort(DbReader& reader, NameList& names, int direction);
 

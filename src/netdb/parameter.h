@@ -21,6 +21,8 @@ public:
 
   // Writes the parameter record: flag 0, name, then the value.
   void Save(DbWriter& writer) const;
+  // Writes the parameter's line to the current log file.
+  void Dump() const;
 
 private:
   ParamValue value_{0};

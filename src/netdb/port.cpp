@@ -4,6 +4,7 @@
 #include "netdb/db_reader.h"
 #include "netdb/db_writer.h"
 #include "netdb/input.h"
+#include "netdb/logfile.h"
 
 namespace NDB {
 
@@ -18,6 +19,10 @@ void Port::Save(DbWriter& writer, std::vector<Slice*>& /*slices*/) const {
 }
 
 void Port::Load(DbReader& reader) { width_ = reader.ReadInt(); }
+
+void Port::Dump() const {
+  logfile_printf("OUTPUT '%s'   port width: %d     fanout: %d", name_.c_str(), width_.Get(), fanout_);
+}
 
 Input* Port::AsInput() { return Direction() == kInput ? static_cast<Input*>(this) : nullptr; }
 

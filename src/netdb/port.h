@@ -33,6 +33,8 @@ public:
   virtual void Save(DbWriter& writer, std::vector<Slice*>& slices) const;
   // Reads the record fields that follow the name.
   virtual void Load(DbReader& reader);
+  // Writes the port's line (an input adds its slices) to the current log file.
+  virtual void Dump() const;
 
   const std::string& GetName() const { return name_; }
   Node* GetNode() const { return owner_; }

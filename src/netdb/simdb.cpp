@@ -1,6 +1,7 @@
 #include "netdb/simdb.h"
 
 #include "netdb/input.h"
+#include "netdb/logfile.h"
 #include "netdb/parameter.h"
 #include "netdb/port.h"
 #include "support/message_queue.h"
@@ -10,6 +11,11 @@ namespace NDB {
 namespace {
 
 const char* const kTopName = "(top)";
+
+// The log file the dump is written through.
+constexpr int kDumpLogFile = 2;
+// Operator codes counted by the usage statistics: 0 .. kUsageCodes - 1.
+constexpr int kUsageCodes = 200;
 
 // Walks a node's input ports, whatever the caller does with them.
 template <typename Visit>
@@ -140,6 +146,52 @@ void SimDB::SetClock(const std::string& name, int number) {
 int SimDB::GetClockNumber(const std::string& name) const {
   const auto found = clockIndex_.find(name);
   return found == clockIndex_.end() ? 0 : clocks_[found->second].second;
+}
+
+bool SimDB::Dump(const std::string& path) const {
+  if (logfile_open(kDumpLogFile, path, false))
+    return true;
+  logfile_printf("DUMP OF DESIGN NETLIST DB\n");
+  logfile_printf("Clocks:");
+  logfile_indent(1);
+  for (const auto& clock : clocks_)
+    logfile_printf("clock #%d: '%s'", clock.second, clock.first.c_str());
+  logfile_outdent(1);
+  logfile_printf("%s", "");
+  LogTypeUsage();
+  logfile_printf("%s", "");
+  logfile_printf("Design I/O:");
+  logfile_indent(1);
+  top_->Dump();
+  logfile_outdent(1);
+  logfile_printf("%s", "");
+  logfile_printf("Nodes (%d total):", NodeCount());
+  logfile_indent(1);
+  for (const auto& node : nodes_)
+    node->Dump();
+  logfile_outdent(1);
+  logfile_printf("Dump complete.");
+  logfile_close_all();
+  return false;
+}
+
+void SimDB::LogTypeUsage() const {
+  // Codes outside the table are left out of the counts and the total.
+  std::vector<int> typeCounts(kUsageCodes, 0);
+  for (const auto& node : nodes_) {
+    const int code = node->OperatorCode().Get();
+    if (code >= 0 && code < kUsageCodes)
+      ++typeCounts[code];
+  }
+  logfile_printf("Node Usage by Type:");
+  int total = 0;
+  for (int code = 0; code < kUsageCodes; ++code) {
+    if (typeCounts[code] == 0)
+      continue;
+    logfile_printf("  type %3d  times %d", code, typeCounts[code]);
+    total += typeCounts[code];
+  }
+  logfile_printf("  Grand Total: %d", total);
 }
 
 } // namespace NDB

@@ -65,6 +65,13 @@ public:
   // and the record dropped. On bad data the reader is marked failed.
   void LoadLink(DbReader& reader, const NameList& names);
 
+  // Writes a readable dump of the whole database to the path (through log
+  // file 2), leaving every log file closed; true when the file could not be
+  // opened (nothing is written then).
+  bool Dump(const std::string& path) const;
+  // Writes the count of nodes per operator code (0 .. 199) to the current log file.
+  void LogTypeUsage() const;
+
 private:
   void CreateTop();
   void SetClock(const std::string& name, int number);

@@ -1,9 +1,12 @@
 #include "netdb/slice.h"
 
 #include "netdb/input.h"
+#include "netdb/logfile.h"
 #include "netdb/node.h"
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
+
+#include <cstdint>
 
 namespace NDB {
 
@@ -63,6 +66,19 @@ int PortNameIndex(const NameIndexMap& names, const Port* port) {
   return port != nullptr ? NameIndex(names, port->GetName()) : 0;
 }
 
+// The last bit of a range, wrapping as a 32-bit int would instead of overflowing.
+int LastBit(int low, int width) {
+  return static_cast<int>(static_cast<uint32_t>(low) + static_cast<uint32_t>(width) - 1u);
+}
+
+// A slice made without a source has no names to show; the model file calls that "(ERROR)".
+const char* SourceNodeName(const Port* source) {
+  const Node* node = source != nullptr ? source->GetNode() : nullptr;
+  return node != nullptr ? node->GetName().c_str() : "(ERROR)";
+}
+
+const char* SourcePortName(const Port* source) { return source != nullptr ? source->GetName().c_str() : "(ERROR)"; }
+
 } // namespace
 
 void Slice::Save(DbWriter& writer, const NameIndexMap& names) const {
@@ -74,6 +90,14 @@ void Slice::Save(DbWriter& writer, const NameIndexMap& names) const {
   writer.WriteInt(destLow_.Get());
   writer.WriteInt(width_.Get());
   writer.WriteInt(inverted_.Get());
+}
+
+void Slice::Dump() const {
+  const int destLow = destLow_.Get();
+  const int width = width_.Get();
+  logfile_printf("Link this [%d:%d] to source %s.%s[%d:%d]   (%d bits)  %s", destLow, LastBit(destLow, width),
+                 SourceNodeName(source_), SourcePortName(source_), sourceLow_, LastBit(sourceLow_, width), width,
+                 inverted_.Get() != 0 ? "INVERTED" : ";");
 }
 
 } // namespace NDB

@@ -44,6 +44,8 @@ public:
   // Writes the slice record: four name indices, then sourceLow, destLow,
   // width, inverted.
   void Save(DbWriter& writer, const NameIndexMap& names) const;
+  // Writes the slice's line to the current log file.
+  void Dump() const;
 
 private:
   Input* dest_;

@@ -2,13 +2,20 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/nodes/node_abs.h"
+#include "sim/nodes/node_add_sub.h"
+#include "sim/nodes/node_adder.h"
 #include "sim/nodes/node_buf_drn.h"
 #include "sim/nodes/node_buf_tri.h"
+#include "sim/nodes/node_cmp_le.h"
 #include "sim/nodes/node_comb_reduce.h"
 #include "sim/nodes/node_decoder.h"
 #include "sim/nodes/node_dffe.h"
 #include "sim/nodes/node_dffe_bit.h"
+#include "sim/nodes/node_div_mod.h"
 #include "sim/nodes/node_latch.h"
+#include "sim/nodes/node_lpm_compare.h"
+#include "sim/nodes/node_multiplier.h"
 
 #include <vector>
 
@@ -33,6 +40,38 @@ Node_Base* MakeReduction(const NodeRequest& request) {
   return MakeNode<Wide>(request);
 }
 
+// Arithmetic and comparators: the signed class only when "signed" is the
+// number 1.
+template <typename Signed, typename Unsigned>
+Node_Base* MakeBySign(const NodeRequest& request) {
+  if (request.Parameter("signed") == 1)
+    return MakeNode<Signed>(request);
+  return MakeNode<Unsigned>(request);
+}
+
+// Code 4: an unsigned adder works on words when the output width it will use
+// is below 32 ("width_o", else "width", else its default of 1), so that its
+// carry is always the one out of the output width.
+Node_Base* MakeAdder(const NodeRequest& request) {
+  if (request.Parameter("signed") == 1)
+    return MakeNode<Node_SignAdd>(request);
+  std::optional<int> widthOut = request.Parameter("width_o");
+  if (!widthOut)
+    widthOut = request.Parameter("width");
+  if (widthOut.value_or(1) < 32)
+    return MakeNode<Node_UnsnAdd_Sm>(request);
+  return MakeNode<Node_UnsnAdd>(request);
+}
+
+// Code 103: pipelined whenever "lpm_pipeline" is present and not 0, so a
+// negative depth reaches the class, which refuses it.
+Node_Base* MakeLpmCompare(const NodeRequest& request) {
+  const std::optional<int> depth = request.Parameter("lpm_pipeline");
+  if (!depth || *depth == 0)
+    return MakeNode<Node_LpmCompare>(request);
+  return MakeNode<Node_LpmComparePiped>(request);
+}
+
 // One row per recognised operator code. A row chooses among a family's classes
 // by the node's parameters (NodeRequest::Parameter) and makes the node with
 // MakeNode<Class>. Codes without a row are unrecognised and fail the build.
@@ -40,12 +79,20 @@ const std::vector<OperatorCodeRow>& Rows() {
   static const std::vector<OperatorCodeRow> rows = {
       {1, MakeFlipFlop},
       {3, MakeReduction<Node_CombOr_Sm, Node_CombOr>},
+      {4, MakeAdder},
+      {5, MakeBySign<Node_SignMul, Node_UnsnMul>},
       {6, MakeReduction<Node_CombXor_Sm, Node_CombXor>},
       {7, MakeReduction<Node_CombAnd_Sm, Node_CombAnd>},
+      {8, MakeBySign<Node_SignAddSub, Node_UnsnAddSub>},
+      {10, MakeBySign<Node_SignCmpLE, Node_UnsnCmpLE>},
       {11, MakeNode<Node_BufTri>},
+      {13, MakeBySign<Node_SignDiv, Node_UnsnDiv>},
+      {14, MakeBySign<Node_SignMod, Node_UnsnMod>},
       {19, MakeNode<Node_BufDrn>},
       {21, MakeNode<Node_Decoder>},
       {23, MakeNode<Node_Latch>},
+      {103, MakeLpmCompare},
+      {111, MakeNode<Node_Abs>},
   };
   return rows;
 }

@@ -7,7 +7,9 @@
 std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* size) {
   // Non-blocking, so that a FIFO in the way cannot stall us before we see what it is.
   const bool reading = access == FileAccess::Read;
-  const int flags = (reading ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC) | O_NONBLOCK | O_CLOEXEC;
+  const bool appending = access == FileAccess::CreateOrAppend;
+  const int mode = reading ? O_RDONLY : O_WRONLY | O_CREAT | (appending ? O_APPEND : O_TRUNC);
+  const int flags = mode | O_NONBLOCK | O_CLOEXEC;
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0)
     return nullptr;
@@ -16,7 +18,7 @@ std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* 
     ::close(fd);
     return nullptr;
   }
-  std::FILE* file = ::fdopen(fd, reading ? "rb" : "wb");
+  std::FILE* file = ::fdopen(fd, reading ? "rb" : appending ? "ab" : "wb");
   if (file == nullptr) {
     ::close(fd);
     return nullptr;

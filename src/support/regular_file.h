@@ -1,4 +1,4 @@
-// Opening the files we read and write (model files, mapping files, copies):
+// Opening the files we read and write (model, log and mapping files, copies):
 // only regular files count, anything else (a directory, a device, a FIFO) is
 // treated as missing, and opening never blocks.
 #pragma once
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-enum class FileAccess { Read, CreateOrTruncate };
+enum class FileAccess { Read, CreateOrTruncate, CreateOrAppend };
 
 // The open file, or null. *size (when given) receives the file's size.
 std::FILE* OpenRegularFile(const std::string& path, FileAccess access, int64_t* size = nullptr);

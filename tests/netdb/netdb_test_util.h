@@ -49,6 +49,28 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A port of the given width on the node.
+inline NDB::Input* NewInput(NDB::Node* node, const std::string& name, int width) {
+  NDB::Input* input = node->NewPort(name, NDB::Port::kInput)->AsInput();
+  input->Width() = width;
+  return input;
+}
+
+inline NDB::Port* NewOutput(NDB::Node* node, const std::string& name, int width) {
+  NDB::Port* port = node->NewPort(name, NDB::Port::kOutput);
+  port->Width() = width;
+  return port;
+}
+
+inline std::string ReadFileText(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+inline void WriteFileText(const std::string& path, const std::string& text) {
+  WriteFileBytes(path, Bytes(text.begin(), text.end()));
+}
+
 inline std::vector<QueuedMessage> TakeMessages() {
   std::vector<QueuedMessage> messages;
   QueuedMessage message;

@@ -7,23 +7,14 @@ namespace {
 using namespace NDB;
 using netdb_test::Describer;
 using netdb_test::MessagesText;
+using netdb_test::NewInput;
+using netdb_test::NewOutput;
 using netdb_test::TakeMessages;
 
 class SimDBTest : public ::testing::Test {
 protected:
   void SetUp() override { ClearQueuedMessages(); }
   void TearDown() override { ClearQueuedMessages(); }
-
-  Input* NewInput(Node* node, const std::string& name, int width) {
-    Input* input = node->NewPort(name, Port::kInput)->AsInput();
-    input->Width() = width;
-    return input;
-  }
-  Port* NewOutput(Node* node, const std::string& name, int width) {
-    Port* port = node->NewPort(name, Port::kOutput);
-    port->Width() = width;
-    return port;
-  }
 
   SimDB db;
 };

@@ -1,5 +1,5 @@
-// The operator-code rows of the registers, reductions, buffers, decoder and
-// latch: which class a database node becomes, by its code and parameters.
+// The operator-code rows of the built-in cells: which class a database node
+// becomes, by its code and parameters.
 #include "design_fixture.h"
 
 #include "sim/port_base.h"
@@ -34,6 +34,31 @@ TEST(OperatorCodeRows, ChooseClassByCodeAndParameter) {
       {"drain", 19, {}, "BUFDRAIN"},
       {"decoder", 21, {}, "DECODER "},
       {"latch", 23, {}, "LATCH CC"},
+      // Arithmetic and comparators.
+      {"adder signed ignores width_o", 4, {{"signed", 1}, {"width_o", 8}}, "SIGN ADD"},
+      {"adder width_o 31", 4, {{"width_o", 31}}, "UNSN-ADD"},
+      {"adder width_o 32", 4, {{"width_o", 32}}, "UNSN ADD"},
+      {"adder signed 0, width_o 8", 4, {{"signed", 0}, {"width_o", 8}}, "UNSN-ADD"},
+      {"adder no widths: default 1", 4, {}, "UNSN-ADD"},
+      {"adder width 40 without width_o", 4, {{"width", 40}}, "UNSN ADD"},
+      {"adder width 31 without width_o", 4, {{"width", 31}}, "UNSN-ADD"},
+      {"adder width_o decides over width", 4, {{"width", 40}, {"width_o", 20}}, "UNSN-ADD"},
+      {"adder signed as text", 4, {{"signed", "1"}, {"width_o", 40}}, "UNSN ADD"},
+      {"mul signed", 5, {{"signed", 1}}, "SIGN MUL"},
+      {"mul absent", 5, {}, "UNSN MUL"},
+      {"mul signed 2", 5, {{"signed", 2}}, "UNSN MUL"},
+      {"mul signed as text", 5, {{"signed", "1"}}, "UNSN MUL"},
+      {"addsub signed", 8, {{"signed", 1}}, "SIGN +/-"},
+      {"addsub", 8, {}, "UNSN +/-"},
+      {"cmp signed", 10, {{"signed", 1}}, "SIGN <= "},
+      {"cmp", 10, {}, "UNSN <= "},
+      {"div signed", 13, {{"signed", 1}}, "SIGN DIV"},
+      {"div", 13, {}, "UNSN DIV"},
+      {"mod signed", 14, {{"signed", 1}}, "SIGN MOD"},
+      {"mod", 14, {}, "UNSN MOD"},
+      {"lpm compare", 103, {}, "LPM COMP"},
+      {"lpm compare pipeline 0", 103, {{"lpm_pipeline", 0}}, "LPM COMP"},
+      {"abs", 111, {}, "ABSOLUTE"},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,6 +67,27 @@ TEST(OperatorCodeRows, ChooseClassByCodeAndParameter) {
     ASSERT_FALSE(design.Build());
     ASSERT_NE(design.Node("cell"), nullptr);
     EXPECT_EQ(design.Node("cell")->TypeLabel(), c.label);
+  }
+}
+
+// Code 103 is pipelined whenever "lpm_pipeline" is present and not 0.
+TEST(OperatorCodeRows, PipelinedCompareChosenByDepth) {
+  for (const int depth : {2, -1}) {
+    Design design;
+    design.Cell("cell", 103, {{"lpm_pipeline", depth}});
+    ASSERT_FALSE(design.Build());
+    EXPECT_TRUE(design.Node("cell")->IsSequential()) << depth;
+    ClearQueuedMessages();
+  }
+}
+
+// The model-backed codes stay unrecognised until their cells exist.
+TEST(OperatorCodeRows, ModelBackedCodesStayUnrecognised) {
+  for (const int code : {100, 101, 102, 104, 106, 107, 108, 109, 110, 113, 114}) {
+    Design design;
+    design.Cell("cell", code);
+    EXPECT_TRUE(design.Build()) << code;
+    ClearQueuedMessages();
   }
 }
 

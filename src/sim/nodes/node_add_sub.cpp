@@ -1,0 +1,53 @@
+#include "sim/nodes/node_add_sub.h"
+
+#include "sim/nodes/node_frame.h"
+#include "sim/nodes/operand_widths.h"
+#include "sim/nodes/wide_arith.h"
+#include "sim/type_labels.h"
+
+namespace Sim {
+
+namespace {
+const Frame::PortRow kPorts[] = {
+    {"dataa", Frame::kWidthA, Unconnected::Undefined},
+    {"datab", Frame::kWidthB, Unconnected::Undefined},
+    {"flag", Frame::kOneBit, Unconnected::Undefined},
+    {"dataout", Frame::kWidthO, Frame::kOutput},
+};
+} // namespace
+
+Node_UnsnAddSub::Node_UnsnAddSub() : Node_AddSub(Labels::Node_UnsnAddSub, false) {}
+Node_SignAddSub::Node_SignAddSub() : Node_AddSub(Labels::Node_SignAddSub, true) {}
+
+std::string Node_AddSub::TypeLabel() const { return label_; }
+
+void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
+  const std::array<int, 3> widths = Frame::ReadOperandWidths(parameterQuery, 32, *this);
+  widthOut_ = widths[Frame::kWidthO];
+  Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
+  Frame::MakeZero(result_, widthOut_);
+}
+
+// dataa is first brought to wo bits (sign-extended in the signed unit), so the
+// low wo bits of the exact result are all that is kept. The undefined plane
+// (and whole-value state) comes from one operand, as the value operators give
+// it: a difference keeps dataa's; an unsigned sum the wider operand's (datab's
+// at equal widths); a signed sum datab's. An unconnected flag reads 0: subtract.
+bool Node_AddSub::Evaluate() {
+  const NUVO_UINTEGER& a = ports_[kDataa]->GetValue();
+  const NUVO_UINTEGER& b = ports_[kDatab]->GetValue();
+  const bool add = (ports_[kFlag]->GetValueInt() & 1u) != 0;
+  const bool planesFromB = add && (signed_ || b.width() >= widthOut_);
+  result_ = planesFromB ? b : a;
+  Arith::SumInto(result_, a, signed_, b, signed_, 0, !add);
+  Frame::SyncUndefinedFlag(result_);
+  return ports_[kDataout]->SetValue(result_);
+}
+
+std::unique_ptr<std::string> Node_AddSub::Describe() const {
+  const char* op = ports_[kFlag]->GetValueInt() != 0 ? "+" : "-";
+  return Frame::FormatText("%d %s %d  -->  %d", Frame::TraceNumber(ports_[kDataa]), op,
+                           Frame::TraceNumber(ports_[kDatab]), Frame::TraceNumber(ports_[kDataout]));
+}
+
+} // namespace Sim

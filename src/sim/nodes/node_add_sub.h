@@ -1,0 +1,41 @@
+// Unsigned and signed add/subtract units: a one-bit flag chooses a + b (1) or
+// a - b (0), at the output width.
+#pragma once
+
+#include "sim/node_concurrent.h"
+#include "support/nuvo_uinteger.h"
+
+namespace Sim {
+
+class Node_AddSub : public Node_Concurrent {
+public:
+  ~Node_AddSub() override = default;
+
+  std::string TypeLabel() const override;
+  void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
+  bool Evaluate() override;
+  std::unique_ptr<std::string> Describe() const override;
+
+protected:
+  Node_AddSub(const char* label, bool isSigned) : label_(label), signed_(isSigned) {}
+
+private:
+  enum Port { kDataa, kDatab, kFlag, kDataout, kPortCount };
+
+  const char* label_;
+  bool signed_;
+  Port_Base* ports_[kPortCount] = {};
+  int widthOut_ = 32;
+  NUVO_UINTEGER result_; // at the output width, reused
+};
+
+class Node_UnsnAddSub : public Node_AddSub {
+public:
+  Node_UnsnAddSub();
+};
+class Node_SignAddSub : public Node_AddSub {
+public:
+  Node_SignAddSub();
+};
+
+} // namespace Sim

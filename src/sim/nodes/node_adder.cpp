@@ -1,0 +1,81 @@
+#include "sim/nodes/node_adder.h"
+
+#include "sim/nodes/node_frame.h"
+#include "sim/nodes/operand_widths.h"
+#include "sim/nodes/wide_arith.h"
+#include "sim/type_labels.h"
+#include "support/message_queue.h"
+
+namespace Sim {
+
+struct AdderRow {
+  const char* label;
+  bool wide;
+  bool isSigned;
+};
+
+namespace {
+
+const AdderRow kUnsnSm = {Labels::Node_UnsnAdd_Sm, false, false};
+const AdderRow kUnsn = {Labels::Node_UnsnAdd, true, false};
+const AdderRow kSign = {Labels::Node_SignAdd, true, true};
+
+const Frame::PortRow kPorts[] = {
+    {"dataa", Frame::kWidthA, Unconnected::Undefined},
+    {"datab", Frame::kWidthB, Unconnected::Undefined},
+    {"cin", Frame::kOneBit, Unconnected::Undefined},
+    {"dataout", Frame::kWidthO, Frame::kOutput},
+    {"cout", Frame::kOneBit, Frame::kOutput},
+};
+
+} // namespace
+
+Node_UnsnAdd_Sm::Node_UnsnAdd_Sm() : Node_Adder(kUnsnSm) {}
+Node_UnsnAdd::Node_UnsnAdd() : Node_Adder(kUnsn) {}
+Node_SignAdd::Node_SignAdd() : Node_Adder(kSign) {}
+
+std::string Node_Adder::TypeLabel() const { return row_.label; }
+
+void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
+  const std::array<int, 3> widths = Frame::ReadOperandWidths(parameterQuery, 1, *this);
+  widthOut_ = widths[Frame::kWidthO];
+  if (!row_.wide && widthOut_ > 31)
+    QueueMessage(MessageLevel::InternalError, "Small UnsnAdd configured with bitwidth beyond limits");
+  Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
+  Frame::MakeZero(sum_, widthOut_ + 1);
+}
+
+bool Node_Adder::Evaluate() { return row_.wide ? EvaluateWide() : EvaluateWord(); }
+
+// Three word reads, one addition, two word writes. The sum is kept in 64 bits so
+// that the carry is the true one out of wo bits even when a node configured
+// beyond the word limit has wo = 32.
+bool Node_Adder::EvaluateWord() {
+  const uint64_t sum = uint64_t{ports_[kDataa]->GetValueInt()} + ports_[kDatab]->GetValueInt() +
+                       ports_[kCin]->GetValueInt();
+  const uint32_t carry = widthOut_ < 64 ? static_cast<uint32_t>(sum >> widthOut_) & 1u : 0u;
+  bool changed = ports_[kCout]->SetValueInt(carry);
+  changed |= ports_[kDataout]->SetValueInt(static_cast<uint32_t>(sum));
+  return changed;
+}
+
+// The sum at wo + 1 bits, started defined: adders never produce undefined bits.
+// Bit wo is the carry; the output port keeps the low wo bits.
+bool Node_Adder::EvaluateWide() {
+  sum_ = 0u;
+  Arith::SumInto(sum_, ports_[kDataa]->GetValue(), row_.isSigned, ports_[kDatab]->GetValue(), row_.isSigned,
+                 ports_[kCin]->GetValueInt(), false);
+  const uint32_t carry = (sum_.word(widthOut_ / 32) >> (widthOut_ % 32)) & 1u;
+  bool changed = ports_[kCout]->SetValueInt(carry);
+  changed |= ports_[kDataout]->SetValue(sum_);
+  return changed;
+}
+
+std::unique_ptr<std::string> Node_Adder::Describe() const {
+  const char* cin = ports_[kCin]->GetValueInt() != 0 ? "+cin " : "";
+  const char* cout = ports_[kCout]->GetValueInt() != 0 ? "+cout" : "";
+  return Frame::FormatText("%d + %d %s -->  %d%s", Frame::TraceNumber(ports_[kDataa]),
+                           Frame::TraceNumber(ports_[kDatab]), cin, Frame::TraceNumber(ports_[kDataout]), cout);
+}
+
+} // namespace Sim

@@ -1,0 +1,50 @@
+// Adders with a carry input and a carry output: an unsigned one on machine words
+// for outputs under 32 bits (_Sm) and unsigned and signed ones on wide values.
+// The three differ only in the row of the table they are built from.
+#pragma once
+
+#include "sim/node_concurrent.h"
+#include "support/nuvo_uinteger.h"
+
+namespace Sim {
+
+struct AdderRow;
+
+class Node_Adder : public Node_Concurrent {
+public:
+  ~Node_Adder() override = default;
+
+  std::string TypeLabel() const override;
+  void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
+  bool Evaluate() override;
+  std::unique_ptr<std::string> Describe() const override;
+
+protected:
+  explicit Node_Adder(const AdderRow& row) : row_(row) {}
+
+private:
+  enum Port { kDataa, kDatab, kCin, kDataout, kCout, kPortCount };
+
+  bool EvaluateWord();
+  bool EvaluateWide();
+
+  const AdderRow& row_;
+  Port_Base* ports_[kPortCount] = {};
+  int widthOut_ = 1;
+  NUVO_UINTEGER sum_; // wo + 1 bits, reused so evaluating allocates nothing
+};
+
+class Node_UnsnAdd_Sm : public Node_Adder {
+public:
+  Node_UnsnAdd_Sm();
+};
+class Node_UnsnAdd : public Node_Adder {
+public:
+  Node_UnsnAdd();
+};
+class Node_SignAdd : public Node_Adder {
+public:
+  Node_SignAdd();
+};
+
+} // namespace Sim

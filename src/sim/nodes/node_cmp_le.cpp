@@ -1,0 +1,46 @@
+#include "sim/nodes/node_cmp_le.h"
+
+#include "sim/nodes/node_frame.h"
+#include "sim/nodes/operand_widths.h"
+#include "sim/nodes/wide_arith.h"
+#include "sim/type_labels.h"
+
+namespace Sim {
+
+namespace {
+const Frame::ParamRead kReads[] = {
+    {"width", Frame::kWidthA}, {"width", Frame::kWidthB}, {"width_a", Frame::kWidthA}, {"width_b", Frame::kWidthB}};
+const Frame::PortRow kPorts[] = {
+    {"dataa", Frame::kWidthA, Unconnected::Undefined},
+    {"datab", Frame::kWidthB, Unconnected::Undefined},
+    {"equ_ok", Frame::kOneBit, Unconnected::Undefined},
+    {"out", Frame::kOneBit, Frame::kOutput},
+};
+} // namespace
+
+Node_UnsnCmpLE::Node_UnsnCmpLE() : Node_CmpLE(Labels::Node_UnsnCmpLE, false) {}
+Node_SignCmpLE::Node_SignCmpLE() : Node_CmpLE(Labels::Node_SignCmpLE, true) {}
+
+std::string Node_CmpLE::TypeLabel() const { return label_; }
+
+void Node_CmpLE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
+  NDB::ParamValue holders[] = {6, 6};
+  Frame::ReadParameters(parameterQuery, kReads, holders);
+  const int widths[] = {Frame::ClampWidth(holders[Frame::kWidthA].GetInt(), *this),
+                        Frame::ClampWidth(holders[Frame::kWidthB].GetInt(), *this)};
+  Frame::DeclarePorts(*this, kPorts, widths, ports_);
+}
+
+bool Node_CmpLE::Evaluate() {
+  const int order = Arith::Compare(ports_[kDataa]->GetValue(), ports_[kDatab]->GetValue(), signed_);
+  const bool orEqual = ports_[kEquOk]->GetValueInt() != 0;
+  return ports_[kOut]->SetValueInt(orEqual ? order <= 0 : order < 0);
+}
+
+std::unique_ptr<std::string> Node_CmpLE::Describe() const {
+  const char* op = ports_[kEquOk]->GetValueInt() != 0 ? "<=" : "<";
+  return Frame::FormatText("%d %s %d  -->  %d", Frame::TraceNumber(ports_[kDataa]), op,
+                           Frame::TraceNumber(ports_[kDatab]), Frame::TraceNumber(ports_[kOut]));
+}
+
+} // namespace Sim

@@ -1,0 +1,39 @@
+// Unsigned and signed comparators answering a <= b, or a < b while equ_ok
+// reads 0.
+#pragma once
+
+#include "sim/node_concurrent.h"
+
+namespace Sim {
+
+class Node_CmpLE : public Node_Concurrent {
+public:
+  ~Node_CmpLE() override = default;
+
+  std::string TypeLabel() const override;
+  bool IsIdle() const override { return true; }
+  void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
+  bool Evaluate() override;
+  std::unique_ptr<std::string> Describe() const override;
+
+protected:
+  Node_CmpLE(const char* label, bool isSigned) : label_(label), signed_(isSigned) {}
+
+private:
+  enum Port { kDataa, kDatab, kEquOk, kOut, kPortCount };
+
+  const char* label_;
+  bool signed_;
+  Port_Base* ports_[kPortCount] = {};
+};
+
+class Node_UnsnCmpLE : public Node_CmpLE {
+public:
+  Node_UnsnCmpLE();
+};
+class Node_SignCmpLE : public Node_CmpLE {
+public:
+  Node_SignCmpLE();
+};
+
+} // namespace Sim

@@ -1,0 +1,78 @@
+// Word-level arithmetic on the value planes of wide values, for the arithmetic
+// cells. Each operation writes into a value the node owns, at that value's own
+// width, so an evaluation allocates nothing; results are exact modulo 2^width
+// (the cells keep the low bits of an exact result). Undefined planes are left
+// to the callers, whose rules differ.
+#pragma once
+
+#include "support/nuvo_uinteger.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Sim {
+namespace Arith {
+
+// Bit width - 1 of the value plane.
+bool IsNegative(const NUVO_UINTEGER& value);
+
+// Word i of the value's number extended without end: zeros above an unsigned
+// value, copies of the sign bit above a signed one.
+uint32_t ExtendedWord(const NUVO_UINTEGER& value, int i, bool isSigned);
+
+// Value plane of target := a + b + carryIn, or a - b when subtract (carryIn
+// then ignored), each operand extended by its own signedness.
+void SumInto(NUVO_UINTEGER& target, const NUVO_UINTEGER& a, bool aSigned, const NUVO_UINTEGER& b, bool bSigned,
+             uint32_t carryIn, bool subtract);
+
+// Value plane of target := a * b, each operand extended by its signedness.
+void MultiplyInto(NUVO_UINTEGER& target, const NUVO_UINTEGER& a, const NUVO_UINTEGER& b, bool isSigned);
+
+// True when only the sign bit is set: the most negative number of the width.
+bool IsMostNegative(const NUVO_UINTEGER& value);
+
+// Makes the low `bits` bits of value undefined (all when bits >= width).
+void MarkUndefined(NUVO_UINTEGER& value, int bits);
+
+// -1, 0 or 1 as a is below, equal to or above b: two's-complement numbers of
+// their own widths when isSigned, else unsigned; value planes only.
+int Compare(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b, bool isSigned);
+
+// Exact division of wide numbers at any width. The cells hold one and size it
+// once for their port widths, so that dividing allocates nothing.
+class LongDivision {
+public:
+  // Room for a dividend of dividendBits (after any sign extension) and a divisor
+  // of divisorBits.
+  void Reserve(int dividendBits, int divisorBits);
+
+  // Divides `dividend` (extended to dividendBits, with its sign when isSigned)
+  // by `divisor`, truncating toward zero: the remainder takes the dividend's
+  // sign. Answers false, leaving no result, when the divisor is zero or a signed
+  // division would overflow (the most negative dividend by -1).
+  bool Divide(const NUVO_UINTEGER& dividend, int dividendBits, const NUVO_UINTEGER& divisor, bool isSigned);
+
+  // Words of the two's-complement quotient and remainder, extended without end.
+  uint32_t QuotientWord(int i) const { return Word(quotient_, quotientFill_, i); }
+  uint32_t RemainderWord(int i) const { return Word(remainder_, remainderFill_, i); }
+  bool RemainderNegative() const { return remainderFill_ != 0; }
+
+private:
+  static uint32_t Word(const std::vector<uint32_t>& words, uint32_t fill, int i) {
+    return static_cast<size_t>(i) < words.size() ? words[static_cast<size_t>(i)] : fill;
+  }
+  // Fills `words` with the magnitude of value extended to `bits`; answers its
+  // significant word count and whether it was negative.
+  static int Magnitude(const NUVO_UINTEGER& value, int bits, bool isSigned, std::vector<uint32_t>& words,
+                       bool& negative);
+  // quotient_ := u / v, remainder_ := u % v on magnitudes (v has n words, the
+  // top one non-zero).
+  void DivideMagnitudes(int m, int n);
+
+  std::vector<uint32_t> u_, v_, un_, vn_, quotient_, remainder_;
+  uint32_t quotientFill_ = 0, remainderFill_ = 0;
+};
+
+} // namespace Arith
+} // namespace Sim
