@@ -2,7 +2,11 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/models/node_dual_fifo.h"
 #include "sim/models/node_gray_counter.h"
+#include "sim/models/node_hem_sync_ram.h"
+#include "sim/models/node_ram_dp.h"
+#include "sim/models/node_sngl_fifo.h"
 #include "sim/nodes/node_abs.h"
 #include "sim/nodes/node_add_sub.h"
 #include "sim/nodes/node_adder.h"
@@ -92,9 +96,13 @@ const std::vector<OperatorCodeRow>& Rows() {
       {19, MakeNode<Node_BufDrn>},
       {21, MakeNode<Node_Decoder>},
       {23, MakeNode<Node_Latch>},
+      {100, MakeNode<Node_HemSyncRam>},
       {103, MakeLpmCompare},
+      {108, MakeNode<Node_RamDP>},
       {110, MakeNode<Node_GrayCounter>},
       {111, MakeNode<Node_Abs>},
+      {113, MakeNode<Node_SnglFifo>},
+      {114, MakeNode<Node_DualFifo>},
   };
   return rows;
 }
