@@ -42,7 +42,8 @@ void Node_Adapter::SetSize(int inputs, int width) {
   fields_.assign(capacity_, Field());
   inputs_.assign(capacity_, nullptr);
   wordReads_.assign(capacity_, WordRead());
-  fieldScratch_.assign(capacity_, NUVO_UINTEGER());
+  // Only wide fields need a scratch value; it is made with the first one.
+  fieldScratch_.clear();
   width_ = width < 1 ? 1 : width;
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
@@ -90,6 +91,8 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   UpdateWordRead(count_);
   // Wide enough for the whole input and for the output, so the field can be
   // moved into place by in-place shifts without losing bits.
+  if (!field.narrowField && fieldScratch_.empty())
+    fieldScratch_.assign(capacity_, NUVO_UINTEGER());
   if (!field.narrowField)
     fieldScratch_[count_].resize(static_cast<unsigned>(std::max(srcLow + width, width_)));
   ++count_;
