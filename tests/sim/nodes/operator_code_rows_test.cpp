@@ -83,6 +83,10 @@ TEST(OperatorCodeRows, ChooseClassByCodeAndParameter) {
       {"lpm compare", 103, {}, "LPM COMP"},
       {"lpm compare pipeline 0", 103, {{"lpm_pipeline", 0}}, "LPM COMP"},
       {"abs", 111, {}, "ABSOLUTE"},
+      {"sync ram", 100, {}, "SYNC RAM"},
+      {"dual-port ram", 108, {}, "DUAL RAM"},
+      {"single-clock fifo", 113, {}, "SC FIFO "},
+      {"dual-clock fifo", 114, {}, "DC FIFO "},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,16 +105,6 @@ TEST(OperatorCodeRows, PipelinedCompareChosenByDepth) {
     design.Cell("cell", 103, {{"lpm_pipeline", depth}});
     ASSERT_FALSE(design.Build());
     EXPECT_TRUE(design.Node("cell")->IsSequential()) << depth;
-    ClearQueuedMessages();
-  }
-}
-
-// The model-backed codes stay unrecognised until their cells exist.
-TEST(OperatorCodeRows, ModelBackedCodesStayUnrecognised) {
-  for (const int code : {100, 108, 113, 114}) {
-    Design design;
-    design.Cell("cell", code);
-    EXPECT_TRUE(design.Build()) << code;
     ClearQueuedMessages();
   }
 }
