@@ -11,6 +11,7 @@
 
 #include <systemc>
 
+#include "host/compile_command.h"
 #include "host/console_tap.h"
 #include "host/model_ports.h"
 #include "host/run_options.h"
@@ -32,6 +33,7 @@ constexpr int kExactBits = 53;
 
 const char kUsageText[] =
     "Usage: tamsil run MODEL [options]\n"
+    "       tamsil compile NETLIST MAP\n"
     "       tamsil --help\n"
     "\n"
     "Simulates the model file MODEL.simdb (MODEL may be given with or without the\n"
@@ -39,16 +41,23 @@ const char kUsageText[] =
     "header \"cycle,<output names>\", then one row per step. The library's console\n"
     "messages go to standard error.\n"
     "\n"
-    "Options:\n"
+    "`tamsil compile NETLIST MAP` writes the model file NETLIST.simdb from a netlist\n"
+    "and its mapping file (see tamsil compile --help); `tamsil run NETLIST` then\n"
+    "simulates it.\n"
+    "\n"
+    "Options of run:\n"
     "  --inputs a,b        the design inputs to drive, in this order (default: every\n"
     "                      design input of the model, in name order)\n"
     "  --outputs y,z       the design outputs to print, in this order (default: every\n"
     "                      design output of the model, in name order)\n"
     "  --stimulus FILE     a CSV file: a header row of input names, then one row of\n"
     "                      values per step; after each row one cycle runs. A value is\n"
-    "                      a decimal integer, a decimal fraction (fixed-point inputs\n"
-    "                      only, see --format), or 0x-hex of any width (written bit for\n"
-    "                      bit). An empty or missing cell keeps the input's value.\n"
+    "                      a decimal integer of any size, optionally signed (taken\n"
+    "                      exactly; a negative one as two's complement at the input's\n"
+    "                      width), a decimal fraction (fixed-point inputs only, see\n"
+    "                      --format), or 0x-hex of any width (written bit for bit).\n"
+    "                      A value wider than its input keeps its low bits. An empty\n"
+    "                      or missing cell keeps the input's value.\n"
     "  --cycles N          the number of cycles to run. Without a stimulus the inputs\n"
     "                      keep their values (default 1); with one, rows beyond N are\n"
     "                      not used and the last row is held after the others run out\n"
@@ -96,6 +105,8 @@ std::string FormatNumber(double value) {
 // The stimulus, checked against the input names and parsed before anything runs.
 struct Steps {
   std::vector<int> positions;                    // input position per column
+  std::vector<int> widths;                       // the input's width per column, 0 when unknown
+  std::vector<int> fractionBits;                 // a fixed-point input's scale per column
   std::vector<std::vector<StimulusValue>> rows;  // parsed cells
 };
 
@@ -104,8 +115,12 @@ bool IsFixedPoint(const RunOptions& options, int position) {
          options.inputFormats[position].type == 'f';
 }
 
-bool PrepareSteps(const RunOptions& options, const std::vector<std::string>& inputs, Steps* steps,
-                  std::string* error) {
+int FractionBits(const RunOptions& options, int position) {
+  return IsFixedPoint(options, position) ? options.inputFormats[position].fractionBits : 0;
+}
+
+bool PrepareSteps(const RunOptions& options, const std::vector<std::string>& inputs,
+                  const std::map<std::string, int>& inputWidth, Steps* steps, std::string* error) {
   if (options.stimulus.empty())
     return true;
   StimulusTable table;
@@ -127,6 +142,9 @@ bool PrepareSteps(const RunOptions& options, const std::vector<std::string>& inp
     }
     used[found->second] = true;
     steps->positions.push_back(found->second);
+    const auto width = inputWidth.find(column);
+    steps->widths.push_back(width == inputWidth.end() ? 0 : width->second);
+    steps->fractionBits.push_back(FractionBits(options, found->second));
   }
   for (size_t r = 0; r < table.rows.size(); ++r) {
     std::vector<StimulusValue> row;
@@ -183,6 +201,11 @@ void WriteRow(ExportTamsilC_Gateway& gateway, const Steps& steps, const std::vec
     case StimulusValue::Kind::Hex:
       gateway.ExportWriteUnsignedWideInput(position, HexToUfix(row[c].hexDigits));
       break;
+    case StimulusValue::Kind::Decimal:
+      // Scaled as the formatter scales a fixed-point number, but exactly.
+      gateway.ExportWriteUnsignedWideInput(
+          position, DecimalToUfix(row[c].decimalDigits, row[c].negative, steps.widths[c], steps.fractionBits[c]));
+      break;
     }
   }
 }
@@ -225,12 +248,15 @@ int RunCommand(const std::vector<std::string>& args) {
   ReadModelPorts(options.model, &ports);
   const std::vector<std::string> inputs = options.inputsGiven ? options.inputs : NamesOf(ports.inputs);
   const std::vector<std::string> outputs = options.outputsGiven ? options.outputs : NamesOf(ports.outputs);
+  std::map<std::string, int> inputWidth;
+  for (const DesignPort& port : ports.inputs)
+    inputWidth[port.name] = port.width;
   std::map<std::string, int> outputWidth;
   for (const DesignPort& port : ports.outputs)
     outputWidth[port.name] = port.width;
 
   Steps steps;
-  if (!PrepareSteps(options, inputs, &steps, &error))
+  if (!PrepareSteps(options, inputs, inputWidth, &steps, &error))
     return Fail(kUsage, error);
 
   ConsoleTap tap;
@@ -293,6 +319,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsageText, args.empty() ? stderr : stdout);
     return args.empty() ? kUsage : kOk;
   }
+  if (args[0] == "compile")
+    return CompileCommand(std::vector<std::string>(args.begin() + 1, args.end()));
   if (args[0] != "run")
     return Fail(kUsage, "unknown command '" + args[0] + "' (see tamsil --help)");
   return RunCommand(std::vector<std::string>(args.begin() + 1, args.end()));

@@ -44,6 +44,8 @@ public:
 
   // Deletes one of this input's slices and nulls the caller's pointer.
   void DelSlice(Slice*& slice);
+  // Deletes every slice of this input.
+  void DeleteSlices() { DeleteAllSlices(); }
 
   // The first slice (list order) whose destination range holds the bit.
   Slice* GetSliceAt(int bit) const;

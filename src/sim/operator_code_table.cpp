@@ -2,6 +2,7 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/models/node_gray_counter.h"
 #include "sim/nodes/node_abs.h"
 #include "sim/nodes/node_add_sub.h"
 #include "sim/nodes/node_adder.h"
@@ -92,6 +93,7 @@ const std::vector<OperatorCodeRow>& Rows() {
       {21, MakeNode<Node_Decoder>},
       {23, MakeNode<Node_Latch>},
       {103, MakeLpmCompare},
+      {110, MakeNode<Node_GrayCounter>},
       {111, MakeNode<Node_Abs>},
   };
   return rows;

@@ -8,6 +8,7 @@
 #include "sim/node_perimeter_out.h"
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
+#include "support/model_path.h"
 
 GatewayCore::GatewayCore() = default;
 
@@ -39,7 +40,7 @@ bool GatewayCore::SetupModels(const std::string& modelPath, bool isQuintalBlock,
 
   database_ = std::make_unique<NDB::SimDB>();
   // Asking for feed-through answers also quiets the loader's second missing-model message.
-  database_->Load(modelPath + ".simdb", isQuintalBlock, computeFeedthrough);
+  database_->Load(ModelFileOf(modelPath), isQuintalBlock, computeFeedthrough);
   database_->SetTopParameter("dll_path", modelLibraryDirectory);
   database_->SetTopParameter("top_level_name", topLevelName_);
 

@@ -63,6 +63,12 @@ public:
   NUVO_UINTEGER ReadWideOutput(int index);
   bool Run(int cycles);
 
+  // Trace settings of the current simulation: "#start" and "#end" set the trace
+  // window, any other text not starting with '#' names a node to trace. Without
+  // a simulation (no set-up yet) they do nothing.
+  void AddTraceDirective(const std::string& text, int value);
+  void ResetTraceWindow();
+
   // Prints and removes queued messages of level >= minLevel; returns errorFlag.
   bool ReportMessages(int minLevel);
   bool GetErrorFlag() const { return errorFlag_; }

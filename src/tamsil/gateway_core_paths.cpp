@@ -1,6 +1,7 @@
 // Where the installation is, and what a model path names.
 #include "tamsil/gateway_core.h"
 
+#include "support/model_path.h"
 #include "support/platform.h"
 
 #include <dlfcn.h>
@@ -15,10 +16,6 @@ void LibraryAnchor() {}
 
 // The position of the last '/' or '\', or npos.
 size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 } // namespace
 
@@ -48,16 +45,8 @@ std::string GatewayCore::ModelLibraryDirectory() {
 }
 
 void GatewayCore::SplitModelPath(const std::string& path) {
-  std::string p = path;
-  if (EndsWith(p, ".vo"))
-    p.resize(p.size() - 3);
-  else if (EndsWith(p, ".v"))
-    p.resize(p.size() - 2);
-  const size_t separator = LastSeparator(p);
-  if (separator != std::string::npos) {
-    // A model at the file-system root keeps the root as its directory.
-    designDirectory_ = separator == 0 ? p.substr(0, 1) : p.substr(0, separator);
-    p = p.substr(separator + 1);
-  }
-  topLevelName_ = p;
+  const ModelPathParts parts = SplitModelPathParts(path);
+  if (parts.hasDirectory)
+    designDirectory_ = parts.directory;
+  topLevelName_ = parts.topLevelName;
 }

@@ -2,27 +2,8 @@
 #include "tamsil/gateway_core.h"
 
 #include "support/console.h"
+#include "support/console_message.h"
 #include "support/message_queue.h"
-
-namespace {
-
-const char* const kProduct = "Trellion";
-
-// The prefix of a counted one-line message, or null for a level that has none.
-const char* LinePrefix(int level) {
-  switch (level) {
-  case MessageLevel::Warning:
-    return " Warning: ";
-  case MessageLevel::Error:
-    return " Error: ";
-  case MessageLevel::FatalError:
-    return " Fatal Error: ";
-  default:
-    return nullptr;
-  }
-}
-
-} // namespace
 
 bool GatewayCore::HasMessage(int minLevel) { return HasQueuedMessage(minLevel); }
 
@@ -44,21 +25,12 @@ bool GatewayCore::ReportMessages(int minLevel) {
 
 // Texts are written as they stand, never used as a format: a '%' prints as itself.
 void GatewayCore::PrintMessage(int level, const std::string& text) {
-  if (level == MessageLevel::Info) {
-    ConsoleWrite(std::string(" ") + kProduct + " Info: " + topLevelName_ + "\n    " + text);
+  const std::string line = ConsoleMessageText(level, topLevelName_, text);
+  if (line.empty())
     return;
-  }
-  if (level == MessageLevel::InternalError) {
-    // The message's own text is deliberately not shown.
-    ConsoleWrite(std::string(" A ") + kProduct +
-                 " Internal Error has occurred. Please contact Hembrik technical support for assistance.");
-    ++printedCount_;
+  ConsoleWrite(line);
+  if (level == MessageLevel::Info)
     return;
-  }
-  const char* prefix = LinePrefix(level);
-  if (prefix == nullptr)
-    return;
-  ConsoleWrite(kProduct + std::string(prefix) + topLevelName_ + ": " + text + "\n");
   ++printedCount_;
   if (level == MessageLevel::Error || level == MessageLevel::FatalError)
     errorFlag_ = true;

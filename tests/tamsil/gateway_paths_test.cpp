@@ -1,3 +1,4 @@
+#include "common/root_override.h"
 #include "support/platform.h"
 #include "tamsil/gateway_core.h"
 
@@ -11,28 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sets or unsets the root override for one test and restores it afterwards.
-class RootOverride {
-public:
-  explicit RootOverride(const char* value) {
-    if (const char* old = std::getenv(Platform::kRootOverrideVariable))
-      saved_ = old;
-    if (value != nullptr)
-      setenv(Platform::kRootOverrideVariable, value, 1);
-    else
-      unsetenv(Platform::kRootOverrideVariable);
-  }
-  ~RootOverride() {
-    if (saved_)
-      setenv(Platform::kRootOverrideVariable, saved_->c_str(), 1);
-    else
-      unsetenv(Platform::kRootOverrideVariable);
-  }
-
-private:
-  std::optional<std::string> saved_;
-};
 
 TEST(GatewayPathsTest, StripLastPathComponent) {
   const std::pair<const char*, const char*> cases[] = {

@@ -1,3 +1,4 @@
+#include "common/root_override.h"
 #include "common/scratch_dir.h"
 #include "netdb/input.h"
 #include "netdb/node.h"
@@ -29,19 +30,8 @@ const char* const kInvalidModel =
 // the database code.
 class GatewaySetupTest : public ::testing::Test {
 protected:
-  GatewaySetupTest() {
-    ClearQueuedMessages();
-    if (const char* old = std::getenv(Platform::kRootOverrideVariable))
-      savedRoot = old;
-    setenv(Platform::kRootOverrideVariable, "/opt/root", 1);
-  }
-  ~GatewaySetupTest() override {
-    if (savedRoot)
-      setenv(Platform::kRootOverrideVariable, savedRoot->c_str(), 1);
-    else
-      unsetenv(Platform::kRootOverrideVariable);
-    ClearQueuedMessages();
-  }
+  GatewaySetupTest() { ClearQueuedMessages(); }
+  ~GatewaySetupTest() override { ClearQueuedMessages(); }
 
   // Design "top": inputs a, b and c (8 bits each; c reaches nothing); y := a, z := ~b.
   void WriteWires(const std::string& file, NDB::SimDB* extra = nullptr) {
@@ -69,7 +59,7 @@ protected:
 
   ScratchDir scratch;
   const std::string& dir = scratch.Path();
-  std::optional<std::string> savedRoot;
+  RootOverride root{"/opt/root"};
   ConsoleCapture console;
   ExportTamsilC_Gateway gateway;
   std::vector<bool> feedthrough;

@@ -127,6 +127,27 @@ TEST_F(TamsilHostTest, DefaultsCyclesFormatAndFeedthrough) {
   EXPECT_EQ(r.out, "cycle,y\n0,33\n");
 }
 
+// Decimal integers beyond a double's exact range are written bit for bit: a
+// negative one as two's complement at the input's width, a fixed-point one
+// scaled exactly.
+TEST_F(TamsilHostTest, DecimalsOfAnySizeAreExact) {
+  const std::string stimulus = WriteStimulus(
+      "a,w\n"
+      "9007199254740993,18446744073709551616\n"
+      "-9007199254740993,-18446744073709551615\n"
+      ",9007199254740993\n"
+      ",-340282366920938463463374607431768211457\n");
+  const RunResult r =
+      Run("run " + model_ + " --inputs a,w --outputs n,w2 --format f8.2,u64:u8,u64 --stimulus " + stimulus);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "cycle,n,w2\n"
+            "1,251,0\n"  // a = (2^53 + 1) * 4 mod 256 = 4; w = 2^64 keeps its low 64 bits
+            "2,3,1\n"    // a = -4 = 0xFC; w = -(2^64 - 1) = 1
+            "3,3,0x0020000000000001\n"
+            "4,3,0xFFFFFFFFFFFFFFFF\n");  // -(2^128 + 1) in 64 bits
+}
+
 TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) {
   RunResult r = Run("run " + dir_ + "/missing");
   EXPECT_EQ(r.status, 1);
@@ -149,7 +170,6 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
       {"run " + model_ + " --stimulus " + WriteStimulus("b\n1\n"), "stimulus column 'b' is not one of the inputs"},
       {"run " + model_ + " --stimulus " + WriteStimulus("a\n1.5\n"), "has a fraction"},
       {"run " + model_ + " --stimulus " + WriteStimulus("a\nzz\n"), "'zz' is not a number"},
-      {"run " + model_ + " --stimulus " + WriteStimulus("a\n9007199254740993\n"), "write it as 0x-hex"},
       {"run " + model_ + " --stimulus " + WriteStimulus("a\n1,2\n"), "more values than the header"},
       {"run " + model_ + " --stimulus " + dir_ + "/none.csv", "cannot read the stimulus file"},
       {"run " + model_ + " --cycles -1", "bad value for --cycles"},
@@ -197,6 +217,7 @@ TEST_F(TamsilHostTest, BundledExampleStepsItsRegister) {
 TEST_F(TamsilHostTest, HelpDescribesEveryOption) {
   const RunResult r = Run("run --help");
   EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("a decimal integer of any size"), std::string::npos);
   for (const char* option :
        {"--inputs", "--outputs", "--stimulus", "--cycles", "--format", "--feedthrough", "--hex-dir", "--help"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;

@@ -3,6 +3,7 @@
 #include "netdb/port.h"
 #include "netdb/simdb.h"
 #include "support/message_queue.h"
+#include "support/model_path.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ private:
 
 bool ReadModelPorts(const std::string& modelPath, ModelPorts* ports) {
   NDB::SimDB database;
-  const bool failed = database.Load(modelPath + ".simdb", false, true);
+  const bool failed = database.Load(ModelFileOf(modelPath), false, true);
   // The host's own copy of the database code reports into its own queue; the
   // library's set-up reports the same problems to the user.
   ClearQueuedMessages();

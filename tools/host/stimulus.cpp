@@ -48,6 +48,13 @@ bool IsExactInteger(const std::string& text) {
   return errno == 0 && value <= kExactLimit && value >= -kExactLimit;
 }
 
+// Sign and digits of an integer text known to be [+-]digits.
+void SplitSign(const std::string& text, StimulusValue* value) {
+  const bool signed_ = text[0] == '+' || text[0] == '-';
+  value->negative = text[0] == '-';
+  value->decimalDigits = text.substr(signed_ ? 1 : 0);
+}
+
 } // namespace
 
 bool ReadStimulus(const std::string& path, StimulusTable* table, std::string* error) {
@@ -110,11 +117,12 @@ bool ParseStimulusValue(const std::string& cell, bool allowFraction, StimulusVal
     *error = "'" + cell + "' has a fraction, but its input is not fixed-point (see --format)";
     return false;
   }
-  value->number = std::strtod(cell.c_str(), nullptr);
   if (!hasFraction && !IsExactInteger(cell)) {
-    *error = "'" + cell + "' is too large for a decimal number; write it as 0x-hex";
-    return false;
+    SplitSign(cell, value);
+    value->kind = StimulusValue::Kind::Decimal;
+    return true;
   }
+  value->number = std::strtod(cell.c_str(), nullptr);
   value->kind = StimulusValue::Kind::Number;
   return true;
 }

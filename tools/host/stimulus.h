@@ -16,13 +16,17 @@ bool ReadStimulus(const std::string& path, StimulusTable* table, std::string* er
 
 // One cell, ready to write.
 struct StimulusValue {
-  enum class Kind { Held, Number, Hex };
+  // Number: exact in a double, written through the port formatter. Decimal: an
+  // integer too large for that, written bit for bit at the input's width.
+  enum class Kind { Held, Number, Hex, Decimal };
   Kind kind = Kind::Held;
   double number = 0.0;
-  std::string hexDigits;  // without "0x", most significant first
+  std::string hexDigits;      // without "0x", most significant first
+  std::string decimalDigits;  // Decimal: the magnitude, without sign
+  bool negative = false;      // Decimal: a '-' was written
 };
 
 // An empty cell holds the input; "0x..." is a hex bit pattern of 4 bits per digit;
 // anything else must be a decimal number, with a fraction only when fractions
-// are allowed (a fixed-point input) and, as an integer, exact in a double.
+// are allowed (a fixed-point input). Integers of any size are kept exactly.
 bool ParseStimulusValue(const std::string& cell, bool allowFraction, StimulusValue* value, std::string* error);

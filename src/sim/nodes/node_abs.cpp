@@ -20,7 +20,8 @@ std::string Node_Abs::TypeLabel() const { return Labels::Node_Abs; }
 void Node_Abs::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   NDB::ParamValue holders[] = {1};
   Frame::ReadParameters(parameterQuery, kReads, holders);
-  const int widths[] = {Frame::ClampWidth(holders[0].GetInt(), *this)};
+  width_ = Frame::ClampWidth(holders[0].GetInt(), *this);
+  const int widths[] = {width_};
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
   Frame::MakeZero(result_, widths[0]);
 }
@@ -29,6 +30,16 @@ void Node_Abs::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 // input; up to 32 bits the added one is a 32-bit constant whose (empty)
 // undefined plane the result takes. A one-bit 1 is the most negative number.
 bool Node_Abs::Evaluate() {
+  if (width_ < 32) {
+    const uint32_t data = ports_[kData]->GetValueInt();
+    const uint32_t sign = 1u << (width_ - 1);
+    const bool negative = (data & sign) != 0, mostNegative = (data & (sign - 1)) == 0;
+    const uint32_t overflow = negative && mostNegative ? 1u : 0u;
+    const uint32_t result = negative && !mostNegative ? (0u - data) & Frame::LowMask(width_) : data;
+    bool changed = ports_[kOverflow]->SetValueInt(overflow);
+    changed |= ports_[kResult]->SetValueInt(result);
+    return changed;
+  }
   const NUVO_UINTEGER& data = ports_[kData]->GetValue();
   result_ = data;
   uint32_t overflow = 0;

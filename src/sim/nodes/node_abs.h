@@ -19,6 +19,7 @@ public:
 private:
   enum Port { kData, kResult, kOverflow, kPortCount };
   Port_Base* ports_[kPortCount] = {};
+  int width_ = 1;
   NUVO_SINTEGER result_; // at the data width, reused
 };
 

@@ -23,7 +23,10 @@ std::string Node_AddSub::TypeLabel() const { return label_; }
 
 void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   const std::array<int, 3> widths = Frame::ReadOperandWidths(parameterQuery, 32, *this);
+  widthA_ = widths[Frame::kWidthA];
+  widthB_ = widths[Frame::kWidthB];
   widthOut_ = widths[Frame::kWidthO];
+  wordPath_ = widthA_ < 32 && widthB_ < 32 && widthOut_ < 32;
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(result_, widthOut_);
 }
@@ -34,9 +37,15 @@ void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 // it: a difference keeps dataa's; an unsigned sum the wider operand's (datab's
 // at equal widths); a signed sum datab's. An unconnected flag reads 0: subtract.
 bool Node_AddSub::Evaluate() {
+  const bool add = (ports_[kFlag]->GetValueInt() & 1u) != 0;
+  if (wordPath_) {
+    const int64_t a = Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, signed_);
+    const int64_t b = Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, signed_);
+    const uint32_t result = static_cast<uint32_t>(add ? a + b : a - b);
+    return ports_[kDataout]->SetValueInt(result & Frame::LowMask(widthOut_));
+  }
   const NUVO_UINTEGER& a = ports_[kDataa]->GetValue();
   const NUVO_UINTEGER& b = ports_[kDatab]->GetValue();
-  const bool add = (ports_[kFlag]->GetValueInt() & 1u) != 0;
   const bool planesFromB = add && (signed_ || b.width() >= widthOut_);
   result_ = planesFromB ? b : a;
   Arith::SumInto(result_, a, signed_, b, signed_, 0, !add);

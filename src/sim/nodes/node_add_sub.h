@@ -25,7 +25,9 @@ private:
   const char* label_;
   bool signed_;
   Port_Base* ports_[kPortCount] = {};
-  int widthOut_ = 32;
+  int widthA_ = 32, widthB_ = 32, widthOut_ = 32;
+  // Every port under 32 bits: no undefined bits to carry, one 64-bit sum.
+  bool wordPath_ = false;
   NUVO_UINTEGER result_; // at the output width, reused
 };
 

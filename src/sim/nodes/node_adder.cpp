@@ -38,24 +38,29 @@ std::string Node_Adder::TypeLabel() const { return row_.label; }
 
 void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   const std::array<int, 3> widths = Frame::ReadOperandWidths(parameterQuery, 1, *this);
+  widthA_ = widths[Frame::kWidthA];
+  widthB_ = widths[Frame::kWidthB];
   widthOut_ = widths[Frame::kWidthO];
+  // Bits above wo + 1 of the inputs never reach the sum or the carry.
+  wordPath_ = !row_.wide || widthOut_ < 32 || (widthOut_ == 32 && widthA_ <= 32 && widthB_ <= 32);
   if (!row_.wide && widthOut_ > 31)
     QueueMessage(MessageLevel::InternalError, "Small UnsnAdd configured with bitwidth beyond limits");
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(sum_, widthOut_ + 1);
 }
 
-bool Node_Adder::Evaluate() { return row_.wide ? EvaluateWide() : EvaluateWord(); }
+bool Node_Adder::Evaluate() { return wordPath_ ? EvaluateWord() : EvaluateWide(); }
 
 // Three word reads, one addition, two word writes. The sum is kept in 64 bits so
-// that the carry is the true one out of wo bits even when a node configured
-// beyond the word limit has wo = 32.
+// that the carry is the true one out of wo bits even when a word adder was
+// configured beyond its limit with wo = 32.
 bool Node_Adder::EvaluateWord() {
-  const uint64_t sum = uint64_t{ports_[kDataa]->GetValueInt()} + ports_[kDatab]->GetValueInt() +
-                       ports_[kCin]->GetValueInt();
+  const int64_t a = Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, row_.isSigned);
+  const int64_t b = Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, row_.isSigned);
+  const uint64_t sum = static_cast<uint64_t>(a) + static_cast<uint64_t>(b) + ports_[kCin]->GetValueInt();
   const uint32_t carry = widthOut_ < 64 ? static_cast<uint32_t>(sum >> widthOut_) & 1u : 0u;
   bool changed = ports_[kCout]->SetValueInt(carry);
-  changed |= ports_[kDataout]->SetValueInt(static_cast<uint32_t>(sum));
+  changed |= ports_[kDataout]->SetValueInt(static_cast<uint32_t>(sum) & Frame::LowMask(widthOut_));
   return changed;
 }
 
@@ -66,6 +71,9 @@ bool Node_Adder::EvaluateWide() {
   Arith::SumInto(sum_, ports_[kDataa]->GetValue(), row_.isSigned, ports_[kDatab]->GetValue(), row_.isSigned,
                  ports_[kCin]->GetValueInt(), false);
   const uint32_t carry = (sum_.word(widthOut_ / 32) >> (widthOut_ % 32)) & 1u;
+  // Cleared so that the carry bit, above the port's width, never reads as a change.
+  if (carry != 0)
+    sum_.set_bit(widthOut_, 0);
   bool changed = ports_[kCout]->SetValueInt(carry);
   changed |= ports_[kDataout]->SetValue(sum_);
   return changed;

@@ -30,7 +30,9 @@ private:
 
   const AdderRow& row_;
   Port_Base* ports_[kPortCount] = {};
-  int widthOut_ = 1;
+  int widthA_ = 1, widthB_ = 1, widthOut_ = 1;
+  // The sum fits 64-bit arithmetic on the inputs' low words.
+  bool wordPath_ = true;
   NUVO_UINTEGER sum_; // wo + 1 bits, reused so evaluating allocates nothing
 };
 

@@ -28,11 +28,19 @@ void Node_CmpLE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::ReadParameters(parameterQuery, kReads, holders);
   const int widths[] = {Frame::ClampWidth(holders[Frame::kWidthA].GetInt(), *this),
                         Frame::ClampWidth(holders[Frame::kWidthB].GetInt(), *this)};
+  widthA_ = widths[Frame::kWidthA];
+  widthB_ = widths[Frame::kWidthB];
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
 }
 
 bool Node_CmpLE::Evaluate() {
-  const int order = Arith::Compare(ports_[kDataa]->GetValue(), ports_[kDatab]->GetValue(), signed_);
+  int order = 0;
+  if (widthA_ <= 32 && widthB_ <= 32) {
+    order = Arith::CompareNumbers(Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, signed_),
+                                  Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, signed_));
+  } else {
+    order = Arith::Compare(ports_[kDataa]->GetValue(), ports_[kDatab]->GetValue(), signed_);
+  }
   const bool orEqual = ports_[kEquOk]->GetValueInt() != 0;
   return ports_[kOut]->SetValueInt(orEqual ? order <= 0 : order < 0);
 }

@@ -25,6 +25,7 @@ private:
   const char* label_;
   bool signed_;
   Port_Base* ports_[kPortCount] = {};
+  int widthA_ = 6, widthB_ = 6;
 };
 
 class Node_UnsnCmpLE : public Node_CmpLE {

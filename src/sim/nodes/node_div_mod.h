@@ -29,7 +29,12 @@ private:
 
   const DivModRow& row_;
   Port_Base* ports_[kPortCount] = {};
+  bool EvaluateWord();
+
+  int widthA_ = 6, widthB_ = 6, widthOut_ = 6;
   int dividendWidth_ = 6;
+  // Operands and output of at most 32 bits.
+  bool wordPath_ = true;
   Arith::LongDivision division_;
   NUVO_UINTEGER result_; // at the output width, reused
 };

@@ -5,6 +5,7 @@
 #include "support/message_queue.h"
 
 #include <cstdarg>
+#include <string>
 
 namespace Sim {
 namespace Frame {
@@ -15,12 +16,12 @@ void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t
     query(reads[i].name, &holders[reads[i].holder]);
 }
 
-int ClampWidth(int width, const Node_Base& node) {
+int ClampWidth(int64_t width, const Node_Base& node) {
   if (width < 1)
     return 1;
   if (width <= kMaxWidth)
-    return width;
-  QueueMessage(MessageLevel::Warning, "Width " + IntToString(width) + " of node " + node.GetName() +
+    return static_cast<int>(width);
+  QueueMessage(MessageLevel::Warning, "Width " + std::to_string(width) + " of node " + node.GetName() +
                                           " exceeds the limit; using " + IntToString(kMaxWidth));
   return kMaxWidth;
 }

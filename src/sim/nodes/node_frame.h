@@ -41,8 +41,9 @@ inline constexpr int kMaxWidth = 1 << 24;
 
 // The width a holder gives a port or a value: 0 or less becomes 1, so a bad
 // parameter never reaches a mask or an allocation; a huge one is capped with a
-// warning naming the node.
-int ClampWidth(int width, const Node_Base& node);
+// warning naming the node. Products of two parameters arrive in 64 bits, so
+// they are never wrapped before this test.
+int ClampWidth(int64_t width, const Node_Base& node);
 
 // One port of a cell, in creation order. Outputs have kind kOutput; inputs one
 // of the Unconnected kinds. The width is widths[widthSlot] of the cell, or one

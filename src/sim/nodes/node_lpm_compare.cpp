@@ -5,6 +5,8 @@
 #include "sim/type_labels.h"
 #include "support/message_queue.h"
 
+#include <iterator>
+
 namespace Sim {
 
 using namespace LpmCompare;
@@ -26,20 +28,29 @@ const Frame::PortRow kPorts[kPortCount] = {
     {"aneb", Frame::kOneBit, Frame::kOutput}, {"ageb", Frame::kOneBit, Frame::kOutput},
 };
 
-// Reads the parameters into holders (representation a text), declares the
-// ports and answers whether the comparison is signed.
-template <size_t R>
-bool ReadAndDeclare(Node_Base& node, const NDB::ParamQuery& query, const Frame::ParamRead (&reads)[R],
-                    NDB::ParamValue (&holders)[3], Port_Base* (&ports)[kPortCount]) {
-  Frame::ReadParameters(query, reads, R, holders);
-  const int widths[] = {Frame::ClampWidth(holders[kWidth].GetInt(), node)};
+} // namespace
+
+void Operands::ReadAndDeclare(Node_Base& node, const NDB::ParamQuery& query, const Frame::ParamRead* reads,
+                              size_t readCount, NDB::ParamValue (&holders)[3], Port_Base* (&ports)[kPortCount]) {
+  Frame::ReadParameters(query, reads, readCount, holders);
+  width = Frame::ClampWidth(holders[kWidth].GetInt(), node);
+  isSigned = holders[kRepresentation].ToString() == "SIGNED";
+  const int widths[] = {width};
   Frame::DeclarePorts(node, kPorts, widths, ports);
-  return holders[kRepresentation].ToString() == "SIGNED";
 }
 
+namespace {
+
 // The six relations packed as bits 0 to 5: alb, aeb, agb, aleb, aneb, ageb.
-uint8_t Relations(Port_Base* const (&ports)[kPortCount], bool isSigned) {
-  const int order = Arith::Compare(ports[kDataa]->GetValue(), ports[kDatab]->GetValue(), isSigned);
+uint8_t Relations(Port_Base* const (&ports)[kPortCount], const Operands& operands) {
+  const bool isSigned = operands.isSigned;
+  int order = 0;
+  if (operands.width <= 32) {
+    order = Arith::CompareNumbers(Arith::WordOperand(ports[kDataa]->GetValueInt(), operands.width, isSigned),
+                                  Arith::WordOperand(ports[kDatab]->GetValueInt(), operands.width, isSigned));
+  } else {
+    order = Arith::Compare(ports[kDataa]->GetValue(), ports[kDatab]->GetValue(), isSigned);
+  }
   if (order < 0)
     return 0x01 | 0x08 | 0x10;
   if (order == 0)
@@ -70,12 +81,12 @@ std::string Node_LpmCompare::TypeLabel() const { return Labels::Node_LpmCompare;
 
 void Node_LpmCompare::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   NDB::ParamValue holders[] = {1, 1, "UNSIGNED"};
-  signed_ = ReadAndDeclare(*this, parameterQuery, kPlainReads, holders, ports_);
+  operands_.ReadAndDeclare(*this, parameterQuery, kPlainReads, std::size(kPlainReads), holders, ports_);
 }
 
 // clken is declared for the netlist's sake; the plain cell never reads it.
 bool Node_LpmCompare::Evaluate() {
-  const uint8_t relations = ports_[kAclr]->GetValueInt() != 0 ? 0 : Relations(ports_, signed_);
+  const uint8_t relations = ports_[kAclr]->GetValueInt() != 0 ? 0 : Relations(ports_, operands_);
   return WriteRelations(ports_, relations);
 }
 
@@ -85,7 +96,7 @@ std::string Node_LpmComparePiped::TypeLabel() const { return Labels::Node_LpmCom
 
 void Node_LpmComparePiped::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   NDB::ParamValue holders[] = {1, 1, "UNSIGNED"};
-  signed_ = ReadAndDeclare(*this, parameterQuery, kPipedReads, holders, ports_);
+  operands_.ReadAndDeclare(*this, parameterQuery, kPipedReads, std::size(kPipedReads), holders, ports_);
   const int64_t depth = holders[kPipeline].GetInt();
   if (depth < 1) {
     QueueMessage(MessageLevel::FatalError, "Pipelined LpmCompare model given invalid pipeline depth");
@@ -112,7 +123,7 @@ bool Node_LpmComparePiped::Evaluate() {
     stages_.Fill(0);
     return WriteRelations(ports_, 0);
   }
-  sampled_ = Relations(ports_, signed_);
+  sampled_ = Relations(ports_, operands_);
   sampledEnable_ = ports_[kClken]->GetValueInt() != 0;
   return WriteRelations(ports_, stages_.Oldest());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sim/node_concurrent.h"
+#include "sim/nodes/node_frame.h"
 #include "sim/nodes/pipeline_ring.h"
 
 #include <cstdint>
@@ -13,6 +14,17 @@ namespace Sim {
 namespace LpmCompare {
 // Port indexes, in creation order.
 enum Port { kDataa, kDatab, kAclr, kClken, kAlb, kAeb, kAgb, kAleb, kAneb, kAgeb, kPortCount };
+
+// What both classes take from their parameters.
+struct Operands {
+  int width = 1;
+  bool isSigned = false;
+
+  // Runs the reads into the holders (width, depth, representation), keeps what
+  // they say and declares the ports.
+  void ReadAndDeclare(Node_Base& node, const NDB::ParamQuery& query, const Frame::ParamRead* reads, size_t readCount,
+                      NDB::ParamValue (&holders)[3], Port_Base* (&ports)[kPortCount]);
+};
 } // namespace LpmCompare
 
 class Node_LpmCompare : public Node_Concurrent {
@@ -27,7 +39,7 @@ public:
 
 private:
   Port_Base* ports_[LpmCompare::kPortCount] = {};
-  bool signed_ = false;
+  LpmCompare::Operands operands_;
 };
 
 class Node_LpmComparePiped : public Node_Concurrent {
@@ -47,7 +59,7 @@ public:
 
 private:
   Port_Base* ports_[LpmCompare::kPortCount] = {};
-  bool signed_ = false;
+  LpmCompare::Operands operands_;
   // One byte of relations per stage; empty for an invalid depth (inert node).
   PipelineRing<uint8_t> stages_;
   // What the last evaluation saw, for the next clock edge.

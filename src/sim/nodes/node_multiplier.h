@@ -25,7 +25,10 @@ private:
   const char* label_;
   bool signed_;
   Port_Base* ports_[kPortCount] = {};
+  int widthA_ = 1, widthB_ = 1, widthOut_ = 1;
   int productWidth_ = 2; // wa + wb
+  // Word inputs (no undefined bits) and a product kept to at most 32 bits.
+  bool wordPath_ = true;
   NUVO_UINTEGER product_; // at the output width, reused
 };
 

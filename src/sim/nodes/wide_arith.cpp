@@ -2,6 +2,8 @@
 
 #include "sim/nodes/node_frame.h"
 
+#include <algorithm>
+
 namespace Sim {
 namespace Arith {
 
@@ -37,13 +39,17 @@ void SumInto(NUVO_UINTEGER& target, const NUVO_UINTEGER& a, bool aSigned, const 
 void MultiplyInto(NUVO_UINTEGER& target, const NUVO_UINTEGER& a, const NUVO_UINTEGER& b, bool isSigned) {
   target = 0u;
   const int words = target.num_words();
-  for (int i = 0; i < words; ++i) {
+  // Unsigned operands have no words above their own; negative signed ones do.
+  const int aWords = isSigned ? words : std::min(words, a.num_words());
+  const int bWords = isSigned ? words : std::min(words, b.num_words());
+  for (int i = 0; i < aWords; ++i) {
     const uint64_t aw = ExtendedWord(a, i, isSigned);
     if (aw == 0)
       continue;
     uint64_t carry = 0;
-    // Only products that land inside the target's words matter.
-    for (int j = 0; i + j < words; ++j) {
+    // Only products that land inside the target's words matter; a carry out of
+    // the operand's last word still does.
+    for (int j = 0; i + j < words && (j < bWords || carry != 0); ++j) {
       const uint64_t t = aw * ExtendedWord(b, j, isSigned) + target.word(i + j) + carry;
       target.set_word(i + j, static_cast<uint32_t>(t));
       carry = t >> 32;

@@ -14,6 +14,21 @@
 namespace Sim {
 namespace Arith {
 
+// Up to 32 bits a cell computes on the low words of its ports, in 64 bits.
+// A word of `width` bits read as a two's-complement number; a width of 32 or
+// more takes the word's own 32 bits as the number's low bits.
+inline int64_t SignedWord(uint32_t word, int width) {
+  if (width >= 32)
+    return static_cast<int32_t>(word);
+  const uint32_t sign = 1u << (width - 1);
+  return static_cast<int64_t>(word & (2 * sign - 1)) - static_cast<int64_t>(word & sign) * 2;
+}
+inline int64_t WordOperand(uint32_t word, int width, bool isSigned) {
+  return isSigned ? SignedWord(word, width) : static_cast<int64_t>(word);
+}
+// -1, 0 or 1 as a is below, equal to or above b.
+inline int CompareNumbers(int64_t a, int64_t b) { return a < b ? -1 : (a == b ? 0 : 1); }
+
 // Bit width - 1 of the value plane.
 bool IsNegative(const NUVO_UINTEGER& value);
 

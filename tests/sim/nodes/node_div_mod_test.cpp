@@ -150,11 +150,14 @@ TEST(Division, WideAgainstReference) {
   EXPECT_FALSE(HasQueuedMessage(MessageLevel::Warning));
 }
 
-// Narrow ports: the six-bit defaults, the dividend divided at its own width
+// Narrow ports (computed on words) and 32-bit ones: the six-bit defaults, the dividend divided at its own width
 // before the cut to the output, the signed remainder's top-bit clearing.
 TEST(Division, NarrowCasesAndOutputWidth) {
-  const Widths widthSets[] = {{6, 6, 6}, {8, 8, 8}, {8, 8, 4}, {16, 8, 3}, {4, 8, 16}, {8, 8, 3}, {16, 16, 3}};
-  const uint64_t specials[] = {0, 1, 2, 3, 5, 7, 63, 120, 128, 200, 1000, 0xFF, 0xF9, 0xFD, 0x8000, 0xFFFF};
+  const Widths widthSets[] = {{6, 6, 6},   {8, 8, 8},   {8, 8, 4},    {16, 8, 3},   {4, 8, 16},   {8, 8, 3},
+                              {16, 16, 3}, {32, 32, 16}, {32, 32, 31}, {24, 32, 32}, {32, 32, 32}, {8, 32, 31}};
+  const uint64_t specials[] = {0,    1,    2,    3,    5,      7,      63,         120,        128,
+                               200,  1000, 0xFF, 0xF9, 0xFD,   0x8000, 0xFFFF,     0x7FFFFFFF, 0x80000000,
+                               0xFFFFFFFF};
   for (const Widths& w : widthSets) {
     SCOPED_TRACE(testing::Message() << "widths " << w.wa << " " << w.wb << " " << w.wo);
     DivisionBench bench(w);

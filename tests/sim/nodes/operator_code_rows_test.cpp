@@ -83,7 +83,7 @@ TEST(OperatorCodeRows, PipelinedCompareChosenByDepth) {
 
 // The model-backed codes stay unrecognised until their cells exist.
 TEST(OperatorCodeRows, ModelBackedCodesStayUnrecognised) {
-  for (const int code : {100, 101, 102, 104, 106, 107, 108, 109, 110, 113, 114}) {
+  for (const int code : {100, 101, 102, 104, 106, 107, 108, 109, 113, 114}) {
     Design design;
     design.Cell("cell", code);
     EXPECT_TRUE(design.Build()) << code;

@@ -1,0 +1,228 @@
+// The toolkit every model library of ours is built on: a table of model
+// instances behind integer handles, the parameters and ports each instance was
+// given, edge detection for its clocks, and the eleven exported entry points
+// (ZMOD_KIT_ENTRY_POINTS). A library supplies one Cell subclass: Build makes its
+// state from the parameters and the declared ports, Step runs one evaluation.
+#pragma once
+
+#include "support/nuvo_uinteger.h"
+#include "support/zmod_interface.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ModelKit {
+
+// The parameters an instance received, by name. Texts compare ignoring case;
+// an integer asked for a text parses it as strict decimal.
+class Parameters {
+public:
+  void SetText(const char* name, const char* text);
+  void SetInteger(const char* name, int value);
+
+  bool Has(std::string_view name) const;
+  // The text, or the number in decimal; fallback when absent.
+  std::string Text(std::string_view name, const char* fallback) const;
+  // The number, or a text read as strict decimal; fallback when absent or not a number.
+  int Integer(std::string_view name, int fallback) const;
+  // True when the text form equals expected, ignoring case; absent compares fallback.
+  bool TextIs(std::string_view name, const char* expected, const char* fallback = "") const;
+
+private:
+  struct Value {
+    bool isText;
+    std::string text;
+    int number;
+  };
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// Strict decimal: an optional '-', then digits only, within int; false otherwise.
+bool ParseDecimal(std::string_view text, int* value);
+
+// One port of an instance: declared by the simulator (width, connected), or made
+// up by the cell for a port that was never declared (then never connected).
+struct Port {
+  std::string name;
+  int width = 1;
+  bool declared = false;
+  bool connected = false;
+  NUVO_UINTEGER value{0u, 1};  // inputs: last value sent; outputs: current value
+  int previousLevel = 0;       // clocks: the level at the end of the last evaluation
+
+  // Bit 0 of the value: 1, 0, or -1 when undefined.
+  int Level() const;
+};
+
+// Ports by name; looked up without building a string, so the per-cycle entry
+// points allocate nothing.
+class Ports {
+public:
+  // The first declaration makes the port; a later one with connected 1 marks it
+  // driven. Widths below 1 count as 1.
+  Port& Declare(const char* name, int connected, int width);
+  Port* Find(std::string_view name);
+  // The declared port, or a new undeclared one of the given width.
+  Port& Use(std::string_view name, int width);
+  std::map<std::string, Port, std::less<>>& All() { return ports_; }
+
+private:
+  std::map<std::string, Port, std::less<>> ports_;
+};
+
+class Cell {
+public:
+  Cell() = default;
+  virtual ~Cell() = default;
+  Cell(const Cell&) = delete;
+  Cell& operator=(const Cell&) = delete;
+
+  // What the entry points do; a cell overrides Build and Step, a test library
+  // may override these to watch the calls. Results: 0 done, 1 refused.
+  virtual int AddStringParameter(const char* name, const char* text);
+  virtual int AddIntegerParameter(const char* name, int value);
+  virtual int AddPortInformation(const char* name, int connected, int width);
+  // The first init builds the state; later ones change nothing.
+  virtual int InitModel();
+  // Copies the value into the port at the port's width; unknown names are ignored.
+  virtual int SetPortValue(const char* name, const NUVO_UINTEGER* value);
+  // Builds the state first when no init came yet.
+  virtual int EvaluateModel();
+  // The port's value, valid until the next call; null for an unknown name.
+  virtual const NUVO_UINTEGER* GetPortValue(const char* name);
+  virtual uint32_t GetPortWord(const char* name);
+  virtual int SetPortWord(const char* name, uint32_t value);
+
+  ZmodHandle Handle() const { return handle_; }
+  // Called once by the handle table, right after the instance got its handle.
+  void SetHandle(ZmodHandle handle) {
+    handle_ = handle;
+    OnCreated();
+  }
+  bool IsBuilt() const { return built_; }
+
+protected:
+  virtual void OnCreated() {}
+  virtual void Build() = 0;
+  virtual void Step() = 0;
+
+  // For Build: the ports the cell reads and writes. An input that was never
+  // declared connected reads its idle value; an output starts at 0.
+  Port& Clock(const char* name) { return ports_.Use(name, 1); }
+  Port& Input(const char* name, int width = 1) { return ports_.Use(name, width); }
+  Port& Output(const char* name, int width = 1);
+  // For Step: the value an input stands for, or its idle value when unconnected:
+  // a number, kIdleOnes or kIdleUndefined.
+  static constexpr int64_t kIdleOnes = -2;
+  static constexpr int64_t kIdleUndefined = -1;
+  NUVO_UINTEGER Read(const Port& input, int64_t idle) const;
+  // Bit 0 of an input: 1, 0, or -1 when undefined; the idle level when unconnected.
+  int ReadBit(const Port& input, int idle) const;
+  // True when the clock went from 0 to 1 since the last evaluation.
+  static bool Rising(const Port& clock) { return clock.Level() == 1 && clock.previousLevel == 0; }
+
+  Parameters params_;
+  Ports ports_;
+
+private:
+  void EnsureBuilt();
+
+  ZmodHandle handle_ = 0;
+  bool built_ = false;
+};
+
+// The instances of one library: handle = index + 1; 0 means none. Instances
+// stay until the library goes (the simulator never deletes them).
+class HandleTable {
+public:
+  using Factory = std::unique_ptr<Cell> (*)();
+  explicit HandleTable(Factory factory) : factory_(factory) {}
+
+  // 0 when the factory gives nothing.
+  ZmodHandle Create();
+  // Null for 0, a handle never given, or a deleted instance.
+  Cell* Find(ZmodHandle handle) const;
+  void Delete(ZmodHandle handle);
+  // Forgets every instance (test libraries only).
+  void Clear() { cells_.clear(); }
+
+private:
+  Factory factory_;
+  std::vector<std::unique_ptr<Cell>> cells_;
+};
+
+// Runs work on the handle's instance; the fallback for a bad handle or for any
+// exception, so nothing unwinds into the simulator.
+template <typename Result, typename Work>
+Result Guarded(const HandleTable& table, ZmodHandle handle, Result fallback, Work work) noexcept {
+  try {
+    Cell* cell = table.Find(handle);
+    return cell != nullptr ? work(*cell) : fallback;
+  } catch (...) {
+    return fallback;
+  }
+}
+
+ZmodHandle CreateEntry(HandleTable& table) noexcept;
+int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
+
+} // namespace ModelKit
+
+// Defines the eleven exported entry points of a library whose cells are of
+// CellClass (default-constructible, derived from ModelKit::Cell).
+#define ZMOD_KIT_ENTRY_POINTS(CellClass)                                                                        \
+  namespace {                                                                                                 \
+  std::unique_ptr<ModelKit::Cell> MakeKitCell() { return std::make_unique<CellClass>(); }                    \
+  }                                                                                                           \
+  ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(MakeKitCell)
+
+// The same with a factory function (std::unique_ptr<ModelKit::Cell> ()); one
+// that answers null makes zmod_create_model answer 0.
+#define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory)                                                             \
+  ModelKit::HandleTable& KitHandleTable() {                                                                   \
+    static ModelKit::HandleTable table(&factory);                                                             \
+    return table;                                                                                             \
+  }                                                                                                           \
+  extern "C" {                                                                                                \
+  ZmodHandle zmod_create_model() { return ModelKit::CreateEntry(KitHandleTable()); }                          \
+  int zmod_delete_model(ZmodHandle h) { return ModelKit::DeleteEntry(KitHandleTable(), h); }                  \
+  int zmod_init_model(ZmodHandle h) {                                                                         \
+    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return c.InitModel(); });       \
+  }                                                                                                           \
+  int zmod_add_string_parameter_information(ZmodHandle h, const char* name, const char* text) {               \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
+                             [&](ModelKit::Cell& c) { return c.AddStringParameter(name, text); });            \
+  }                                                                                                           \
+  int zmod_add_integer_parameter_information(ZmodHandle h, const char* name, int value) {                    \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
+                             [&](ModelKit::Cell& c) { return c.AddIntegerParameter(name, value); });          \
+  }                                                                                                           \
+  int zmod_add_port_information(ZmodHandle h, const char* name, int connected, int width) {                  \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
+                             [&](ModelKit::Cell& c) { return c.AddPortInformation(name, connected, width); }); \
+  }                                                                                                           \
+  NUVO_UINTEGER* zmod_get_port_value_as_nuvo_int(ZmodHandle h, const char* name) {                            \
+    return const_cast<NUVO_UINTEGER*>(ModelKit::Guarded(                                                      \
+        KitHandleTable(), h, static_cast<const NUVO_UINTEGER*>(nullptr),                                      \
+        [&](ModelKit::Cell& c) { return c.GetPortValue(name); }));                                            \
+  }                                                                                                           \
+  int zmod_set_port_value_by_nuvo_int(ZmodHandle h, const char* name, const NUVO_UINTEGER* value) {          \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
+                             [&](ModelKit::Cell& c) { return c.SetPortValue(name, value); });                 \
+  }                                                                                                           \
+  uint32_t zmod_get_port_value(ZmodHandle h, const char* name) {                                              \
+    return ModelKit::Guarded(KitHandleTable(), h, 0u, [&](ModelKit::Cell& c) { return c.GetPortWord(name); }); \
+  }                                                                                                           \
+  int zmod_set_port_value(ZmodHandle h, const char* name, uint32_t value) {                                   \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
+                             [&](ModelKit::Cell& c) { return c.SetPortWord(name, value); });                  \
+  }                                                                                                           \
+  int zmod_evaluate_model(ZmodHandle h) {                                                                     \
+    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return c.EvaluateModel(); });   \
+  }                                                                                                           \
+  }

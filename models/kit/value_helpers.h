@@ -1,0 +1,37 @@
+// Value helpers shared by the model libraries: sign extension, the pessimistic
+// undefined rule of arithmetic, and a register pipeline with enable and clear.
+#pragma once
+
+#include "support/nuvo_uinteger.h"
+
+#include <vector>
+
+namespace ModelKit {
+
+// True when any bit is undefined (or the whole value is Z, L or H).
+bool AnyUndefined(const NUVO_UINTEGER& value);
+NUVO_UINTEGER AllUndefined(int width);
+// The value at a new width: cut, or extended with zeros or (signed) its top bit.
+NUVO_UINTEGER Extend(const NUVO_UINTEGER& value, int width, bool isSigned);
+// Arithmetic with an undefined operand is wholly undefined at the result width.
+NUVO_UINTEGER UndefinedIfAny(const NUVO_UINTEGER& result, const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
+
+// N register stages of one width; 0 stages pass the input straight through.
+// At an edge: clear empties every stage; else an enable of 1 shifts the input
+// in, 0 holds, and an undefined enable makes every stage undefined.
+class Pipeline {
+public:
+  Pipeline(int stages, int width);
+  void Clock(const NUVO_UINTEGER& input, int enable);
+  // Asynchronous clear: every stage 0 at once.
+  void Clear();
+  // The last stage, or the input when there are no stages.
+  const NUVO_UINTEGER& Output(const NUVO_UINTEGER& input) const;
+  int Stages() const { return static_cast<int>(stages_.size()); }
+
+private:
+  std::vector<NUVO_UINTEGER> stages_;
+  int width_;
+};
+
+} // namespace ModelKit

@@ -1,0 +1,250 @@
+#include "sim/models/node_zmod.h"
+
+#include "sim/model_dll_path.h"
+#include "sim/nodes/node_frame.h"
+#include "sim/port_in.h"
+#include "support/message_queue.h"
+#include "support/platform.h"
+
+namespace Sim {
+
+namespace {
+
+enum Support { kStl, kQrxUtil, kXmlParser, kVastoInfo, kNuvoInt, kZmodBase };
+
+// The clock levels sent to every clock of a model.
+const NUVO_UINTEGER& ClockLevel(int level) {
+  static const NUVO_UINTEGER one(1u, 1);
+  static const NUVO_UINTEGER zero(0u, 1);
+  return level != 0 ? one : zero;
+}
+
+std::string LibraryPath(const std::string& name) {
+  return ModelDllPath() + Platform::kPathSeparator + name + Platform::kLibrarySuffix;
+}
+
+bool Loaded(const std::unique_ptr<DynamicLibrary>& library) {
+  return library != nullptr && library->getLibraryInstance() != nullptr;
+}
+
+} // namespace
+
+const char* const Node_ZMOD::kSupportLibraries[kSupportLibraryCount] = {
+    "vasto_stl", "qrx_util", "vasto_xml_parser", "vasto_info", "nuvo_int", "zmod_base",
+};
+
+Node_ZMOD::Node_ZMOD() = default;
+
+Node_ZMOD::~Node_ZMOD() {
+  inputs_.clear();
+  outputs_.clear();
+  clocks_.clear();
+  handle_ = 0;
+}
+
+bool Node_ZMOD::IsModelUsable() const {
+  return Loaded(model_) && handle_ != 0;
+}
+
+void Node_ZMOD::LoadModel(const std::string& modelName) {
+  const std::string modelPath = LibraryPath(modelName);
+  QueueMessage(MessageLevel::Trace, "DLL PATH = " + ModelDllPath());
+  QueueMessage(MessageLevel::Trace, "LOADING DLL: " + modelPath);
+  for (int i = 0; i < kSupportLibraryCount; ++i)
+    support_[i] = std::make_unique<DynamicLibrary>(LibraryPath(kSupportLibraries[i]), false);
+  model_ = std::make_unique<DynamicLibrary>(modelPath, false);
+
+  const std::string reason = MissingLibraryReason(modelPath);
+  if (!reason.empty()) {
+    QueueMessage(MessageLevel::FatalError, "Unable to load DLL: " + reason + "dll_path: " + ModelDllPath());
+    MarkUnusable();
+  }
+  if (!ResolveEntryPoints()) {
+    QueueMessage(MessageLevel::FatalError, "Unable to link to DLL model: " + modelPath);
+    MarkUnusable();
+  } else {
+    handle_ = entries_.create();
+  }
+  if (handle_ == 0) {
+    QueueMessage(MessageLevel::FatalError, "DLL failed to create a model: " + modelPath);
+    MarkUnusable();
+  }
+}
+
+// Each failing test replaces the reason, so the last failing library in this
+// order is the one named; the optional libraries are not tested.
+std::string Node_ZMOD::MissingLibraryReason(const std::string& modelPath) const {
+  struct Requirement {
+    const DynamicLibrary* library;
+    std::string path;
+    const char* tag;
+  };
+  const Requirement requirements[] = {
+      {support_[kZmodBase].get(), LibraryPath(kSupportLibraries[kZmodBase]), "(ZMOD req BASE)"},
+      {model_.get(), modelPath, " (Function Model)"},
+      {support_[kStl].get(), LibraryPath(kSupportLibraries[kStl]), "(ZMOD req STL)"},
+      {support_[kXmlParser].get(), LibraryPath(kSupportLibraries[kXmlParser]), "(ZMOD req XML)"},
+      {support_[kVastoInfo].get(), LibraryPath(kSupportLibraries[kVastoInfo]), "(ZMOD req VASTO)"},
+  };
+  std::string reason;
+  for (const Requirement& requirement : requirements) {
+    if (requirement.library == nullptr || requirement.library->getLibraryInstance() == nullptr)
+      reason = requirement.path + requirement.tag;
+  }
+  return reason;
+}
+
+bool Node_ZMOD::ResolveEntryPoints() {
+  if (!Loaded(model_))
+    return false;
+  void* addresses[Zmod::kEntryPointCount];
+  for (int i = 0; i < Zmod::kEntryPointCount; ++i) {
+    addresses[i] = model_->getSymbolAddress(Zmod::kEntryPointNames[i]);
+    if (addresses[i] == nullptr)
+      return false;
+  }
+  // The order of Zmod::kEntryPointNames.
+  entries_.create = reinterpret_cast<zmod_create_model_fn>(addresses[0]);
+  entries_.init = reinterpret_cast<zmod_init_model_fn>(addresses[1]);
+  entries_.destroy = reinterpret_cast<zmod_delete_model_fn>(addresses[2]);
+  entries_.addString = reinterpret_cast<zmod_add_string_parameter_information_fn>(addresses[3]);
+  entries_.addInteger = reinterpret_cast<zmod_add_integer_parameter_information_fn>(addresses[4]);
+  entries_.addPort = reinterpret_cast<zmod_add_port_information_fn>(addresses[5]);
+  entries_.getValue = reinterpret_cast<zmod_get_port_value_as_nuvo_int_fn>(addresses[6]);
+  entries_.setValue = reinterpret_cast<zmod_set_port_value_by_nuvo_int_fn>(addresses[7]);
+  entries_.getWord = reinterpret_cast<zmod_get_port_value_fn>(addresses[8]);
+  entries_.setWord = reinterpret_cast<zmod_set_port_value_fn>(addresses[9]);
+  entries_.evaluate = reinterpret_cast<zmod_evaluate_model_fn>(addresses[10]);
+  return true;
+}
+
+// The library object stays (and the library loaded): only its instance is
+// forgotten, which is what the usability test looks at.
+void Node_ZMOD::MarkUnusable() {
+  handle_ = 0;
+  if (model_ != nullptr)
+    model_->setLibraryInstance(nullptr);
+}
+
+void Node_ZMOD::AddStringParameter(const std::string& name, const std::string& text) {
+  if (IsModelUsable())
+    entries_.addString(handle_, name.c_str(), text.c_str());
+}
+
+void Node_ZMOD::AddIntegerParameter(const std::string& name, int value) {
+  if (IsModelUsable())
+    entries_.addInteger(handle_, name.c_str(), value);
+}
+
+void Node_ZMOD::AddPortInformation(const std::string& name, int connected, int width) {
+  if (IsModelUsable())
+    entries_.addPort(handle_, name.c_str(), connected, width);
+}
+
+void Node_ZMOD::AddClockPort(const std::string& name) {
+  clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
+  AddPortInformation(name, 1, 1);
+}
+
+void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnectedKind) {
+  const int clamped = Frame::ClampWidth(width, *this);
+  AddPortInformation(name, 0, clamped);
+  Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
+  inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
+}
+
+void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
+  const int clamped = Frame::ClampWidth(width, *this);
+  AddPortInformation(name, 1, clamped);
+  Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
+  outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
+}
+
+void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
+  if (port != nullptr)
+    AddPortInformation(port->GetName(), 1, port->GetWidth());
+}
+
+void Node_ZMOD::OnInputConnected(Port_In* port) {
+  RegisterConnectedInput(port);
+}
+
+void Node_ZMOD::InitModel() {
+  if (IsModelUsable())
+    entries_.init(handle_);
+}
+
+void Node_ZMOD::PreSchedule() {
+  InitModel();
+}
+
+void Node_ZMOD::SetModelPortValue(const char* name, const NUVO_UINTEGER* value) {
+  if (IsModelUsable())
+    entries_.setValue(handle_, name, value);
+}
+
+const NUVO_UINTEGER* Node_ZMOD::GetModelPortValue(const char* name) const {
+  if (!IsModelUsable())
+    return nullptr;
+  return entries_.getValue(handle_, name);
+}
+
+void Node_ZMOD::EvaluateModel() {
+  if (IsModelUsable())
+    entries_.evaluate(handle_);
+}
+
+// A null answer leaves the port as it was: there is nothing to copy.
+bool Node_ZMOD::ReadOutputs() {
+  bool changed = false;
+  for (const std::unique_ptr<OutputBinding>& output : outputs_) {
+    const NUVO_UINTEGER* value = entries_.getValue(handle_, output->name.c_str());
+    if (value != nullptr && output->port != nullptr)
+      changed |= output->port->SetValue(*value);
+  }
+  return changed;
+}
+
+bool Node_ZMOD::Evaluate() {
+  if (!IsModelUsable())
+    return false;
+  for (const std::unique_ptr<InputBinding>& input : inputs_) {
+    if (input->port == nullptr)
+      continue;
+    const NUVO_UINTEGER& value = input->port->GetValue();
+    if (value == input->lastSent)
+      continue;
+    input->lastSent = value;
+    entries_.setValue(handle_, input->name.c_str(), &input->lastSent);
+  }
+  entries_.evaluate(handle_);
+  return ReadOutputs();
+}
+
+// Inputs are not sent here: the last Evaluate sent them.
+bool Node_ZMOD::ClockHook() {
+  if (!IsModelUsable())
+    return false;
+  for (int level : {1, 0}) {
+    for (const std::unique_ptr<ClockBinding>& clock : clocks_)
+      entries_.setValue(handle_, clock->name.c_str(), &ClockLevel(level));
+    entries_.evaluate(handle_);
+  }
+  return ReadOutputs();
+}
+
+std::unique_ptr<std::string> Node_ZMOD::Describe() const {
+  auto text = std::make_unique<std::string>("ZMOD |In ");
+  for (const std::unique_ptr<InputBinding>& input : inputs_)
+    *text += " " + input->name + " = " + Frame::HexText(input->lastSent);
+  *text += " |Out ";
+  for (const std::unique_ptr<OutputBinding>& output : outputs_) {
+    const NUVO_UINTEGER* value = GetModelPortValue(output->name.c_str());
+    if (value == nullptr && output->port != nullptr)
+      value = &output->port->GetValue();
+    *text += " " + output->name + " = " + (value != nullptr ? Frame::HexText(*value) : std::string("?"));
+  }
+  return text;
+}
+
+} // namespace Sim

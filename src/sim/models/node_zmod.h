@@ -1,0 +1,140 @@
+// The base of every cell whose behaviour an external model library computes.
+// The node loads the library (after the six support libraries), creates one
+// model instance, hands it the netlist parameters and the port declarations,
+// and then moves input values, clock pulses and output values across the
+// library's entry points. Clocks exist only in the model; every model input
+// and output has a simulator port of the same name and width.
+#pragma once
+
+#include "sim/models/dynamic_library.h"
+#include "sim/models/model_cell_tables.h"
+#include "sim/node_concurrent.h"
+#include "support/nuvo_uinteger.h"
+#include "support/zmod_interface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+class Port_Base;
+class Port_In;
+
+class Node_ZMOD : public Node_Concurrent {
+public:
+  struct ClockBinding {
+    Node_ZMOD* owner;
+    std::string name;
+  };
+  struct InputBinding {
+    Node_ZMOD* owner;
+    std::string name;
+    Port_Base* port;          // owned by the node through its port map
+    NUVO_UINTEGER lastSent;   // at the declared width; 0 until something else is sent
+  };
+  struct OutputBinding {
+    Node_ZMOD* owner;
+    std::string name;
+    Port_Base* port;
+  };
+
+  // The support libraries, in the order they are loaded before a model library.
+  static constexpr int kSupportLibraryCount = 6;
+  static const char* const kSupportLibraries[kSupportLibraryCount];
+
+  Node_ZMOD();
+  // Releases the bindings and the library objects; the model instance and the
+  // loaded libraries stay (the libraries keep their instances reachable).
+  ~Node_ZMOD() override;
+
+  // The feed-through analysis must not look through a model: what it computes
+  // combinationally is unknown here.
+  bool IsSequential() const override { return true; }
+  void CreatePorts(const NDB::ParamQuery& parameterQuery) override = 0;
+  // Sends the inputs that changed since their last send, evaluates and reads
+  // every output; true when an output port changed.
+  bool Evaluate() override;
+  std::unique_ptr<std::string> Describe() const override;
+  // The model sees the input declared again, as connected.
+  void OnInputConnected(Port_In* port) override;
+  // Each scheduler build initialises the model (again).
+  void PreSchedule() override;
+  // Every clock to 1, evaluate, every clock to 0, evaluate, read every output.
+  bool ClockHook() override;
+  virtual bool IsModelNode() const { return true; }
+
+  bool IsModelUsable() const;
+  ZmodHandle GetModelHandle() const { return handle_; }
+  const std::vector<std::unique_ptr<ClockBinding>>& Clocks() const { return clocks_; }
+  const std::vector<std::unique_ptr<InputBinding>>& InputBindings() const { return inputs_; }
+  const std::vector<std::unique_ptr<OutputBinding>>& OutputBindings() const { return outputs_; }
+
+protected:
+  // Loads the support libraries and the model library from the model-library
+  // directory, resolves the entry points and creates the model instance; each
+  // failure is a Fatal Error and leaves the model unusable.
+  void LoadModel(const std::string& modelName);
+  void AddStringParameter(const std::string& name, const std::string& text);
+  void AddIntegerParameter(const std::string& name, int value);
+  void AddClockPort(const std::string& name);
+  // Widths pass through the frame's clamp; the model is told the clamped width.
+  void AddInputPort(const std::string& name, int width, int unconnectedKind);
+  void AddOutputPort(const std::string& name, int width);
+
+  void AddPortInformation(const std::string& name, int connected, int width);
+  void RegisterConnectedInput(Port_In* port);
+  void InitModel();
+  void SetModelPortValue(const char* name, const NUVO_UINTEGER* value);
+  // Null when the model is unusable or answers null.
+  const NUVO_UINTEGER* GetModelPortValue(const char* name) const;
+  void EvaluateModel();
+  void ClearModelHandle() { handle_ = 0; }
+
+  // The whole of a table-driven CreatePorts: load, stop when unusable, preset
+  // and read the parameters, pass them, declare the ports.
+  void BuildFromTables(const ModelCell::Tables& tables, const NDB::ParamQuery& parameterQuery);
+  // The steps, for cells that must do something between them. Holders are in
+  // the order of tables.parameters.
+  static std::vector<NDB::ParamValue> PresetParameters(const ModelCell::Tables& tables);
+  static void ReadParameters(const ModelCell::Tables& tables, const NDB::ParamQuery& parameterQuery,
+                             std::vector<NDB::ParamValue>& holders);
+  void PassParameters(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders);
+  void DeclarePorts(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders);
+  // The holder read under a netlist name; null (and an Internal Error) for a
+  // name the table lacks.
+  static const NDB::ParamValue* FindHolder(const ModelCell::Tables& tables,
+                                           const std::vector<NDB::ParamValue>& holders, const char* netlistName);
+
+private:
+  struct EntryPoints {
+    zmod_create_model_fn create = nullptr;
+    zmod_init_model_fn init = nullptr;
+    zmod_delete_model_fn destroy = nullptr;
+    zmod_add_string_parameter_information_fn addString = nullptr;
+    zmod_add_integer_parameter_information_fn addInteger = nullptr;
+    zmod_add_port_information_fn addPort = nullptr;
+    zmod_get_port_value_as_nuvo_int_fn getValue = nullptr;
+    zmod_set_port_value_by_nuvo_int_fn setValue = nullptr;
+    zmod_get_port_value_fn getWord = nullptr;
+    zmod_set_port_value_fn setWord = nullptr;
+    zmod_evaluate_model_fn evaluate = nullptr;
+  };
+
+  std::string MissingLibraryReason(const std::string& modelPath) const;
+  bool ResolveEntryPoints();
+  void MarkUnusable();
+  bool ReadOutputs();
+  int64_t PortWidth(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
+                    const ModelCell::Width& width) const;
+
+  ZmodHandle handle_ = 0;
+  std::unique_ptr<DynamicLibrary> model_;
+  std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
+  EntryPoints entries_;
+  std::vector<std::unique_ptr<ClockBinding>> clocks_;
+  std::vector<std::unique_ptr<InputBinding>> inputs_;
+  std::vector<std::unique_ptr<OutputBinding>> outputs_;
+};
+
+} // namespace Sim

@@ -1,0 +1,198 @@
+// The toolkit our model libraries are built on: parameters, ports and their
+// idle values, edges, the build-once rule, the guard around every entry
+// point, the pipeline and the value helpers; and the harness over the recorder.
+#include "common/model_harness.h"
+#include "common/recorder_library.h"
+#include "kit/model_kit.h"
+#include "kit/value_helpers.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ModelKit::Cell;
+using ModelKit::Port;
+
+TEST(ModelKitTest, ParametersCompareTextsIgnoringCaseAndParseStrictDecimal) {
+  ModelKit::Parameters params;
+  params.SetText("rep", "signed");
+  params.SetText("n", "12");
+  params.SetText("bad", "12x");
+  params.SetText("huge", "2147483648");
+  params.SetText("low", "-2147483648");
+  params.SetInteger("w", 7);
+  EXPECT_TRUE(params.TextIs("rep", "SIGNED"));
+  EXPECT_FALSE(params.TextIs("missing", "SIGNED", "UNSIGNED"));
+  EXPECT_TRUE(params.TextIs("missing", "unsigned", "UNSIGNED"));
+  EXPECT_EQ(params.Integer("n", 0), 12);
+  EXPECT_EQ(params.Integer("bad", -1), -1);
+  EXPECT_EQ(params.Integer("huge", -1), -1);
+  EXPECT_EQ(params.Integer("low", 0), INT32_MIN);
+  EXPECT_EQ(params.Integer("w", 0), 7);
+  EXPECT_EQ(params.Text("w", ""), "7");
+  EXPECT_EQ(params.Integer("missing", 3), 3);
+  int value = 0;
+  for (const char* text : {"", "-", "+1", " 1", "1 "})
+    EXPECT_FALSE(ModelKit::ParseDecimal(text, &value)) << text;
+}
+
+// A cell that counts rising edges of "clk" into "q" while "en" (idle 1) is 1,
+// and shows "d" (idle all undefined) on "echo".
+class EdgeCounter : public Cell {
+public:
+  int builds = 0;
+
+protected:
+  void Build() override {
+    ++builds;
+    clk_ = &Clock("clk");
+    en_ = &Input("en");
+    d_ = &Input("d", 8);
+    q_ = &Output("q", 8);
+    echo_ = &Output("echo", 8);
+  }
+  void Step() override {
+    if (Rising(*clk_) && ReadBit(*en_, 1) == 1)
+      q_->value += 1u;
+    echo_->value = Read(*d_, kIdleUndefined);
+  }
+
+private:
+  Port* clk_ = nullptr;
+  Port* en_ = nullptr;
+  Port* d_ = nullptr;
+  Port* q_ = nullptr;
+  Port* echo_ = nullptr;
+};
+
+void Pulse(Cell& cell) {
+  for (uint32_t level : {1u, 0u}) {
+    const NUVO_UINTEGER clock(level, 1);
+    cell.SetPortValue("clk", &clock);
+    cell.EvaluateModel();
+  }
+}
+
+TEST(ModelKitTest, EdgesIdleValuesAndOneBuild) {
+  EdgeCounter cell;
+  cell.AddPortInformation("clk", 1, 1);
+  cell.AddPortInformation("en", 0, 1);
+  cell.AddPortInformation("d", 0, 8);
+  cell.AddPortInformation("q", 1, 8);
+  cell.AddPortInformation("echo", 1, 8);
+  // An evaluation before any init builds the state; inits after it change nothing.
+  cell.EvaluateModel();
+  cell.InitModel();
+  cell.InitModel();
+  EXPECT_EQ(cell.builds, 1);
+  EXPECT_STREQ(NUVO_UINTEGER(*cell.GetPortValue("echo")).to_hex(), "XX");
+
+  Pulse(cell);
+  Pulse(cell);
+  cell.EvaluateModel();  // no edge between evaluations at level 0
+  EXPECT_EQ(cell.GetPortValue("q")->to_uint(), 2u);
+
+  // Once connected, an input reads what was sent, 0 before any send.
+  cell.AddPortInformation("en", 1, 1);
+  cell.AddPortInformation("d", 1, 8);
+  Pulse(cell);
+  EXPECT_EQ(cell.GetPortValue("q")->to_uint(), 2u);
+  EXPECT_EQ(cell.GetPortValue("echo")->to_uint(), 0u);
+  EXPECT_FALSE(cell.GetPortValue("echo")->has_x());
+  EXPECT_EQ(cell.GetPortValue("nothing"), nullptr);
+  EXPECT_EQ(cell.SetPortValue("nothing", cell.GetPortValue("q")), 1);
+}
+
+class ThrowingCell : public Cell {
+protected:
+  void Build() override {}
+  void Step() override { throw std::runtime_error("model fault"); }
+};
+
+TEST(ModelKitTest, GuardAnswersTheFallbackForBadHandlesAndExceptions) {
+  ModelKit::HandleTable table([]() -> std::unique_ptr<Cell> { return std::make_unique<ThrowingCell>(); });
+  const ZmodHandle handle = table.Create();
+  EXPECT_EQ(handle, 1);
+  auto evaluate = [](Cell& c) { return c.EvaluateModel(); };
+  EXPECT_EQ(ModelKit::Guarded(table, handle, 7, evaluate), 7);
+  EXPECT_EQ(ModelKit::Guarded(table, 0, 7, [](Cell&) { return 0; }), 7);
+  EXPECT_EQ(ModelKit::Guarded(table, 2, 7, [](Cell&) { return 0; }), 7);
+  EXPECT_EQ(ModelKit::Guarded(table, -1, 7, [](Cell&) { return 0; }), 7);
+  EXPECT_EQ(ModelKit::DeleteEntry(table, handle), 0);
+  EXPECT_EQ(ModelKit::Guarded(table, handle, 7, [](Cell&) { return 0; }), 7);
+  EXPECT_EQ(ModelKit::DeleteEntry(table, handle), 1);
+
+  ModelKit::HandleTable refusing([]() -> std::unique_ptr<Cell> { return nullptr; });
+  EXPECT_EQ(ModelKit::CreateEntry(refusing), 0);
+}
+
+TEST(ModelKitTest, PipelineShiftsHoldsClearsAndSpoilsOnUndefinedEnable) {
+  ModelKit::Pipeline pipe(2, 8);
+  const NUVO_UINTEGER a(0x11u, 8), b(0x22u, 8);
+  pipe.Clock(a, 1);
+  EXPECT_EQ(pipe.Output(b).to_uint(), 0u);
+  pipe.Clock(b, 1);
+  EXPECT_EQ(pipe.Output(b).to_uint(), 0x11u);
+  pipe.Clock(a, 0);
+  EXPECT_EQ(pipe.Output(b).to_uint(), 0x11u);
+  pipe.Clock(a, -1);
+  EXPECT_TRUE(ModelKit::AnyUndefined(pipe.Output(b)));
+  pipe.Clear();
+  EXPECT_FALSE(ModelKit::AnyUndefined(pipe.Output(b)));
+  EXPECT_EQ(pipe.Output(b).to_uint(), 0u);
+  ModelKit::Pipeline none(0, 8);
+  EXPECT_EQ(none.Output(b).to_uint(), 0x22u);
+}
+
+TEST(ModelKitTest, ExtendCutsZeroFillsOrSignExtends) {
+  EXPECT_STREQ(ModelKit::Extend(NUVO_UINTEGER(0x9u, 4), 40, true).to_hex(), "FFFFFFFFF9");
+  EXPECT_STREQ(ModelKit::Extend(NUVO_UINTEGER(0x9u, 4), 40, false).to_hex(), "0000000009");
+  EXPECT_STREQ(ModelKit::Extend(NUVO_UINTEGER(0x5u, 4), 8, true).to_hex(), "05");
+  EXPECT_STREQ(ModelKit::Extend(NUVO_UINTEGER(0x1F5u, 12), 8, true).to_hex(), "F5");
+  NUVO_UINTEGER top(0u, 4);
+  top.set_x_bit(3);
+  EXPECT_STREQ(ModelKit::Extend(top, 8, true).to_hex(), "XX");
+  const NUVO_UINTEGER sum(3u, 8);
+  EXPECT_TRUE(ModelKit::AnyUndefined(ModelKit::UndefinedIfAny(sum, top, sum)));
+  EXPECT_EQ(ModelKit::UndefinedIfAny(sum, sum, sum).to_uint(), 3u);
+}
+
+TEST(ModelHarnessTest, DrivesALibraryThroughTheProtocol) {
+  RecorderLibrary recorder;
+  ModelHarness harness("zmod_recorder");
+  ASSERT_TRUE(harness.Ready());
+  harness.Param("mode", "FAST");
+  harness.Param("n", 3);
+  harness.Clock("clk");
+  harness.Input("d", 8);
+  harness.Input("floating", 1, false);
+  harness.Output("q", 8);
+  harness.Init();
+  harness.Set("d", 0x5Au);
+  harness.Cycle();
+  recorder.Preset("q", NUVO_UINTEGER(0x42u, 8));
+  EXPECT_EQ(harness.Hex("q"), "42");
+  EXPECT_EQ(recorder.TakeLog(),
+            "1: create\n"
+            "1: string mode = \"FAST\"\n"
+            "1: integer n = 3\n"
+            "1: port clk connected 1 width 1\n"
+            "1: port d connected 0 width 8\n"
+            "1: port d connected 1 width 8\n"
+            "1: port floating connected 0 width 1\n"
+            "1: port q connected 1 width 8\n"
+            "1: init\n"
+            "1: set d = 8'h5A\n"
+            "1: set clk = 1'h1\n"
+            "1: evaluate\n"
+            "1: set clk = 1'h0\n"
+            "1: evaluate\n"
+            "1: get q\n");
+  EXPECT_FALSE(ModelHarness("zmod_recorder_unlinked").Ready());
+  EXPECT_FALSE(ModelHarness("zmod_recorder_refuses").Ready());
+}
+
+} // namespace
