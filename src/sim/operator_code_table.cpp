@@ -2,9 +2,15 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/models/node_counter.h"
 #include "sim/models/node_dual_fifo.h"
 #include "sim/models/node_gray_counter.h"
+#include "sim/models/node_hem_accumulate.h"
+#include "sim/models/node_hem_mult_add.h"
 #include "sim/models/node_hem_sync_ram.h"
+#include "sim/models/node_lpm_add_sub.h"
+#include "sim/models/node_lpm_mult.h"
+#include "sim/models/node_parallel_add.h"
 #include "sim/models/node_ram_dp.h"
 #include "sim/models/node_sngl_fifo.h"
 #include "sim/nodes/node_abs.h"
@@ -140,9 +146,15 @@ const std::vector<OperatorCodeRow>& Rows() {
       {22, MakeNode<Node_BusMux2>},
       {23, MakeNode<Node_Latch>},
       {100, MakeNode<Node_HemSyncRam>},
+      {101, MakeNode<Node_LpmMult>},
+      {102, MakeNode<Node_HemAccumulate>},
       {103, MakeByPipeline<Node_LpmCompare, Node_LpmComparePiped>},
+      {104, MakeNode<Node_LpmAddSub>},
       {105, MakeNode<Node_HemShiftTaps>},
+      {106, MakeNode<Node_ParallelAdd>},
+      {107, MakeNode<Node_Counter>},
       {108, MakeNode<Node_RamDP>},
+      {109, MakeNode<Node_HemMultAdd>},
       {110, MakeNode<Node_GrayCounter>},
       {111, MakeNode<Node_Abs>},
       {112, MakeByPipeline<Node_MuxConc, Node_MuxPiped>},

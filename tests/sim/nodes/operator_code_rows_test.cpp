@@ -109,16 +109,6 @@ TEST(OperatorCodeRows, PipelinedCompareChosenByDepth) {
   }
 }
 
-// The model-backed codes stay unrecognised until their cells exist.
-TEST(OperatorCodeRows, ModelBackedCodesStayUnrecognised) {
-  for (const int code : {101, 102, 104, 106, 107, 109}) {
-    Design design;
-    design.Cell("cell", code);
-    EXPECT_TRUE(design.Build()) << code;
-    ClearQueuedMessages();
-  }
-}
-
 // Widths below 1 never reach a port: the node gets one-bit ports and still
 // evaluates.
 TEST(OperatorCodeRows, NonPositiveWidthsBecomeOneBit) {

@@ -1,0 +1,172 @@
+// The counter: modulo lpm_modulus (2^width when 0 or too large), up or down by
+// the updown port (when connected or declared used) or the direction
+// parameter. Asynchronous, in priority: aclr, aset (avalue, all ones when
+// unused), aload (data). At an edge with clk_en, in priority: sclr, sset
+// (svalue, all ones when unused), sload (data), then one step when cnt_en (and
+// cin when connected). cout marks the terminal count; eq[k] = (q == k).
+#include "kit/arith_helpers.h"
+#include "kit/model_kit.h"
+#include "kit/value_helpers.h"
+
+namespace {
+
+using ModelKit::AllUndefined;
+using ModelKit::AnyUndefined;
+
+constexpr int kEqualityFlags = 16;
+
+class LpmCounter : public ModelKit::Cell {
+protected:
+  void Build() override {
+    clock_ = &Clock("clock");
+    data_ = &Input("data", params_.Integer("lpm_width", 1));
+    clkEn_ = &Input("clk_en");
+    cntEn_ = &Input("cnt_en");
+    updown_ = &Input("updown");
+    aclr_ = &Input("aclr");
+    aset_ = &Input("aset");
+    aload_ = &Input("aload");
+    sclr_ = &Input("sclr");
+    sset_ = &Input("sset");
+    sload_ = &Input("sload");
+    cin_ = &Input("cin");
+    q_ = &Output("q", params_.Integer("lpm_width", 1));
+    cout_ = &Output("cout");
+    eq_ = &Output("eq", kEqualityFlags);
+    const int width = q_->width;
+    // Assignments keep a value's width: size the state once.
+    for (NUVO_UINTEGER* value : {&last_, &avalue_, &svalue_, &count_})
+      value->resize(static_cast<unsigned>(width));
+    const int modulus = params_.Integer("lpm_modulus", 0);
+    hasModulus_ = modulus > 0 && (width >= 31 || modulus < (1 << width));
+    last_ = hasModulus_ ? NUVO_UINTEGER(static_cast<uint32_t>(modulus - 1), width) : ~NUVO_UINTEGER(0u, width);
+    updownUsed_ = params_.TextIs("lpm_port_updown", "PORT_USED");
+    downByParameter_ = params_.TextIs("lpm_direction", "DOWN");
+    avalue_ = ValueOf("lpm_avalue", true);
+    svalue_ = ValueOf("lpm_svalue", true);
+    count_ = ValueOf("lpm_pvalue", false);
+  }
+
+  void Step() override {
+    if (!Asynchronous() && Rising(*clock_))
+      Synchronous();
+    const int up = Up();
+    q_->value = count_;
+    if (AnyUndefined(count_) || up < 0) {
+      cout_->value = AllUndefined(1);
+      eq_->value = AllUndefined(kEqualityFlags);
+      return;
+    }
+    cout_->value = NUVO_UINTEGER(count_ == (up != 0 ? last_ : NUVO_UINTEGER(0u, q_->width)) ? 1u : 0u, 1);
+    uint32_t flags = 0;
+    for (uint32_t k = 0; k < kEqualityFlags; ++k) {
+      if (count_ == NUVO_UINTEGER(k, q_->width) && (q_->width >= 32 || k < (1u << q_->width)))
+        flags |= 1u << k;
+    }
+    eq_->value = NUVO_UINTEGER(flags, kEqualityFlags);
+  }
+
+private:
+  // A value parameter: its decimal number at the width, or (unused) all ones
+  // for the set values and 0 for the power-up value.
+  NUVO_UINTEGER ValueOf(const char* name, bool onesWhenUnused) const {
+    const int width = q_->width;
+    int number = 0;
+    if (params_.Has(name) && ModelKit::ParseDecimal(params_.Text(name, ""), &number))
+      return ModelKit::Extend(NUVO_UINTEGER(static_cast<uint32_t>(number), 32), width, number < 0);
+    return onesWhenUnused ? ~NUVO_UINTEGER(0u, width) : NUVO_UINTEGER(0u, width);
+  }
+
+  // 1 up, 0 down, -1 undefined.
+  int Up() const {
+    if (updown_->connected || updownUsed_)
+      return ReadBit(*updown_, 1);
+    return downByParameter_ ? 0 : 1;
+  }
+
+  // True when an asynchronous control holds the count this evaluation.
+  bool Asynchronous() {
+    for (auto [port, kind] : {std::pair{aclr_, 0}, std::pair{aset_, 1}, std::pair{aload_, 2}}) {
+      const int level = ReadBit(*port, 0);
+      if (level == 0)
+        continue;
+      count_ = level < 0 ? AllUndefined(q_->width) : Loaded(kind, avalue_);
+      return true;
+    }
+    return false;
+  }
+
+  // kind 0 clear, 1 set to the given value, 2 load data.
+  NUVO_UINTEGER Loaded(int kind, const NUVO_UINTEGER& setValue) const {
+    if (kind == 0)
+      return NUVO_UINTEGER(0u, q_->width);
+    if (kind == 1)
+      return setValue;
+    return ModelKit::Extend(Read(*data_, kIdleUndefined), q_->width, false);
+  }
+
+  void Synchronous() {
+    const int enable = ReadBit(*clkEn_, 1);
+    if (enable == 0)
+      return;
+    if (enable < 0)
+      return Spoil();
+    for (auto [port, kind] : {std::pair{sclr_, 0}, std::pair{sset_, 1}, std::pair{sload_, 2}}) {
+      const int level = ReadBit(*port, 0);
+      if (level == 0)
+        continue;
+      if (level < 0)
+        return Spoil();
+      count_ = Loaded(kind, svalue_);
+      return;
+    }
+    const int count = ReadBit(*cntEn_, 1);
+    const int carry = cin_->connected ? ReadBit(*cin_, 1) : 1;
+    const int up = Up();
+    if (count == 0 || carry == 0)
+      return;
+    if (count < 0 || carry < 0 || up < 0 || AnyUndefined(count_))
+      return Spoil();
+    Advance(up != 0);
+  }
+
+  // One step modulo the modulus; a count loaded beyond it steps on as a
+  // plain binary count until it wraps.
+  void Advance(bool up) {
+    const NUVO_UINTEGER zero(0u, q_->width);
+    if (up)
+      count_ = count_ == last_ ? zero : count_ + NUVO_UINTEGER(1u, q_->width);
+    else
+      count_ = count_ == zero ? last_ : count_ - NUVO_UINTEGER(1u, q_->width);
+    count_ = ModelKit::Extend(count_, q_->width, false);
+  }
+
+  void Spoil() { count_ = AllUndefined(q_->width); }
+
+  ModelKit::Port* clock_ = nullptr;
+  ModelKit::Port* data_ = nullptr;
+  ModelKit::Port* clkEn_ = nullptr;
+  ModelKit::Port* cntEn_ = nullptr;
+  ModelKit::Port* updown_ = nullptr;
+  ModelKit::Port* aclr_ = nullptr;
+  ModelKit::Port* aset_ = nullptr;
+  ModelKit::Port* aload_ = nullptr;
+  ModelKit::Port* sclr_ = nullptr;
+  ModelKit::Port* sset_ = nullptr;
+  ModelKit::Port* sload_ = nullptr;
+  ModelKit::Port* cin_ = nullptr;
+  ModelKit::Port* q_ = nullptr;
+  ModelKit::Port* cout_ = nullptr;
+  ModelKit::Port* eq_ = nullptr;
+  bool hasModulus_ = false;
+  bool updownUsed_ = false;
+  bool downByParameter_ = false;
+  NUVO_UINTEGER last_{0u, 1};  // the terminal count of an up count
+  NUVO_UINTEGER avalue_{0u, 1};
+  NUVO_UINTEGER svalue_{0u, 1};
+  NUVO_UINTEGER count_{0u, 1};
+};
+
+} // namespace
+
+ZMOD_KIT_ENTRY_POINTS(LpmCounter)
