@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace Sim {
 namespace ModelCell {
@@ -75,7 +76,7 @@ struct Span {
   constexpr Span(const T* r, size_t n) : rows(r), count(n) {}
   template <size_t N>
   constexpr Span(const T (&array)[N]) : rows(array), count(N) {}  // NOLINT: arrays convert freely
-  template <typename Vector, typename = decltype(&Vector::data)>
+  template <typename Vector, typename = decltype(std::declval<const Vector&>().data())>
   Span(const Vector& vector) : rows(vector.data()), count(vector.size()) {}  // NOLINT
 
   const T* begin() const { return rows; }
