@@ -1,6 +1,6 @@
 #include "netdb/logfile.h"
 
-#include "netdb/regular_file.h"
+#include "support/regular_file.h"
 #include "support/console.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ bool logfile_open(int num, const std::string& path, bool append) {
     return true;
   LogData& log_data = Data();
   log_data.fh[num].reset(
-      NDB::OpenRegularFile(path, append ? NDB::FileAccess::CreateOrAppend : NDB::FileAccess::CreateOrTruncate));
+      OpenRegularFile(path, append ? FileAccess::CreateOrAppend : FileAccess::CreateOrTruncate));
   if (!log_data.fh[num])
     return CriticalFailure("log_data.fh[P_num]");
   log_data.current = num;
