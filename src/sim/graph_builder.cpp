@@ -13,6 +13,9 @@ bool GraphBuilder::Build(NDB::SimDB& database, Manager& manager) {
   // Set before any node exists: model-backed nodes load their libraries while created.
   ModelDllPath() = database.GetTopParameterString("dll_path");
 
+  // Each database node, each design port, and about one adapter or
+  // downshifter per node.
+  manager.ReserveNodes(manager.Entries().size() + 2 * static_cast<size_t>(database.NodeCount()) + 64);
   BuildContext context(&manager);
   database.ForEachNode(MakeMemberCallback(&context, &BuildContext::CreateNode));
   // Perimeter nodes before linking: the links of internal nodes reach design

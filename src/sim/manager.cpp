@@ -40,8 +40,8 @@ Manager::Entry* Manager::Lookup(const std::string& name) {
   const auto it = positions_.find(name);
   if (it != positions_.end())
     return &registry_[it->second];
-  positions_.emplace(name, registry_.size());
   registry_.push_back({name, nullptr});
+  positions_.emplace(registry_.back().name, registry_.size() - 1);
   return &registry_.back();
 }
 

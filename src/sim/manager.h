@@ -6,9 +6,11 @@
 #include "netdb/param_value.h"
 #include "sim/feedthrough_key.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +40,9 @@ public:
   // Registry size, null entries included.
   int NodeCount() const { return static_cast<int>(registry_.size()); }
   // Registry entries in their fixed (insertion) order.
-  const std::vector<Entry>& Entries() const { return registry_; }
+  const std::deque<Entry>& Entries() const { return registry_; }
+  // Room for that many registry entries, so a large build does not rehash.
+  void ReserveNodes(size_t count) { positions_.reserve(count); }
   void RemoveNode(const std::string& name);
 
   // The default parameter query: knows no parameter, so a node keeps its defaults.
@@ -89,8 +93,9 @@ private:
   unsigned NextId();
   void Retire(Node_Base* node);
 
-  std::vector<Entry> registry_;
-  std::unordered_map<std::string, size_t> positions_;
+  // Entries never move once made, so the index can key on their names.
+  std::deque<Entry> registry_;
+  std::unordered_map<std::string_view, size_t> positions_;
   std::vector<Node_Base*> retired_;  // owned; deleted at teardown
   unsigned lastId_ = 0;
   std::unique_ptr<Scheduler> scheduler_;

@@ -41,9 +41,11 @@ void Node_Adapter::SetSize(int inputs, int width) {
   count_ = 0;
   fields_.assign(capacity_, Field());
   inputs_.assign(capacity_, nullptr);
+  wordReads_.assign(capacity_, WordRead());
   fieldScratch_.assign(capacity_, NUVO_UINTEGER());
   width_ = width < 1 ? 1 : width;
   out_ = AddPort(NewCombOutputPort("out", width_));
+  outWord_ = Port_Out_Con_Int::Exactly(out_);
   narrow_ = width_ <= 32;
   ResetValue(assembly_, width_, false);
 }
@@ -85,6 +87,7 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   if (inverted)
     input->SetInversion(nullptr);
   inputs_[count_] = input;
+  UpdateWordRead(count_);
   // Wide enough for the whole input and for the output, so the field can be
   // moved into place by in-place shifts without losing bits.
   if (!field.narrowField)
@@ -96,10 +99,31 @@ Port_In* Node_Adapter::GetInput(int i) const {
   return i >= 0 && i < count_ ? inputs_[i] : nullptr;
 }
 
-uint32_t Node_Adapter::FieldWord(int i) const {
+void Node_Adapter::UpdateWordRead(int i) {
   const Field& field = fields_[i];
-  const uint32_t v = inputs_[i]->GetValueInt();
-  return ((v >> field.srcLow) & WidthMask(field.width)) << field.destLow;
+  WordRead& read = wordReads_[i];
+  const Port_In* input = inputs_[i];
+  // Only a narrow field is ever gathered on words; a narrow input's word
+  // path is exact (it reads no undefined bits and cuts to its width, which
+  // the field's own mask covers).
+  const bool direct = field.narrowField && input != nullptr && dynamic_cast<const Port_In_Int*>(input) != nullptr;
+  read.word = direct ? input->DriverWordAddress() : nullptr;
+  read.invert = direct ? input->InversionWord() : 0;
+  read.mask = WidthMask(field.width);
+  read.srcLow = static_cast<uint8_t>(field.narrowField ? field.srcLow : 0);
+  read.destLow = static_cast<uint8_t>(field.narrowField ? field.destLow : 0);
+}
+
+void Node_Adapter::OnInputConnected(Port_In* port) {
+  for (int i = 0; i < count_; ++i)
+    if (inputs_[i] == port)
+      UpdateWordRead(i);
+}
+
+uint32_t Node_Adapter::FieldWord(int i) const {
+  const WordRead& read = wordReads_[i];
+  const uint32_t v = read.word != nullptr ? *read.word ^ read.invert : inputs_[i]->GetValueInt();
+  return ((v >> read.srcLow) & read.mask) << read.destLow;
 }
 
 bool Node_Adapter::Evaluate() {
@@ -114,7 +138,7 @@ bool Node_Adapter::EvaluateNarrow() {
   uint32_t acc = 0;
   for (int i = 0; i < count_; ++i)
     acc |= FieldWord(i);
-  return out_->SetValueInt(acc);
+  return outWord_ != nullptr ? outWord_->SetWord(acc) : out_->SetValueInt(acc);
 }
 
 bool Node_Adapter::EvaluateWide() {

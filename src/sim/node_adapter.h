@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sim/node_concurrent.h"
+#include "sim/port_out.h"
 #include "support/nuvo_uinteger.h"
 
 #include <vector>
@@ -26,6 +27,8 @@ public:
   bool HashFlag() const override { return !narrow_; }
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
+  // A relinked input reads another word.
+  void OnInputConnected(Port_In* port) override;
 
   // Room for the given number of inputs and the output "out" of the width.
   void SetSize(int inputs, int width);
@@ -39,13 +42,29 @@ public:
   Port_In* GetInput(int i) const;
 
 private:
+  // How field i is gathered on words: from the driver's low word when it keeps
+  // one for good (word non-null), else through the input port; the source bits
+  // are XORed with invert, shifted down by srcLow, cut by mask and shifted up
+  // by destLow.
+  struct WordRead {
+    const uint32_t* word = nullptr;
+    uint32_t invert = 0;
+    uint32_t mask = 0;
+    uint8_t srcLow = 0;
+    uint8_t destLow = 0;
+  };
+
   bool EvaluateNarrow();
   bool EvaluateWide();
   uint32_t FieldWord(int i) const;
+  void UpdateWordRead(int i);
 
   int width_ = 0;
   int capacity_ = 0;
   int count_ = 0;
+  std::vector<WordRead> wordReads_;
+  // out_ when it is a plain narrow output, stored into without a virtual call.
+  Port_Out_Con_Int* outWord_ = nullptr;
   std::vector<Field> fields_;
   std::vector<Port_In*> inputs_;
   Port_Base* out_ = nullptr;

@@ -3,6 +3,7 @@
 #include "sim/node_constant_sngl.h"
 #include "sim/port_constant.h"
 #include "sim/port_in.h"
+#include "sim/port_names.h"
 #include "sim/type_labels.h"
 #include "support/message_queue.h"
 
@@ -20,8 +21,22 @@ Port_Base* Node_Base::FindPort(const std::string& name) {
 }
 
 Port_Base* Node_Base::OwnPort(const std::string& name) const {
-  const auto found = details_->ports.find(name);
-  return found == details_->ports.end() ? nullptr : found->second.get();
+  const long slot = PortSlot(FindPortName(name));
+  return slot < 0 ? nullptr : details_->ports[static_cast<size_t>(slot)].get();
+}
+
+long Node_Base::PortSlot(const std::string* name) const {
+  if (name == nullptr)
+    return -1;
+  if (details_->portIndex) {
+    const auto found = details_->portIndex->find(name);
+    return found == details_->portIndex->end() ? -1 : static_cast<long>(found->second);
+  }
+  const auto& ports = details_->ports;
+  for (size_t i = 0; i < ports.size(); ++i)
+    if (&ports[i]->GetName() == name)
+      return static_cast<long>(i);
+  return -1;
 }
 
 Port_Base* Node_Base::ReportMissingPort(const std::string& name) const {
@@ -110,15 +125,28 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     return nullptr;
   }
   Port_Base* const added = port.get();
-  std::unique_ptr<Port_Base>& slot = details_->ports[added->GetName()];
-  if (slot) {
+  auto& ports = details_->ports;
+  const long existing = PortSlot(&added->GetName());
+  if (existing >= 0) {
+    std::unique_ptr<Port_Base>& slot = ports[static_cast<size_t>(existing)];
     // The displaced port leaves the lists (it no longer belongs to the node's
     // interface) but other ports may still read it.
     EraseFirst(details_->inputs, slot.get());
     EraseFirst(details_->registeredOutputs, slot.get());
     details_->displacedPorts.push_back(std::move(slot));
+    slot = std::move(port);
+  } else {
+    ports.push_back(std::move(port));
+    // A linear search serves the few ports of most nodes; wide adapters get an index.
+    constexpr size_t kIndexFrom = 16;
+    if (details_->portIndex) {
+      details_->portIndex->emplace(&added->GetName(), ports.size() - 1);
+    } else if (ports.size() >= kIndexFrom) {
+      details_->portIndex = std::make_unique<std::unordered_map<const std::string*, size_t>>();
+      for (size_t i = 0; i < ports.size(); ++i)
+        details_->portIndex->emplace(&ports[i]->GetName(), i);
+    }
   }
-  slot = std::move(port);
   if (added->IsInput())
     details_->inputs.push_back(added);
   if (added->IsOutput() && added->IsRegistered())

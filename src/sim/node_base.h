@@ -90,6 +90,8 @@ public:
   int GetNameHash() const { return details_->nameHash; }
   int GetVisitCount() const { return details_->visitCount; }
   void SetVisitCount(int count) { details_->visitCount = count; }
+  // Outside a propagation: true when an unstable-loop report left the node
+  // queued, so it is never evaluated again (the scheduler keeps the live flags).
   bool IsQueued() const { return queued_; }
   void SetQueued(bool queued) { queued_ = queued; }
   Node_Base* GetSuccessor() const { return details_->successor; }
@@ -110,6 +112,10 @@ protected:
   void SetNameAndId(const std::string& name, unsigned id);
 
 private:
+  // Position in ports of the port with that shared name, or -1.
+  long PortSlot(const std::string* name) const;
+
+private:
   friend class Manager;
   friend class Scheduler;
 
@@ -120,7 +126,10 @@ private:
     int visitCount = 0;
     Node_Base* successor = nullptr;
     std::vector<Node_Base*> fanout;
-    std::unordered_map<std::string, std::unique_ptr<Port_Base>> ports;
+    // Every filed port in filing order; found by its shared name (port_names.h),
+    // through the index once a node has many ports.
+    std::vector<std::unique_ptr<Port_Base>> ports;
+    std::unique_ptr<std::unordered_map<const std::string*, size_t>> portIndex;
     std::vector<Port_Base*> inputs;
     std::vector<Port_Base*> registeredOutputs;
     std::string name;

@@ -58,7 +58,7 @@ protected:
   // share a cache line with the virtual table pointer; the name lives apart.
   const uint32_t* lowWord_ = nullptr;
   Node_Base* owner_;
-  std::unique_ptr<const std::string> name_;
+  const std::string* name_; // shared by every port of that name (port_names.h)
   int width_;
 };
 

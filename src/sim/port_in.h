@@ -41,6 +41,10 @@ public:
   virtual void SetInversion(const NUVO_UINTEGER* mask);
 
   Port_Base* GetDriver() const { return driver_; }
+  // Where the driver keeps its low word for good, or null; and the word XORed
+  // into every read. Together they let a reader gather bits without a call.
+  const uint32_t* DriverWordAddress() const { return driverWord_; }
+  uint32_t InversionWord() const { return inversionWord_; }
 
 protected:
   uint32_t DriverWord() const { return driverWord_ != nullptr ? *driverWord_ : driver_->GetValueInt(); }

@@ -2,6 +2,8 @@
 
 #include "support/message_queue.h"
 
+#include <typeinfo>
+
 namespace Sim {
 
 Port_Out::Port_Out(const std::string& name, Node_Base* owner, int width)
@@ -60,15 +62,13 @@ Port_Out_Con_Int::Port_Out_Con_Int(const std::string& name, Node_Base* owner, in
   narrowMask_ = WidthMask(width_);
 }
 
+Port_Out_Con_Int* Port_Out_Con_Int::Exactly(Port_Base* port) {
+  return port != nullptr && typeid(*port) == typeid(Port_Out_Con_Int) ? static_cast<Port_Out_Con_Int*>(port) : nullptr;
+}
+
 const NUVO_UINTEGER& Port_Out_Con_Int::GetValue() {
   current_ = low_;
   return current_;
-}
-
-bool Port_Out_Con_Int::SetValueInt(uint32_t value) {
-  const bool changed = value != low_;
-  low_ = value & narrowMask_;
-  return changed;
 }
 
 Port_Out_Reg_Int::Port_Out_Reg_Int(const std::string& name, Node_Base* owner, int width)

@@ -58,11 +58,21 @@ class Port_Out_Con_Int : public Port_Out_Con {
 public:
   Port_Out_Con_Int(const std::string& name, Node_Base* owner, int width);
 
+  // The port when it is exactly this class (what Node_Concurrent makes below
+  // 32 bits), else null: its owner may then store words through SetWord,
+  // which the compiler inlines.
+  static Port_Out_Con_Int* Exactly(Port_Base* port);
+  bool SetWord(uint32_t value) { return Port_Out_Con_Int::SetValueInt(value); }
+
   // The value is low_; current_ only serves as the buffer GetValue returns.
   bool IsZero() override { return low_ == 0; }
   const NUVO_UINTEGER& GetValue() override;
   // The change flag compares the unmasked word with the stored one.
-  bool SetValueInt(uint32_t value) override;
+  bool SetValueInt(uint32_t value) override {
+    const bool changed = value != low_;
+    low_ = value & narrowMask_;
+    return changed;
+  }
   bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
   // Leaves the value as it is.
   void Reset() override { current_ = 0u; }

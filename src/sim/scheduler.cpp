@@ -141,8 +141,8 @@ void Scheduler::CollectHotLines(const Node_Base* node) {
   const auto start = reinterpret_cast<uintptr_t>(node);
   hotLines_.push_back(start);
   hotLines_.push_back(start + 63);
-  for (const auto& entry : node->details_->ports) {
-    const Port_Base* port = entry.second.get();
+  for (const auto& owned : node->details_->ports) {
+    const Port_Base* port = owned.get();
     hotLines_.push_back(reinterpret_cast<uintptr_t>(port));
     hotLines_.push_back(reinterpret_cast<uintptr_t>(port) + 55);
     // Input and not output: a Port_In (constant ports answer both).
@@ -188,19 +188,18 @@ void Scheduler::Propagate() {
       PrefetchNext();
     Node_Base* node = slots_[id].node;
     queued_[id] = 0;
-    node->SetQueued(false);
     if (node->Evaluate())
       QueueSuccessors(id);
     if (++evaluations_ > evaluationLimit_)
       ReportUnstable();
   }
+  totalEvaluations_ += evaluations_;
 }
 
 void Scheduler::Queue(uint32_t id) {
   if (queued_[id])
     return;
   queued_[id] = 1;
-  slots_[id].node->SetQueued(true);
   queue_.Push(id);
 }
 
@@ -231,8 +230,12 @@ void Scheduler::ReportUnstable() {
   std::string list;
   while (!queue_.Empty()) {
     const uint32_t id = queue_.PopMin();
-    if (!warned_ && slots_[id].node != nullptr)
-      list += " " + slots_[id].node->GetName();
+    Node_Base* node = slots_[id].node;
+    if (node == nullptr)
+      continue;
+    node->SetQueued(true);
+    if (!warned_)
+      list += " " + node->GetName();
   }
   if (warned_)
     return;

@@ -40,6 +40,8 @@ public:
   static int EvaluationLimitFor(size_t nodeCount);
   // Evaluations of the last propagation (tests and benchmarks).
   int64_t LastEvaluations() const { return evaluations_; }
+  // Evaluations of every propagation under this scheduler (benchmarks).
+  int64_t TotalEvaluations() const { return totalEvaluations_; }
   const std::vector<Node_Base*>& Nodes() const { return nodes_; }
   const std::vector<Node_Base*>& DesignInputs() const { return designInputs_; }
 
@@ -98,7 +100,9 @@ private:
   };
   std::vector<IdSlot> slots_;
   std::vector<uint32_t> successorIds_;
-  // The nodes' queued flags by id; the nodes' own flags are kept in step.
+  // The queued flags by id. A node's own flag is only written when an
+  // unstable-loop report leaves it queued for good, so queueing never touches
+  // the node; the next scheduler starts from those flags.
   std::vector<uint8_t> queued_;
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one
@@ -117,6 +121,7 @@ private:
   bool initialised_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0;  // 64-bit so an oscillating design always reaches the limit
+  int64_t totalEvaluations_ = 0;
   MinIdQueue queue_;
 };
 

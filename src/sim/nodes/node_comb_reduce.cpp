@@ -62,6 +62,8 @@ void Node_CombReduce::CreatePorts(const NDB::ParamQuery& parameterQuery) {
     QueueMessage(MessageLevel::InternalError, row_.limitMessage);
   const int widths[] = {width_};
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
+  wordIn_ = row_.wide ? nullptr : dynamic_cast<Port_In_Int*>(ports_[kDatain]);
+  wordOut_ = Port_Out_Con_Int::Exactly(ports_[kDataout]);
 }
 
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
@@ -103,8 +105,12 @@ uint32_t Node_CombReduce::ReduceWide(const NUVO_UINTEGER& value) const {
 }
 
 bool Node_CombReduce::Evaluate() {
-  const uint32_t bit = row_.wide ? ReduceWide(ports_[kDatain]->GetValue()) : ReduceWord(ports_[kDatain]->GetValueInt());
-  return ports_[kDataout]->SetValueInt(bit);
+  uint32_t bit;
+  if (wordIn_ != nullptr)
+    bit = ReduceWord(wordIn_->GetValueInt());
+  else
+    bit = row_.wide ? ReduceWide(ports_[kDatain]->GetValue()) : ReduceWord(ports_[kDatain]->GetValueInt());
+  return wordOut_ != nullptr ? wordOut_->SetWord(bit) : ports_[kDataout]->SetValueInt(bit);
 }
 
 std::unique_ptr<std::string> Node_CombReduce::Describe() const {

@@ -5,6 +5,7 @@
 
 #include "sim/node_concurrent.h"
 #include "sim/nodes/node_frame.h"
+#include "sim/port_out.h"
 
 #include <cstdint>
 
@@ -34,6 +35,10 @@ private:
 
   const ReductionRow& row_;
   Port_Base* ports_[kPortCount] = {};
+  // The ports again when they are the plain narrow classes, read and written
+  // without a virtual call; null otherwise.
+  Port_In_Int* wordIn_ = nullptr;
+  Port_Out_Con_Int* wordOut_ = nullptr;
   int width_ = 2;
   uint32_t mask_ = 0x3;
 };

@@ -294,6 +294,22 @@ TEST_F(NodeZmodTest, LoadFailuresReportInOrderAndLeaveNoPorts) {
   }
 }
 
+// An empty directory still gets its separator: every path starts at the root.
+TEST_F(NodeZmodTest, EmptyDirectoryGivesRootedPaths) {
+  Sim::ModelDllPath().clear();
+  RecorderNode* node = MakeNode();
+  EXPECT_FALSE(node->IsModelUsable());
+  EXPECT_EQ(console.Take(),
+            "Couldn't load library '/vasto_stl.so'\nCouldn't load library '/qrx_util.so'\n"
+            "Couldn't load library '/vasto_xml_parser.so'\nCouldn't load library '/vasto_info.so'\n"
+            "Couldn't load library '/nuvo_int.so'\nCouldn't load library '/zmod_base.so'\n"
+            "Couldn't load library '/zmod_recorder.so'\n");
+  const Messages messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 5u);
+  EXPECT_EQ(messages[0], (std::pair<int, std::string>{1, "DLL PATH = "}));
+  EXPECT_EQ(messages[2], (std::pair<int, std::string>{4, "Unable to load DLL: /vasto_info.so(ZMOD req VASTO)dll_path: "}));
+}
+
 // A null output pointer leaves the port as it was; a narrow output takes only
 // the value bits of what the model answers.
 TEST_F(NodeZmodTest, OutputsTakeWhatTheModelAnswers) {
