@@ -6,7 +6,8 @@
 //
 // To add a family, add a row to kFamilies: its operator code, the parameters
 // that take the data width, any fixed parameters, and the inputs held at a
-// constant word (controls); every other input gets varying data.
+// constant word (controls); every other input gets varying data. A clocked
+// family is also clocked after each evaluation.
 #include "netdb/node.h"
 #include "netdb/simdb.h"
 #include "sim/manager.h"
@@ -30,6 +31,7 @@ struct Family {
   std::vector<const char*> widthParams;            // each set to the data width
   std::vector<std::pair<const char*, int>> fixed;  // other parameters
   std::vector<std::pair<const char*, uint32_t>> controls;
+  bool clocked = false;
 };
 
 const Family kFamilies[] = {
@@ -49,6 +51,18 @@ const Family kFamilies[] = {
     {"lpm_compare", 103, {"lpm_width"}, {}, {{"aclr", 0}, {"clken", 1}}},
     {"lpm_compare_piped", 103, {"lpm_width"}, {{"lpm_pipeline", 2}}, {{"aclr", 0}, {"clken", 1}}},
     {"abs", 111, {"lpm_width"}, {}, {}},
+    {"mux2_simple", 2, {"data_width"}, {}, {}},
+    {"mux2_per_bit", 2, {"array_width"}, {}, {}},
+    {"bus_mux2", 22, {"width"}, {}, {}},
+    {"bit_pick", 12, {"width_data"}, {{"width_select", 8}}, {{"select", 5}}},
+    {"selector", 9, {"width_sel", "width_data"}, {}, {}},
+    {"shl_fill", 15, {"width"}, {}, {{"amount", 3}, {"fill", 1}}},
+    {"shr_arith", 16, {"width"}, {{"fill", 2}}, {{"amount", 3}}},
+    {"rol", 17, {"width"}, {}, {{"amount", 3}}},
+    {"lpm_mux", 112, {"lpm_width"}, {{"lpm_size", 4}, {"lpm_widths", 2}}, {{"sel", 2}}},
+    {"lpm_mux_piped", 112, {"lpm_width"}, {{"lpm_size", 4}, {"lpm_widths", 2}, {"lpm_pipeline", 2}},
+     {{"sel", 2}, {"aclr", 0}, {"clken", 1}}, true},
+    {"shift_taps", 105, {"width"}, {{"number_of_taps", 4}, {"tap_distance", 3}}, {{"aclr", 0}, {"clken", 1}}, true},
 };
 
 const int kWidths[] = {8, 32, 64, 128};
@@ -141,6 +155,8 @@ void EvaluateCell(benchmark::State& state, const Family* family, int width) {
     bench.Load(which);
     which ^= 1;
     benchmark::DoNotOptimize(node->Evaluate());
+    if (family->clocked)
+      benchmark::DoNotOptimize(node->ClockHook());
   }
 }
 

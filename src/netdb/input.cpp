@@ -86,11 +86,14 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
   for (int i = 0; i < overlaps; ++i)
     QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
                                           " (link source: " + source->GetName() + ")");
+  highestBit_ = std::max(highestBit_, int64_t{destLow} + width - 1);
   slices_.push_back(std::move(slice));
   return slices_.back().get();
 }
 
 int Input::CountOverlaps(int destLow, int width) const {
+  if (StartsAboveAllSlices(destLow))
+    return 0;
   int overlaps = 0;
   for (const auto& earlier : slices_) {
     if (RangesOverlap(*earlier, destLow, width))
@@ -117,7 +120,10 @@ void Input::DelSlice(Slice*& slice) {
   slice = nullptr;
 }
 
-void Input::DeleteAllSlices() { slices_.clear(); }
+void Input::DeleteAllSlices() {
+  slices_.clear();
+  highestBit_ = INT64_MIN;
+}
 
 void Input::DeleteSlicesFrom(const Node* sourceNode) {
   slices_.erase(std::remove_if(slices_.begin(), slices_.end(),

@@ -5,6 +5,7 @@
 #include "netdb/port.h"
 #include "support/member_callback.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
   Slice* NewSlice(int destLow, int width, Port* source, int sourceLow);
   // How many slices NewSlice would report as overlapping such a range.
   int CountOverlaps(int destLow, int width) const;
+  // True when a slice starting at destLow lies above every slice of this
+  // input, so it overlaps none and needs no scan: wiring in increasing bit
+  // order stays linear however many slices an input gets.
+  bool StartsAboveAllSlices(int destLow) const { return destLow >= highestBit_; }
 
   // Deletes one of this input's slices and nulls the caller's pointer.
   void DelSlice(Slice*& slice);
@@ -66,6 +71,10 @@ private:
 
   int spare_ = 0;
   std::vector<std::unique_ptr<Slice>> slices_;
+  // At least the highest destination bit of any slice (deleting slices
+  // leaves it high, which only costs a scan). Slices are never widened
+  // after they are made, so it stays a bound.
+  int64_t highestBit_ = INT64_MIN;
 };
 
 } // namespace NDB

@@ -159,6 +159,9 @@ bool SimDB::LoadContents(DbReader& reader) {
 }
 
 int SimDB::ChargeLinkLimits(const Input& input, int destLow, int width) {
+  // A slice above all earlier ones is not scanned, so it costs nothing.
+  if (input.StartsAboveAllSlices(destLow))
+    return 0;
   linkChecks_ += input.SliceCount();
   if (linkChecks_ > DbFormat::kMaxSliceChecks)
     return -1;

@@ -6,8 +6,10 @@
 #include "sim/nodes/node_abs.h"
 #include "sim/nodes/node_add_sub.h"
 #include "sim/nodes/node_adder.h"
+#include "sim/nodes/node_bit_select.h"
 #include "sim/nodes/node_buf_drn.h"
 #include "sim/nodes/node_buf_tri.h"
+#include "sim/nodes/node_bus_mux2.h"
 #include "sim/nodes/node_cmp_le.h"
 #include "sim/nodes/node_comb_reduce.h"
 #include "sim/nodes/node_decoder.h"
@@ -16,7 +18,11 @@
 #include "sim/nodes/node_div_mod.h"
 #include "sim/nodes/node_latch.h"
 #include "sim/nodes/node_lpm_compare.h"
+#include "sim/nodes/node_lpm_mux.h"
 #include "sim/nodes/node_multiplier.h"
+#include "sim/nodes/node_mux2.h"
+#include "sim/nodes/node_shift.h"
+#include "sim/nodes/node_shift_taps.h"
 
 #include <vector>
 
@@ -39,6 +45,34 @@ Node_Base* MakeReduction(const NodeRequest& request) {
   if (!width || *width <= 32)
     return MakeNode<Word>(request);
   return MakeNode<Wide>(request);
+}
+
+// Code 2: one select bit unless "array_width" names another width; the test
+// for 1 comes before the word-width test.
+Node_Base* MakeMux2(const NodeRequest& request) {
+  const std::optional<int> arrayWidth = request.Parameter("array_width");
+  if (!arrayWidth || *arrayWidth == 1)
+    return MakeNode<Node_MuxSimple>(request);
+  if (*arrayWidth <= 32)
+    return MakeNode<Node_MuxSmall>(request);
+  return MakeNode<Node_Mux2to1>(request);
+}
+
+// Code 9: without "width_data" the wide class, since the data width then
+// follows the select width, which may be anything.
+Node_Base* MakeSelector(const NodeRequest& request) {
+  const std::optional<int> width = request.Parameter("width_data");
+  if (width && *width <= 32)
+    return MakeNode<Node_Selector_Sm>(request);
+  return MakeNode<Node_Selector>(request);
+}
+
+// Code 12: the word class unless "width_data" is above 32.
+Node_Base* MakeBitPicker(const NodeRequest& request) {
+  const std::optional<int> width = request.Parameter("width_data");
+  if (!width || *width <= 32)
+    return MakeNode<Node_Mux_Sm>(request);
+  return MakeNode<Node_Mux>(request);
 }
 
 // Arithmetic and comparators: the signed class only when "signed" is the
@@ -64,13 +98,14 @@ Node_Base* MakeAdder(const NodeRequest& request) {
   return MakeNode<Node_UnsnAdd>(request);
 }
 
-// Code 103: pipelined whenever "lpm_pipeline" is present and not 0, so a
-// negative depth reaches the class, which refuses it.
-Node_Base* MakeLpmCompare(const NodeRequest& request) {
+// Codes 103 and 112: pipelined whenever "lpm_pipeline" is present and not 0,
+// so a negative depth reaches the pipelined class, which refuses it.
+template <typename Plain, typename Piped>
+Node_Base* MakeByPipeline(const NodeRequest& request) {
   const std::optional<int> depth = request.Parameter("lpm_pipeline");
   if (!depth || *depth == 0)
-    return MakeNode<Node_LpmCompare>(request);
-  return MakeNode<Node_LpmComparePiped>(request);
+    return MakeNode<Plain>(request);
+  return MakeNode<Piped>(request);
 }
 
 // One row per recognised operator code. A row chooses among a family's classes
@@ -79,22 +114,32 @@ Node_Base* MakeLpmCompare(const NodeRequest& request) {
 const std::vector<OperatorCodeRow>& Rows() {
   static const std::vector<OperatorCodeRow> rows = {
       {1, MakeFlipFlop},
+      {2, MakeMux2},
       {3, MakeReduction<Node_CombOr_Sm, Node_CombOr>},
       {4, MakeAdder},
       {5, MakeBySign<Node_SignMul, Node_UnsnMul>},
       {6, MakeReduction<Node_CombXor_Sm, Node_CombXor>},
       {7, MakeReduction<Node_CombAnd_Sm, Node_CombAnd>},
       {8, MakeBySign<Node_SignAddSub, Node_UnsnAddSub>},
+      {9, MakeSelector},
       {10, MakeBySign<Node_SignCmpLE, Node_UnsnCmpLE>},
       {11, MakeNode<Node_BufTri>},
+      {12, MakeBitPicker},
       {13, MakeBySign<Node_SignDiv, Node_UnsnDiv>},
       {14, MakeBySign<Node_SignMod, Node_UnsnMod>},
+      {15, MakeNode<Node_SHL>},
+      {16, MakeNode<Node_SHR>},
+      {17, MakeNode<Node_ROL>},
+      {18, MakeNode<Node_ROR>},
       {19, MakeNode<Node_BufDrn>},
       {21, MakeNode<Node_Decoder>},
+      {22, MakeNode<Node_BusMux2>},
       {23, MakeNode<Node_Latch>},
-      {103, MakeLpmCompare},
+      {103, MakeByPipeline<Node_LpmCompare, Node_LpmComparePiped>},
+      {105, MakeNode<Node_HemShiftTaps>},
       {110, MakeNode<Node_GrayCounter>},
       {111, MakeNode<Node_Abs>},
+      {112, MakeByPipeline<Node_MuxConc, Node_MuxPiped>},
   };
   return rows;
 }

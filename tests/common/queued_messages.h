@@ -19,3 +19,13 @@ inline Messages TakeMessages() {
     messages.emplace_back(level, text);
   return messages;
 }
+
+// TakeMessages without the Trace messages (level 1), which are never printed.
+inline Messages TakeReportedMessages() {
+  Messages reported;
+  for (auto& message : TakeMessages()) {
+    if (message.first != 1)
+      reported.push_back(std::move(message));
+  }
+  return reported;
+}

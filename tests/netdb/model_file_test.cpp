@@ -379,12 +379,14 @@ TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
   struct Case {
     const char* what;
     int count;
-    bool overlapping, corrupt;
+    bool overlapping, descending, corrupt;
   } const cases[] = {
-      {"a few overlapping slices", 3, true, false},
-      {"many disjoint slices", 4000, false, false},
-      {"too many overlapping pairs", 400, true, true},  // 79800 pairs
-      {"too many checks", 23200, false, true},          // 269 million checks
+      {"a few overlapping slices", 3, true, false, false},
+      {"many disjoint slices", 4000, false, true, false},
+      {"too many overlapping pairs", 400, true, false, true},  // 79800 pairs
+      {"too many checks", 23200, false, true, true},           // 269 million checks
+      // Each slice above all earlier ones needs no check at all.
+      {"disjoint slices in increasing order", 100000, false, false, false},
   };
   const std::string overlap = "3 Ignored overlapping bit Slice found in Input Port y (link source: (zero))\n";
   for (const Case& c : cases) {
@@ -401,7 +403,8 @@ TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
       for (int word : {1 << 24, 0, DbFormat::kEndOfPorts, 1, 0, 0, c.count})
         writer.WriteInt(word);
       for (int i = 0; i < c.count; ++i) {
-        for (int word : {4, 3, 4, 5, 0, c.overlapping ? 0 : i, c.overlapping ? 2 : 1, 0})
+        const int destLow = c.overlapping ? 0 : c.descending ? c.count - 1 - i : i;
+        for (int word : {4, 3, 4, 5, 0, destLow, c.overlapping ? 2 : 1, 0})
           writer.WriteInt(word);
       }
       ASSERT_FALSE(writer.Close());

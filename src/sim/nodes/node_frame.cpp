@@ -4,6 +4,7 @@
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 
@@ -57,6 +58,55 @@ void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UI
     target.set_x_word(i, (keptX & ~takenOnes) | (takenX & ~keptOnes));
   }
   SyncUndefinedFlag(target);
+}
+
+void FillBits(NUVO_UINTEGER& value, int low, int high, bool one, bool undefined) {
+  if (low < 0)
+    low = 0;
+  if (high > value.width())
+    high = value.width();
+  for (int bit = low; bit < high;) {
+    const int i = bit / 32, offset = bit % 32;
+    const int count = std::min(32 - offset, high - bit);
+    const uint32_t mask = (count == 32 ? ~0u : ((1u << count) - 1u)) << offset;
+    value.set_word(i, one ? value.word(i) | mask : value.word(i) & ~mask);
+    value.set_x_word(i, undefined ? value.x_word(i) | mask : value.x_word(i) & ~mask);
+    bit += count;
+  }
+}
+
+namespace {
+
+// ORs a word into one plane of target at a bit offset.
+void OrWordAt(NUVO_UINTEGER& target, bool undefinedPlane, int64_t low, uint32_t word) {
+  if (word == 0)
+    return;
+  const int index = static_cast<int>(low / 32), shift = static_cast<int>(low % 32);
+  const auto orInto = [&](int i, uint32_t bits) {
+    if (undefinedPlane)
+      target.set_x_word(i, target.x_word(i) | bits);
+    else
+      target.set_word(i, target.word(i) | bits);
+  };
+  orInto(index, word << shift);
+  if (shift != 0)
+    orInto(index + 1, word >> (32 - shift));
+}
+
+} // namespace
+
+void PlaceBits(NUVO_UINTEGER& target, const NUVO_UINTEGER& source, int64_t low) {
+  const int words = source.num_words();
+  for (int j = 0; j < words && low + 32 * j < target.width(); ++j) {
+    OrWordAt(target, false, low + 32 * j, source.word(j));
+    OrWordAt(target, true, low + 32 * j, source.x_word(j));
+  }
+  if (source.is_z())
+    target.set_z();
+  if (source.is_l())
+    target.set_l();
+  if (source.is_h())
+    target.set_h();
 }
 
 void SyncUndefinedFlag(NUVO_UINTEGER& value) {

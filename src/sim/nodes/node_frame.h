@@ -76,6 +76,16 @@ void MakeZero(NUVO_UINTEGER& value, int width);
 // Undefined mask bits make the result bit undefined unless both sides agree.
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source);
 
+// Sets bits [low, high) of the value plane to one (or zero) and of the undefined
+// plane to undefined (or zero); positions outside the width are ignored.
+void FillBits(NUVO_UINTEGER& value, int low, int high, bool one, bool undefined);
+
+// Copies source's bits, both planes, into bits [low, low + source width) of
+// target, which must read 0 there, word by word; bits beyond target's width are
+// dropped. Adds source's whole-value flags Z, L and H; the caller syncs the
+// undefined flag once every piece is placed.
+void PlaceBits(NUVO_UINTEGER& target, const NUVO_UINTEGER& source, int64_t low);
+
 // Sets or clears the has-X flag so that it says whether the undefined plane holds
 // a 1 bit. State built word by word keeps the flag honest this way: a register
 // that once held an undefined bit must not read as undefined for ever.

@@ -28,19 +28,6 @@ const Frame::PortRow kPorts[kPortCount] = {
     {"aneb", Frame::kOneBit, Frame::kOutput}, {"ageb", Frame::kOneBit, Frame::kOutput},
 };
 
-} // namespace
-
-void Operands::ReadAndDeclare(Node_Base& node, const NDB::ParamQuery& query, const Frame::ParamRead* reads,
-                              size_t readCount, NDB::ParamValue (&holders)[3], Port_Base* (&ports)[kPortCount]) {
-  Frame::ReadParameters(query, reads, readCount, holders);
-  width = Frame::ClampWidth(holders[kWidth].GetInt(), node);
-  isSigned = holders[kRepresentation].ToString() == "SIGNED";
-  const int widths[] = {width};
-  Frame::DeclarePorts(node, kPorts, widths, ports);
-}
-
-namespace {
-
 // The six relations packed as bits 0 to 5: alb, aeb, agb, aleb, aneb, ageb.
 uint8_t Relations(Port_Base* const (&ports)[kPortCount], const Operands& operands) {
   const bool isSigned = operands.isSigned;
@@ -76,6 +63,15 @@ std::unique_ptr<std::string> DescribeRelations(Port_Base* const (&ports)[kPortCo
 }
 
 } // namespace
+
+void Operands::ReadAndDeclare(Node_Base& node, const NDB::ParamQuery& query, const Frame::ParamRead* reads,
+                              size_t readCount, NDB::ParamValue (&holders)[3], Port_Base* (&ports)[kPortCount]) {
+  Frame::ReadParameters(query, reads, readCount, holders);
+  width = Frame::ClampWidth(holders[kWidth].GetInt(), node);
+  isSigned = holders[kRepresentation].ToString() == "SIGNED";
+  const int widths[] = {width};
+  Frame::DeclarePorts(node, kPorts, widths, ports);
+}
 
 std::string Node_LpmCompare::TypeLabel() const { return Labels::Node_LpmCompare; }
 

@@ -5,6 +5,8 @@
 // from stage to stage and nothing is allocated after Build.
 #pragma once
 
+#include "support/nuvo_uinteger.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,6 +21,15 @@ inline constexpr int64_t kMaxPipelineBits = int64_t{1} << 26;
 // 64 bits, so no product of parameters can overflow on the way here.
 inline bool PipelineSizeAllowed(int64_t depth, int64_t bitsPerStage) {
   return depth >= 1 && bitsPerStage >= 1 && depth <= kMaxPipelineBits / bitsPerStage;
+}
+
+// The bits one stage holding a value of `width` bits occupies: the value itself
+// and, above one word, its two planes. Lines of values are checked against
+// this rather than the width alone, so a long line of narrow values cannot take
+// gigabytes.
+inline int64_t ValueStageBits(int width) {
+  const int64_t planes = NUVO_UINTEGER::fits_word(width) ? 0 : int64_t{64} * NUVO_UINTEGER::num_words(width);
+  return int64_t{8} * static_cast<int64_t>(sizeof(NUVO_UINTEGER)) + planes;
 }
 
 template <typename T>

@@ -12,25 +12,19 @@ bool IsNegative(const NUVO_UINTEGER& value) {
   return ((value.word(top / 32) >> (top % 32)) & 1u) != 0;
 }
 
-uint32_t ExtendedWord(const NUVO_UINTEGER& value, int i, bool isSigned) {
-  if (!isSigned || !IsNegative(value))
-    return value.word(i);
-  const int words = value.num_words();
-  if (i >= words)
-    return ~0u;
-  const uint32_t word = value.word(i);
-  const int topBits = value.top_word_bits();
-  return i == words - 1 && topBits != 0 ? word | (~0u << topBits) : word;
-}
+ExtendedWords::ExtendedWords(const NUVO_UINTEGER& value, bool isSigned)
+    : value_(value), top_(value.num_words() - 1), fill_(isSigned && IsNegative(value) ? ~0u : 0u),
+      topFill_(value.top_word_bits() == 0 ? 0u : fill_ << value.top_word_bits()) {}
 
 void SumInto(NUVO_UINTEGER& target, const NUVO_UINTEGER& a, bool aSigned, const NUVO_UINTEGER& b, bool bSigned,
              uint32_t carryIn, bool subtract) {
   const int words = target.num_words();
+  const ExtendedWords aw(a, aSigned), bw(b, bSigned);
   // a - b is a + NOT b + 1.
   uint64_t carry = subtract ? 1u : carryIn;
   const uint32_t flip = subtract ? ~0u : 0u;
   for (int i = 0; i < words; ++i) {
-    const uint64_t sum = uint64_t{ExtendedWord(a, i, aSigned)} + (ExtendedWord(b, i, bSigned) ^ flip) + carry;
+    const uint64_t sum = uint64_t{aw[i]} + (bw[i] ^ flip) + carry;
     target.set_word(i, static_cast<uint32_t>(sum));
     carry = sum >> 32;
   }
@@ -42,15 +36,16 @@ void MultiplyInto(NUVO_UINTEGER& target, const NUVO_UINTEGER& a, const NUVO_UINT
   // Unsigned operands have no words above their own; negative signed ones do.
   const int aWords = isSigned ? words : std::min(words, a.num_words());
   const int bWords = isSigned ? words : std::min(words, b.num_words());
+  const ExtendedWords aWord(a, isSigned), bWord(b, isSigned);
   for (int i = 0; i < aWords; ++i) {
-    const uint64_t aw = ExtendedWord(a, i, isSigned);
+    const uint64_t aw = aWord[i];
     if (aw == 0)
       continue;
     uint64_t carry = 0;
     // Only products that land inside the target's words matter; a carry out of
     // the operand's last word still does.
     for (int j = 0; i + j < words && (j < bWords || carry != 0); ++j) {
-      const uint64_t t = aw * ExtendedWord(b, j, isSigned) + target.word(i + j) + carry;
+      const uint64_t t = aw * bWord[j] + target.word(i + j) + carry;
       target.set_word(i + j, static_cast<uint32_t>(t));
       carry = t >> 32;
     }
@@ -79,13 +74,13 @@ void MarkUndefined(NUVO_UINTEGER& value, int bits) {
 }
 
 int Compare(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b, bool isSigned) {
-  const bool aNegative = isSigned && IsNegative(a), bNegative = isSigned && IsNegative(b);
-  if (aNegative != bNegative)
-    return aNegative ? -1 : 1;
+  const ExtendedWords aWord(a, isSigned), bWord(b, isSigned);
+  if (aWord.Negative() != bWord.Negative())
+    return aWord.Negative() ? -1 : 1;
   // Same signs: the sign-extended patterns compare as unsigned numbers.
   const int words = a.num_words() > b.num_words() ? a.num_words() : b.num_words();
   for (int i = words - 1; i >= 0; --i) {
-    const uint32_t aw = ExtendedWord(a, i, isSigned), bw = ExtendedWord(b, i, isSigned);
+    const uint32_t aw = aWord[i], bw = bWord[i];
     if (aw != bw)
       return aw < bw ? -1 : 1;
   }
@@ -107,10 +102,11 @@ int LongDivision::Magnitude(const NUVO_UINTEGER& value, int bits, bool isSigned,
                             bool& negative) {
   const int count = NUVO_UINTEGER::num_words(bits);
   const uint32_t topMask = bits % 32 == 0 ? ~0u : (1u << (bits % 32)) - 1u;
-  negative = isSigned && IsNegative(value);
+  const ExtendedWords extended(value, isSigned);
+  negative = extended.Negative();
   words.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
-    words[static_cast<size_t>(i)] = ExtendedWord(value, i, isSigned);
+    words[static_cast<size_t>(i)] = extended[i];
   words.back() &= topMask;
   if (negative) {
     // Two's complement at `bits`: the most negative value's magnitude still fits.
@@ -184,6 +180,21 @@ void LongDivision::DivideMagnitudes(int m, int n) {
     return;
   }
   quotient_.assign(static_cast<size_t>(m - n + 1), 0u);
+  if (m <= 2) {
+    // Both fit 64 bits: the machine divides.
+    auto join = [](const std::vector<uint32_t>& w, int count) {
+      return count > 1 ? (uint64_t{w[1]} << 32) | w[0] : uint64_t{w[0]};
+    };
+    const uint64_t u = join(u_, m), v = join(v_, n), q = u / v, r = u % v;
+    quotient_[0] = static_cast<uint32_t>(q);
+    if (quotient_.size() > 1)
+      quotient_[1] = static_cast<uint32_t>(q >> 32);
+    remainder_.assign(static_cast<size_t>(n), 0u);
+    remainder_[0] = static_cast<uint32_t>(r);
+    if (n > 1)
+      remainder_[1] = static_cast<uint32_t>(r >> 32);
+    return;
+  }
   if (n == 1) {
     const uint64_t d = v_[0];
     uint64_t rest = 0;

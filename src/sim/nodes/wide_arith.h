@@ -32,9 +32,24 @@ inline int CompareNumbers(int64_t a, int64_t b) { return a < b ? -1 : (a == b ? 
 // Bit width - 1 of the value plane.
 bool IsNegative(const NUVO_UINTEGER& value);
 
-// Word i of the value's number extended without end: zeros above an unsigned
-// value, copies of the sign bit above a signed one.
-uint32_t ExtendedWord(const NUVO_UINTEGER& value, int i, bool isSigned);
+// The words of a value's number extended without end: zeros above an unsigned
+// value, copies of the sign bit above a signed one. The sign is looked at once.
+class ExtendedWords {
+public:
+  ExtendedWords(const NUVO_UINTEGER& value, bool isSigned);
+  uint32_t operator[](int i) const {
+    if (i < top_)
+      return value_.word(i);
+    return i == top_ ? value_.word(i) | topFill_ : fill_;
+  }
+  bool Negative() const { return fill_ != 0; }
+
+private:
+  const NUVO_UINTEGER& value_;
+  int top_;            // the value's top word
+  uint32_t fill_;      // every word above it
+  uint32_t topFill_;   // the bits above the width in the top word
+};
 
 // Value plane of target := a + b + carryIn, or a - b when subtract (carryIn
 // then ignored), each operand extended by its own signedness.

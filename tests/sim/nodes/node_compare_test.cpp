@@ -139,6 +139,18 @@ TEST(LpmComparePiped, DepthThreeShowsTwoEnabledEdgesLater) {
               });
 }
 
+// Unconnected, the clear reads 0 and the clock enable 1: the pipeline runs.
+TEST(LpmComparePiped, UnconnectedControlsLetThePipelineRun) {
+  CellDesign cell(kLpmCompare, {{"lpm_width", 8}, {"lpm_pipeline", 2}}, {{"dataa", 8}, {"datab", 8}},
+                  {{"alb", 1}, {"aeb", 1}, {"agb", 1}});
+  ASSERT_FALSE(cell.Failed());
+  EXPECT_EQ(cell.Settle({{"dataa", Value(1, 8)}, {"datab", Value(2, 8)}}), "0 0 0");
+  cell.design().Run(1);
+  EXPECT_EQ(cell.Outputs(), "0 0 0");
+  cell.design().Run(1);
+  EXPECT_EQ(cell.Outputs(), "1 0 0");
+}
+
 TEST(LpmComparePiped, InvalidOrOversizeDepthLeavesAnInertNode) {
   struct Case {
     int depth;

@@ -1,5 +1,5 @@
 // Dividers, remainders and absolute value as a host sees them. Wide division is
-// checked against 128-bit arithmetic: exact at any width, never throwing, a zero
+// checked against 128-bit arithmetic (widths up to 127 bits): exact at any width, never throwing, a zero
 // divisor and the signed most-negative by -1 undefined, the dividend divided at
 // its own width before the result is cut to the output.
 #include "cell_outputs_fixture.h"
@@ -15,25 +15,27 @@ constexpr int kDiv = 13, kMod = 14, kAbs = 111;
 using i128 = __int128;
 using u128 = unsigned __int128;
 
-uint64_t Mask(int width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
+u128 Mask(int width) { return (static_cast<u128>(1) << width) - 1; }
 
-NUVO_UINTEGER Wide(uint64_t value, int width) {
-  NUVO_UINTEGER v(static_cast<uint32_t>(value & Mask(width)), width);
-  if (width > 32)
-    v.set_word(1, static_cast<uint32_t>((value & Mask(width)) >> 32));
+NUVO_UINTEGER Wide(u128 value, int width) {
+  value &= Mask(width);
+  NUVO_UINTEGER v(static_cast<uint32_t>(value), width);
+  for (int i = 1; i < v.num_words(); ++i)
+    v.set_word(i, static_cast<uint32_t>(value >> (32 * i)));
   return v;
 }
 
-i128 SignExtend(uint64_t value, int width) {
-  const uint64_t bits = value & Mask(width);
+i128 SignExtend(u128 value, int width) {
+  const u128 bits = value & Mask(width);
   const bool negative = (bits >> (width - 1)) & 1u;
-  return negative ? static_cast<i128>(bits) - (static_cast<i128>(1) << width) : static_cast<i128>(bits);
+  // The magnitude of a negative number of at most 127 bits fits without overflow.
+  return negative ? -static_cast<i128>(Mask(width) - bits + 1) : static_cast<i128>(bits);
 }
 
 // The text a port of `width` bits shows for the low bits of a number.
 std::string HexAt(u128 value, int width) {
   const int digits = (width + 3) / 4;
-  value &= (static_cast<u128>(1) << width) - 1;
+  value &= Mask(width);
   std::string text(static_cast<size_t>(digits), '0');
   for (int i = digits - 1; i >= 0; --i, value >>= 4)
     text[static_cast<size_t>(i)] = "0123456789ABCDEF"[static_cast<int>(value & 0xF)];
@@ -55,7 +57,7 @@ struct Expected {
   std::string unsignedQuotient, unsignedRemainder, signedQuotient, signedRemainder;
 };
 
-Expected Reference(uint64_t a, uint64_t b, const Widths& w) {
+Expected Reference(u128 a, u128 b, const Widths& w) {
   Expected e;
   const u128 ua = a & Mask(w.wa), ub = b & Mask(w.wb);
   if (ub == 0) {
@@ -72,7 +74,7 @@ Expected Reference(uint64_t a, uint64_t b, const Widths& w) {
     return e;
   }
   e.signedQuotient = HexAt(static_cast<u128>(sa / sb), w.wo);
-  u128 remainder = static_cast<u128>(sa % sb) & ((static_cast<u128>(1) << w.wo) - 1);
+  u128 remainder = static_cast<u128>(sa % sb) & Mask(w.wo);
   // A remainder that is not negative never reads as negative at the output.
   if (sa % sb >= 0)
     remainder &= ~(static_cast<u128>(1) << (w.wo - 1));
@@ -103,8 +105,8 @@ public:
 
   bool Failed() const { return failed_; }
 
-  void Check(uint64_t a, uint64_t b) {
-    SCOPED_TRACE(testing::Message() << std::hex << "a " << (a & Mask(widths_.wa)) << " b " << (b & Mask(widths_.wb)));
+  void Check(u128 a, u128 b) {
+    SCOPED_TRACE(testing::Message() << "a " << Hex(Wide(a, widths_.wa)) << " b " << Hex(Wide(b, widths_.wb)));
     design_.Write("a", Wide(a, widths_.wa));
     design_.Write("b", Wide(b, widths_.wb));
     design_.Run(0);
@@ -115,10 +117,10 @@ public:
     EXPECT_EQ(design_.Read("smod_y"), e.signedRemainder);
   }
 
-  template <size_t N>
-  void CheckAllPairs(const uint64_t (&values)[N]) {
-    for (const uint64_t a : values) {
-      for (const uint64_t b : values)
+  template <typename T, size_t N>
+  void CheckAllPairs(const T (&values)[N]) {
+    for (const T a : values) {
+      for (const T b : values)
         Check(a, b);
     }
   }
@@ -130,11 +132,17 @@ private:
 };
 
 TEST(Division, WideAgainstReference) {
-  const Widths widthSets[] = {{40, 40, 40}, {64, 64, 64}, {64, 40, 64}, {40, 64, 40}, {64, 33, 40}, {40, 40, 64}};
-  const uint64_t specials[] = {0,           1,           2,           3,           7,
-                               ~0ull,       ~0ull - 1,   1ull << 32,  (1ull << 32) + 5,
-                               1ull << 39,  (1ull << 39) - 1,        1ull << 63,
-                               (1ull << 63) - 1,         0xFFFFFFFF,  0x123456789ABCDEF1ull};
+  const Widths widthSets[] = {{40, 40, 40}, {64, 64, 64},  {64, 40, 64},  {40, 64, 40},   {64, 33, 40},
+                              {40, 40, 64}, {96, 96, 96},  {127, 65, 127}, {100, 127, 70}, {80, 70, 120},
+                              {127, 100, 127}};
+  const u128 one = 1;
+  const u128 specials[] = {0,           1,           2,           3,          7,          ~u128{0},
+                           ~u128{0} - 1, one << 32,  (one << 32) + 5,        one << 39,  (one << 39) - 1,
+                           one << 63,   (one << 63) - 1,        0xFFFFFFFF, 0x123456789ABCDEF1ull,
+                           one << 64,   (one << 95) | 1,        one << 126, (one << 126) - 1,
+                           (static_cast<u128>(0xFEDCBA9876543210ull) << 64) | 0x0F1E2D3C4B5A6978ull,
+                           // A quotient digit estimate that is one too large.
+                           static_cast<u128>(0x7FFFFFFF80000000ull) << 64, (static_cast<u128>(0x80000000) << 64) | 1};
   std::mt19937_64 random(12);
   for (const Widths& w : widthSets) {
     SCOPED_TRACE(testing::Message() << "widths " << w.wa << " " << w.wb << " " << w.wo);
@@ -142,8 +150,8 @@ TEST(Division, WideAgainstReference) {
     ASSERT_FALSE(bench.Failed());
     bench.CheckAllPairs(specials);
     for (int i = 0; i < 200; ++i) {
-      const uint64_t a = random();
-      const uint64_t b = random() >> (random() % 64); // divisors of every size
+      const u128 a = (static_cast<u128>(random()) << 64) | random();
+      const u128 b = ((static_cast<u128>(random()) << 64) | random()) >> (random() % 128); // every size
       bench.Check(a, b);
     }
   }

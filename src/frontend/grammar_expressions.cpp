@@ -1,0 +1,214 @@
+// Signal expressions: names with ranges and inversion, sized constants,
+// replications and concatenations, flattened into one list of terms; and the
+// widths of names and connections.
+#include "frontend/grammar_errors.h"
+#include "frontend/grammar_parser.h"
+#include "frontend/grammar_steps.h"
+
+namespace Parser {
+
+void GrammarParser::StartConnection(const std::string& destInstance, const std::string& destPort) {
+  current_.destInstance = destInstance;
+  current_.destPort = destPort;
+  current_.terms.clear();
+  currentBits_ = 0;
+}
+
+void GrammarParser::ParseExpression(Tokenizer& tok) {
+  if (At(tok, TokenKind::LBrace))
+    ParseConcatenation(tok);
+  else
+    ParseTerm(tok);
+}
+
+// Nested concatenations flatten into one list, so the nesting needs only a
+// depth count, never a stack that grows with the input.
+void GrammarParser::ParseConcatenation(Tokenizer& tok) {
+  if (!At(tok, TokenKind::LBrace))
+    throw X_ExpectedLBrace(&tok);
+  tok.Advance();
+  int64_t depth = 1;
+  for (;;) {
+    if (At(tok, TokenKind::LBrace)) {
+      tok.Advance();
+      ++depth;
+      continue;
+    }
+    ParseTerm(tok);
+    // Close every level that ends here; a comma starts the next term.
+    for (;;) {
+      if (At(tok, TokenKind::Comma)) {
+        tok.Advance();
+        break;
+      }
+      Require<X_ExpectedBusClosure>(tok, TokenKind::RBrace);
+      if (--depth == 0)
+        return;
+    }
+  }
+}
+
+void GrammarParser::ParseTerm(Tokenizer& tok) {
+  if (At(tok, TokenKind::LBrace)) {
+    ParseConcatenation(tok);
+    return;
+  }
+  if (!At(tok, TokenKind::Number)) {
+    AppendTerm(tok, ParseSimpleTerm(tok));
+    return;
+  }
+  const int count = ParseNumber(tok);
+  if (At(tok, TokenKind::LBrace)) {
+    ParseReplication(tok, count);
+    return;
+  }
+  Term constant;
+  constant.range = {count - 1, 0, true};
+  constant.kind = ParseBitConst(tok);
+  if (count > kMaxBits)
+    throw X_WidthLimit(&tok);
+  if (count > 0)  // a zero-width constant is dropped
+    AppendTerm(tok, constant);
+}
+
+// The braces hold exactly one simple term. Constant bits become one wider
+// constant; a named signal is repeated.
+void GrammarParser::ParseReplication(Tokenizer& tok, int64_t count) {
+  tok.Advance();
+  const Term term = ParseSimpleTerm(tok);
+  Require<X_ExpectedBusClosure>(tok, TokenKind::RBrace);
+  if (term.kind != TermKind::Signal) {
+    const int64_t width = term.range.Width() * count;
+    if (width > kMaxBits)
+      throw X_WidthLimit(&tok);
+    if (width == 0)
+      return;
+    Term constant;
+    constant.kind = term.kind;
+    constant.range = {static_cast<int>(width - 1), 0, true};
+    AppendTerm(tok, constant);
+    return;
+  }
+  if (count > 0)
+    AppendTerm(tok, term, count);
+}
+
+Term GrammarParser::ParseSimpleTerm(Tokenizer& tok) {
+  Term term;
+  if (At(tok, TokenKind::Number)) {  // a sized constant, inside a replication
+    ParseSizedConstant(tok);
+    term.range = {constWidth_ - 1, 0, true};
+    term.kind = constBit_ != 0 ? TermKind::One : TermKind::Zero;
+    return term;
+  }
+  // The parenthesis may enclose the inversion, not follow it.
+  const bool parenthesised = At(tok, TokenKind::LParen);
+  if (parenthesised)
+    tok.Advance();
+  if (At(tok, TokenKind::Tilde)) {
+    term.inverted = true;
+    tok.Advance();
+  }
+  term.name = ParseSourceName(tok);
+  ParseRange(tok, term.range);
+  if (parenthesised)
+    Require<X_MismatchedParens>(tok, TokenKind::RParen);
+  term.kind = TermKind::Signal;
+  return term;
+}
+
+int GrammarParser::ParseNumber(Tokenizer& tok) { return RequireNumber<X_ExpectedNumber>(tok); }
+
+int GrammarParser::ParseBitCount(Tokenizer& tok) { return RequireNumber<X_ExpectedBitCount>(tok); }
+
+int GrammarParser::ParseBitConst(Tokenizer& tok) {
+  const int kind = CurrentKind(tok);
+  if (kind != TokenKind::Bit0 && kind != TokenKind::Bit1)
+    throw X_ExpectedBitConst(&tok);
+  tok.Advance();
+  return kind == TokenKind::Bit1 ? 1 : 0;
+}
+
+void GrammarParser::ParseSizedConstant(Tokenizer& tok) {
+  constWidth_ = ParseBitCount(tok);
+  constBit_ = ParseBitConst(tok);
+  if (constWidth_ > kMaxBits)
+    throw X_WidthLimit(&tok);
+}
+
+std::string GrammarParser::ParseSourceName(Tokenizer& tok) { return RequireIdent<X_ExpectedSrcName>(tok); }
+
+// The connection's bits are counted as terms arrive and refused before any
+// copies are made. A name without a range counts one bit here (its wire may
+// not be declared yet); the exact width is checked when the port is sized
+// and again when the connection is wired.
+void GrammarParser::AppendTerm(Tokenizer& tok, const Term& term, int64_t copies) {
+  const int64_t width = term.range.hasRange ? term.range.Width() : 1;
+  if (copies > kMaxBits || currentBits_ + width * copies > kMaxBits)
+    throw X_WidthLimit(&tok);
+  if (copies > 1) {
+    replicatedCopies_ += copies;
+    if (replicatedCopies_ > kMaxReplicatedCopies)
+      throw X_ReplicationLimit(&tok);
+  }
+  currentBits_ += width * copies;
+  current_.terms.insert(current_.terms.end(), static_cast<size_t>(copies), term);
+}
+
+int GrammarParser::DeclaredWidth(const std::string& name) {
+  int width = 0;
+  if (!FindDeclaredWidth(name, &width))
+    throw X_WireNameNotFound(name);
+  return width;
+}
+
+// A declared wire, then an I/O declaration, then an alias followed to its
+// end (a walk bounded by the table's size). Every name on the way remembers
+// the answer until the tables change, so a long chain is walked once.
+bool GrammarParser::FindDeclaredWidth(const std::string& name, int* width) {
+  const auto memo = widthMemo_.find(name);
+  if (memo != widthMemo_.end() && memo->second.first == wireGeneration_) {
+    *width = memo->second.second;
+    return true;
+  }
+  std::vector<const std::string*> visited;
+  const std::string* at = &name;
+  bool found = false;
+  for (size_t steps = 0; steps <= wires_.size(); ++steps) {
+    visited.push_back(at);
+    const auto wire = wires_.find(*at);
+    if (wire != wires_.end() && wire->second.name == *at) {
+      *width = wire->second.width;
+      found = true;
+      break;
+    }
+    const auto io = ioIndex_.find(*at);
+    if (io != ioIndex_.end()) {
+      *width = static_cast<int>(ioDecls_[io->second].range.Width());
+      found = true;
+      break;
+    }
+    if (wire == wires_.end() || !wire->second.isAlias || wire->second.aliasTarget.empty() ||
+        wire->second.aliasTarget == *at)
+      break;
+    at = &wire->second.aliasTarget;
+  }
+  if (!found)
+    return false;
+  for (const std::string* each : visited)
+    widthMemo_[*each] = {wireGeneration_, *width};
+  return true;
+}
+
+int64_t GrammarParser::TermWidth(const Term& term) {
+  return term.range.hasRange ? term.range.Width() : DeclaredWidth(term.name);
+}
+
+int64_t GrammarParser::ConnectionWidth() {
+  int64_t width = 0;
+  for (const Term& term : current_.terms)
+    width += TermWidth(term);
+  return width;
+}
+
+} // namespace Parser

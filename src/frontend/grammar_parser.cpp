@@ -1,0 +1,159 @@
+#include "frontend/grammar_parser.h"
+
+#include "frontend/grammar_errors.h"
+#include "frontend/grammar_steps.h"
+#include "frontend/xml_map_tmc.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Parser {
+
+GrammarParser::GrammarParser(NDB::SimDB* db, const std::string& mapPath) : db_(db), mapPath_(mapPath) {}
+
+GrammarParser::~GrammarParser() = default;
+
+void GrammarParser::Parse(Tokenizer& tok) {
+  try {
+    map_ = std::make_unique<XmlMapTmc>(mapPath_);
+    if (map_->Load() < 1)
+      throw X_XmlErr();
+    ParseBody(tok);
+    SplitClocks();
+    MakeDesignPorts();
+    ResolveWireSources();
+    for (const Connection& connection : connections_)
+      WireConnection(connection);
+    map_.reset();
+    connections_.clear();
+  } catch (const X_Grammar& error) {
+    throw GrammarParserError(error.what(), error.GetLine());
+  } catch (const X_XmlErr&) {
+    throw GrammarParserError("Unable to load XML map file");
+  }
+}
+
+// The body is strictly wires, instances, assignments; the sequence starts
+// again only after an assignment block whose last statement made a wire
+// alias. A loop, so that any number of restarts costs no stack.
+void GrammarParser::ParseBody(Tokenizer& tok) {
+  ParseModule(tok);
+  for (;;) {
+    while (At(tok, TokenKind::Wire))
+      ParseWireDecl(tok);
+    while (At(tok, TokenKind::Ident))
+      ParseInstance(tok);
+    if (!ParseAssignBlocks(tok))
+      break;
+  }
+  ParseEndModule(tok);
+}
+
+void GrammarParser::ParseModule(Tokenizer& tok) {
+  // Anything before the first "module", error tokens included, is skipped.
+  while (!At(tok, TokenKind::Module) && !At(tok, TokenKind::Eof))
+    tok.Advance();
+  if (!At(tok, TokenKind::Module))
+    throw X_NoModuleFound(&tok);
+  tok.Advance();
+  ParseModuleName(tok);
+  ParseHeader(tok);
+}
+
+void GrammarParser::ParseModuleName(Tokenizer& tok) { designName_ = RequireIdent<X_ExpectedModuleName>(tok); }
+
+void GrammarParser::ParseHeader(Tokenizer& tok) {
+  if (!At(tok, TokenKind::LParen))
+    throw X_ExpectedLParen(&tok);
+  do {
+    tok.Advance();
+    ParseHeaderPort(tok);
+  } while (At(tok, TokenKind::Comma));
+  Require<X_ExpectedRParen>(tok, TokenKind::RParen);
+  Require<X_ExpectedSemicolon>(tok, TokenKind::Semicolon);
+  do {
+    ParseIoDecl(tok);
+  } while (At(tok, TokenKind::Input) || At(tok, TokenKind::Output) || At(tok, TokenKind::Inout));
+  std::stable_sort(ioDecls_.begin(), ioDecls_.end(), IoDeclOrder(headerOrder_));
+  IndexIoDecls();
+}
+
+std::string GrammarParser::ParseHeaderPort(Tokenizer& tok) {
+  std::string name = RequireIdent<X_ExpectedModIoName>(tok);
+  // A repeated name keeps its first position.
+  headerOrder_.emplace(name, headerCount_);
+  if (headerCount_ < INT_MAX)
+    ++headerCount_;
+  return name;
+}
+
+void GrammarParser::ParseIoDecl(Tokenizer& tok) {
+  IoDecl decl;
+  switch (CurrentKind(tok)) {
+  case TokenKind::Input: decl.isInput = true; break;
+  case TokenKind::Output: decl.isInput = false; break;
+  case TokenKind::Inout: throw X_BidirsNotSupported(&tok);
+  default: throw X_InputOutputNeeded(&tok);
+  }
+  tok.Advance();
+  ParseRange(tok, decl.range);
+  if (decl.range.lo != 0)
+    throw X_IoLowBitShouldBeZero(&tok);
+  decl.name = ParseIoName(tok);
+  Require<X_ExpectedSemicolon>(tok, TokenKind::Semicolon);
+  ioDecls_.push_back(std::move(decl));
+}
+
+void GrammarParser::ParseRange(Tokenizer& tok, BitRange& range) {
+  if (!At(tok, TokenKind::LBracket))
+    return;
+  range.hasRange = true;
+  tok.Advance();
+  if (!At(tok, TokenKind::Number))
+    throw X_BitSliceNotANumber(&tok);
+  range.hi = range.lo = CurrentNumber(tok);
+  tok.Advance();
+  if (At(tok, TokenKind::Colon)) {
+    tok.Advance();
+    if (!At(tok, TokenKind::Number))
+      throw X_BitSliceNotANumber(&tok);
+    range.lo = CurrentNumber(tok);
+    tok.Advance();
+  }
+  Require<X_ExpectedRBracket>(tok, TokenKind::RBracket);
+  if (range.hi < range.lo)
+    throw X_BitOrderBackwards(&tok);
+  // A bit at or above the limit means a signal wider than any port can be.
+  if (range.hi >= kMaxBits)
+    throw X_WidthLimit(&tok);
+}
+
+std::string GrammarParser::ParseIoName(Tokenizer& tok) { return RequireIdent<X_ExpectedModIoName>(tok); }
+
+void GrammarParser::ParseWireDecl(Tokenizer& tok) {
+  WireInfo wire;
+  BitRange range;
+  tok.Advance();
+  ParseRange(tok, range);
+  wire.name = ParseWireName(tok);
+  Require<X_ExpectedSemicolon>(tok, TokenKind::Semicolon);
+  // The range gives only the width; later bit numbers address the source port.
+  wire.width = static_cast<int>(range.Width());
+  const std::string key = wire.name;
+  wires_[key] = std::move(wire);
+  ++wireGeneration_;
+}
+
+std::string GrammarParser::ParseWireName(Tokenizer& tok) { return RequireIdent<X_ExpectedWireName>(tok); }
+
+bool GrammarParser::IsDeclaredWire(const std::string& name) const {
+  const auto found = wires_.find(name);
+  return found != wires_.end() && found->second.name == name;
+}
+
+WireInfo* GrammarParser::FindWire(const std::string& name) {
+  const auto found = wires_.find(name);
+  return found != wires_.end() ? &found->second : nullptr;
+}
+
+} // namespace Parser

@@ -1,0 +1,168 @@
+// Reads one module of a structural Verilog netlist into a design database:
+// one node per instance, the design's ports on (top), and slices that link
+// source bits to input bits. A recursive-descent parser over a small, fixed
+// subset: header, input/output declarations, wires, instances with named
+// connections and defparam, assign statements, endmodule.
+#pragma once
+
+#include "frontend/grammar_records.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class LibModule;
+class XmlMapTmc;
+
+namespace NDB {
+class Input;
+class Node;
+class Port;
+class SimDB;
+} // namespace NDB
+
+namespace Parser {
+
+class Tokenizer;
+
+class GrammarParser {
+public:
+  // Widths, ranges and replications above this many bits are refused: the
+  // model file holds no wider port.
+  static constexpr int64_t kMaxBits = int64_t{1} << 24;
+  // Every replicated copy of a name becomes a term and a slice, so a few
+  // bytes of netlist could otherwise ask for gigabytes; real designs
+  // replicate sign bits a few times per port.
+  static constexpr int64_t kMaxReplicatedCopies = int64_t{1} << 20;
+
+  GrammarParser(NDB::SimDB* db, const std::string& mapPath);
+  ~GrammarParser();
+  GrammarParser(const GrammarParser&) = delete;
+  GrammarParser& operator=(const GrammarParser&) = delete;
+
+  // Loads the mapping file, parses the module and wires it into the
+  // database. Any failure leaves as one GrammarParserError; what was added to
+  // the database before it stays there.
+  void Parse(Tokenizer& tokenizer);
+
+  // Results of a successful Parse.
+  const std::string& GetDesignName() const { return designName_; }
+  // Header order, clock inputs taken out.
+  const std::vector<IoDecl>& GetIoDecls() const { return ioDecls_; }
+  const std::vector<std::string>& GetClockNames() const { return clockNames_; }
+  // Clock names that are no design input.
+  const std::vector<std::string>& GetDerivedClocks() const { return derivedClocks_; }
+  const std::map<std::string, WireInfo>& GetWires() const { return wires_; }
+
+private:
+  // Module header and declarations.
+  void ParseBody(Tokenizer& tok);
+  void ParseModule(Tokenizer& tok);
+  void ParseModuleName(Tokenizer& tok);
+  void ParseHeader(Tokenizer& tok);
+  std::string ParseHeaderPort(Tokenizer& tok);
+  void ParseIoDecl(Tokenizer& tok);
+  void ParseRange(Tokenizer& tok, BitRange& range);
+  std::string ParseIoName(Tokenizer& tok);
+  void ParseWireDecl(Tokenizer& tok);
+  std::string ParseWireName(Tokenizer& tok);
+
+  // Instances, port connections and parameter overrides.
+  void ParseInstance(Tokenizer& tok);
+  void ParseInstanceType(Tokenizer& tok);
+  void ParseInstanceName(Tokenizer& tok);
+  void ParseConnectionList(Tokenizer& tok);
+  void ParsePortConnection(Tokenizer& tok);
+  void ParsePortName(Tokenizer& tok);
+  void ConnectPort(Tokenizer& tok);
+  void ConnectInput(Tokenizer& tok, const std::string& mappedName);
+  void ConnectOutput(Tokenizer& tok, const std::string& mappedName);
+  void AddClockName(const std::string& name);
+  void ParseDefparamBlock(Tokenizer& tok);
+  void ParseDefparamList(Tokenizer& tok);
+  void ParseDefparamItem(Tokenizer& tok);
+  void ParseParamName(Tokenizer& tok);
+  void ParseParamValue(Tokenizer& tok);
+
+  // Continuous assignments.
+  bool ParseAssignBlocks(Tokenizer& tok);
+  bool ParseAssignList(Tokenizer& tok);
+  bool ParseAssignStatement(Tokenizer& tok);
+  std::string ParseAssignTarget(Tokenizer& tok);
+  bool AssignWire(Tokenizer& tok, const std::string& target);
+  void ParseEndModule(Tokenizer& tok);
+
+  // Signal expressions and their widths.
+  void StartConnection(const std::string& destInstance, const std::string& destPort);
+  void ParseExpression(Tokenizer& tok);
+  void ParseConcatenation(Tokenizer& tok);
+  void ParseTerm(Tokenizer& tok);
+  void ParseReplication(Tokenizer& tok, int64_t count);
+  Term ParseSimpleTerm(Tokenizer& tok);
+  int ParseNumber(Tokenizer& tok);
+  int ParseBitCount(Tokenizer& tok);
+  int ParseBitConst(Tokenizer& tok);
+  void ParseSizedConstant(Tokenizer& tok);
+  std::string ParseSourceName(Tokenizer& tok);
+  // Appends copies of a term to current_, counting its bits against the limit.
+  void AppendTerm(Tokenizer& tok, const Term& term, int64_t copies = 1);
+  int DeclaredWidth(const std::string& name);
+  // DeclaredWidth without the throw: false when the name is unknown.
+  bool FindDeclaredWidth(const std::string& name, int* width);
+  int64_t TermWidth(const Term& term);
+  int64_t ConnectionWidth();
+
+  // Resolution and wiring.
+  void SplitClocks();
+  void MakeDesignPorts();
+  void IndexIoDecls();
+  void ResolveWireSources();
+  void ResolveWireSource(WireInfo& wire);
+  NDB::Port* FindSourcePort(const std::string& name);
+  void WireConnection(const Connection& connection);
+  void WireTerm(NDB::Input* dest, const Term& term, int64_t& offset);
+  // Charges a new slice's overlap scan to the parse's budget.
+  void ChargeOverlapScan(const NDB::Input& dest, int64_t destLow, int64_t width);
+
+  bool IsDeclaredWire(const std::string& name) const;
+  WireInfo* FindWire(const std::string& name);
+
+  NDB::SimDB* db_;
+  std::string mapPath_;
+  std::unique_ptr<XmlMapTmc> map_;
+  int headerCount_ = 0;
+  std::map<std::string, int> headerOrder_;
+  std::vector<IoDecl> ioDecls_;
+  std::map<std::string, WireInfo> wires_;
+  std::vector<Connection> connections_;
+  std::string designName_;
+  std::vector<std::string> clockNames_;
+  std::vector<std::string> derivedClocks_;
+  std::string instanceName_;
+  std::string instanceType_;
+  std::string portName_;
+  Connection current_;
+  int constWidth_ = 0;
+  int constBit_ = 0;
+  LibModule* module_ = nullptr;
+  NDB::Node* node_ = nullptr;
+  std::string paramName_;
+
+  // Lookups that keep large netlists linear.
+  std::unordered_set<std::string> clockSet_;
+  std::unordered_map<std::string, size_t> ioIndex_;  // first declaration of each name
+  // Declared widths found since the wire table last changed shape.
+  uint64_t wireGeneration_ = 0;
+  std::unordered_map<std::string, std::pair<uint64_t, int>> widthMemo_;
+  // Limits of a hostile netlist.
+  int64_t currentBits_ = 0;
+  int64_t replicatedCopies_ = 0;
+  int64_t sliceChecks_ = 0;
+  int64_t sliceOverlaps_ = 0;
+};
+
+} // namespace Parser

@@ -1,0 +1,20 @@
+#include "frontend/token.h"
+
+#include <climits>
+
+namespace Parser {
+
+Tok_Number::Tok_Number(const std::string& text) : value_(0) {
+  for (const char c : text) {
+    if (c < '0' || c > '9')
+      break;
+    const int digit = c - '0';
+    if (value_ > (INT_MAX - digit) / 10) {
+      value_ = INT_MAX;
+      break;
+    }
+    value_ = value_ * 10 + digit;
+  }
+}
+
+} // namespace Parser

@@ -1,0 +1,199 @@
+#include "frontend/tokenizer.h"
+
+#include <cstring>
+
+namespace Parser {
+
+namespace {
+
+struct WordCode {
+  const char* word;
+  int code;
+};
+
+// Keywords match exactly, with case.
+constexpr WordCode kKeywords[] = {
+    {"module", TokenKind::Module}, {"input", TokenKind::Input},         {"output", TokenKind::Output},
+    {"inout", TokenKind::Inout},   {"wire", TokenKind::Wire},           {"defparam", TokenKind::Defparam},
+    {"assign", TokenKind::Assign}, {"endmodule", TokenKind::EndModule},
+};
+
+int SymbolCode(char c) {
+  switch (c) {
+  case ',': return TokenKind::Comma;
+  case '.': return TokenKind::Period;
+  case '=': return TokenKind::Equals;
+  case ':': return TokenKind::Colon;
+  case ';': return TokenKind::Semicolon;
+  case '(': return TokenKind::LParen;
+  case ')': return TokenKind::RParen;
+  case '[': return TokenKind::LBracket;
+  case ']': return TokenKind::RBracket;
+  case '{': return TokenKind::LBrace;
+  case '}': return TokenKind::RBrace;
+  case '~': return TokenKind::Tilde;
+  default: return 0;
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+} // namespace
+
+Tokenizer::Tokenizer(const std::string& path) : FileBuffer(path) {}
+
+const Token* Tokenizer::Current() {
+  if (current_ == nullptr)
+    Advance();
+  return current_.get();
+}
+
+void Tokenizer::Advance() {
+  done_ = ReadToken();
+  if (!done_)
+    return;
+  if (current_ == nullptr || current_->Kind() != TokenKind::Eof)
+    current_ = std::make_unique<Tok_Eof>();
+}
+
+bool Tokenizer::ReadToken() {
+  if (Peek() == kEndMarker)
+    return true;
+  current_.reset();
+  // Comments and directives are skipped in a loop, so a file of nothing but
+  // comment lines costs no stack.
+  for (;;) {
+    if (SkipBlanks())
+      return true;
+    bool ended = false;
+    if (!SkipCommentOrDirective(&ended))
+      break;
+    if (ended)
+      return true;
+  }
+  if (current_ != nullptr)  // a lone '/'
+    return false;
+
+  const char c = Peek();
+  if (IsLetter(c)) {
+    ReadWord();
+    for (const WordCode& keyword : kKeywords) {
+      if (std::strcmp(word_, keyword.word) == 0) {
+        current_ = std::make_unique<Tok_Keyword>(keyword.code);
+        return false;
+      }
+    }
+    current_ = std::make_unique<Tok_Ident>(word_);
+    return false;
+  }
+  if (IsDigit(c)) {
+    // Letters and '_' belong to the word too; the value is its leading digits.
+    ReadWord();
+    current_ = std::make_unique<Tok_Number>(word_);
+    return false;
+  }
+  if (c == '"') {
+    ReadString();
+    return false;
+  }
+  if (const int code = SymbolCode(c)) {
+    current_ = std::make_unique<Tok_Symbol>(code);
+    FileBuffer::Advance();
+    return false;
+  }
+  if (c == '\'') {
+    ReadBitConstant();
+    return false;
+  }
+  current_ = std::make_unique<Tok_Error>(std::string("Unrecognized symbol: ") + c);
+  FileBuffer::Advance();
+  return false;
+}
+
+bool Tokenizer::SkipBlanks() {
+  for (char c = Peek(); IsBlank(c); c = Peek()) {
+    // Only line ends between tokens count; those inside comments and strings do not.
+    if (c == '\n')
+      ++line_;
+    FileBuffer::Advance();
+  }
+  return Peek() == kEndMarker;
+}
+
+bool Tokenizer::SkipCommentOrDirective(bool* ended) {
+  const char c = Peek();
+  if (c == '`') {
+    SkipToLineEnd();
+    return true;
+  }
+  if (c != '/')
+    return false;
+  FileBuffer::Advance();
+  const char next = Peek();
+  if (next == '/') {
+    SkipToLineEnd();
+    return true;
+  }
+  if (next != '*') {
+    // The character after the '/' starts the next token.
+    current_ = std::make_unique<Tok_Error>("/");
+    return false;
+  }
+  FileBuffer::Advance();
+  while (Peek() != kEndMarker) {
+    while (Peek() != '*' && Peek() != kEndMarker)
+      FileBuffer::Advance();
+    FileBuffer::Advance();
+    if (Peek() == '/') {
+      FileBuffer::Advance();
+      return true;
+    }
+  }
+  // An unterminated block comment ends the input.
+  current_ = std::make_unique<Tok_Error>("EOF inside string literal");
+  *ended = true;
+  return true;
+}
+
+void Tokenizer::SkipToLineEnd() {
+  for (char c = Peek(); c != '\r' && c != '\n' && c != kEndMarker; c = Peek())
+    FileBuffer::Advance();
+}
+
+void Tokenizer::ReadWord() {
+  int length = 0;
+  for (char c = Peek(); length < kMaxWord && (IsLetter(c) || IsDigit(c) || c == '_'); c = Peek()) {
+    word_[length++] = c;
+    FileBuffer::Advance();
+  }
+  word_[length] = '\0';
+}
+
+void Tokenizer::ReadString() {
+  FileBuffer::Advance();
+  int length = 0;
+  for (char c = Peek(); length < kMaxWord && c != '"' && c != kEndMarker; c = Peek()) {
+    word_[length++] = c;
+    FileBuffer::Advance();
+  }
+  // Past the closing quote; an over-long literal loses the character here.
+  FileBuffer::Advance();
+  current_ = std::make_unique<Tok_String>(std::string(word_, static_cast<size_t>(length)));
+}
+
+void Tokenizer::ReadBitConstant() {
+  FileBuffer::Advance();
+  if (Peek() == 'b') {
+    FileBuffer::Advance();
+    const char bit = Peek();
+    if (bit == '0' || bit == '1') {
+      FileBuffer::Advance();
+      current_ = std::make_unique<Tok_Keyword>(bit == '0' ? TokenKind::Bit0 : TokenKind::Bit1);
+      return;
+    }
+  }
+  // The character that broke the pattern starts the next token.
+  current_ = std::make_unique<Tok_Error>("Malformed bit constant");
+}
+
+} // namespace Parser

@@ -1,0 +1,55 @@
+// Turns a netlist file into tokens with line numbers, one token at a time.
+// It never throws and posts nothing: bad input becomes an error token, and
+// the grammar reports it in its own words.
+#pragma once
+
+#include "frontend/file_buffer.h"
+#include "frontend/token.h"
+
+#include <memory>
+#include <string>
+
+namespace Parser {
+
+class Tokenizer : public FileBuffer {
+public:
+  // Words and string literals are cut at this many characters.
+  static constexpr int kMaxWord = 1024;
+
+  explicit Tokenizer(const std::string& path);
+
+  bool IsOpen() const { return FileBuffer::IsOpen(); }
+  // The last advance reached the end, or the file never opened.
+  bool AtEnd() const { return done_ || !IsOpen(); }
+  int GetLine() const { return line_; }
+  // The current token, reading the first one on first use. It lives until
+  // the next Advance; callers that keep a name copy the text.
+  const Token* Current();
+  // Moves to the next token; at the end the same end token stays current.
+  void Advance();
+
+  static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+private:
+  // Reads the next token into current_; true when the input has ended.
+  bool ReadToken();
+  // True when skipping found the end of the input.
+  bool SkipBlanks();
+  // Returns false when the character starts no comment or directive (the
+  // current token is then set when it was a lone '/'); *ended reports an
+  // unterminated block comment.
+  bool SkipCommentOrDirective(bool* ended);
+  void SkipToLineEnd();
+  // Fills word_ with letters, digits and '_' up to kMaxWord characters.
+  void ReadWord();
+  void ReadString();
+  void ReadBitConstant();
+
+  int line_ = 1;
+  bool done_ = false;
+  std::unique_ptr<Token> current_;
+  char word_[kMaxWord + 1] = {};
+};
+
+} // namespace Parser

@@ -1,0 +1,46 @@
+#include "sim/nodes/node_bus_mux2.h"
+
+#include "sim/type_labels.h"
+
+namespace Sim {
+
+namespace {
+enum Holder { kWidthA, kWidthB, kWidthOut, kHolderCount };
+const Frame::ParamRead kReads[] = {{"width", kWidthA},   {"width", kWidthB},   {"width", kWidthOut},
+                                   {"width_a", kWidthA}, {"width_b", kWidthB}, {"width_o", kWidthOut}};
+const Frame::PortRow kPorts[] = {
+    {"dataa", kWidthA, Unconnected::Undefined},
+    {"datab", kWidthB, Unconnected::Undefined},
+    {"select", Frame::kOneBit, Unconnected::Undefined},
+    {"dataout", kWidthOut, Frame::kOutput},
+};
+} // namespace
+
+std::string Node_BusMux2::TypeLabel() const { return Labels::Node_BusMux2; }
+
+void Node_BusMux2::CreatePorts(const NDB::ParamQuery& parameterQuery) {
+  NDB::ParamValue holders[kHolderCount] = {6, 6, 6};
+  Frame::ReadParameters(parameterQuery, kReads, holders);
+  int widths[kHolderCount];
+  for (int i = 0; i < kHolderCount; ++i)
+    widths[i] = Frame::ClampWidth(holders[i].GetInt(), *this);
+  Frame::DeclarePorts(*this, kPorts, widths, ports_);
+  Frame::MakeZero(result_, widths[kWidthOut]);
+}
+
+bool Node_BusMux2::Evaluate() {
+  result_ = (ports_[kSelect]->GetValueInt() == 0 ? ports_[kDataa] : ports_[kDatab])->GetValue();
+  // Cutting may drop every undefined bit; the flag must then say so.
+  Frame::SyncUndefinedFlag(result_);
+  return ports_[kDataout]->SetValue(result_);
+}
+
+std::unique_ptr<std::string> Node_BusMux2::Describe() const {
+  const std::string a = Frame::HexText(ports_[kDataa]->GetValue());
+  const std::string b = Frame::HexText(ports_[kDatab]->GetValue());
+  const std::string out = Frame::HexText(ports_[kDataout]->GetValue());
+  return Frame::FormatText("(%s, %s)  sel %d  -->  %s", a.c_str(), b.c_str(),
+                           static_cast<int>(ports_[kSelect]->GetValueInt()), out.c_str());
+}
+
+} // namespace Sim
