@@ -42,12 +42,14 @@ void Node_Adapter::SetSize(int inputs, int width) {
   fields_.assign(capacity_, Field());
   inputs_.assign(capacity_, nullptr);
   wordReads_.assign(capacity_, WordRead());
-  fieldScratch_.assign(capacity_, NUVO_UINTEGER());
+  // Only wide fields need a scratch value; it is made with the first one.
+  fieldScratch_.clear();
   width_ = width < 1 ? 1 : width;
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
   narrow_ = width_ <= 32;
   ResetValue(assembly_, width_, false);
+  UpdateWordsOnly();
 }
 
 void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* source, bool inverted) {
@@ -74,8 +76,10 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   field.destLow = destLow;
   field.width = width;
   field.narrowField = srcLow + width < 32 && destLow + width < 32;
-  if (!field.narrowField)
+  if (!field.narrowField) {
     narrow_ = false;
+    wordsOnly_ = false;
+  }
 
   auto* input = dynamic_cast<Port_In*>(
       AddPort(NewInputPort(InputName(count_), srcLow + width, Unconnected::Undefined)));
@@ -90,6 +94,8 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   UpdateWordRead(count_);
   // Wide enough for the whole input and for the output, so the field can be
   // moved into place by in-place shifts without losing bits.
+  if (!field.narrowField && fieldScratch_.empty())
+    fieldScratch_.assign(capacity_, NUVO_UINTEGER());
   if (!field.narrowField)
     fieldScratch_[count_].resize(static_cast<unsigned>(std::max(srcLow + width, width_)));
   ++count_;
@@ -112,12 +118,19 @@ void Node_Adapter::UpdateWordRead(int i) {
   read.mask = WidthMask(field.width);
   read.srcLow = static_cast<uint8_t>(field.narrowField ? field.srcLow : 0);
   read.destLow = static_cast<uint8_t>(field.narrowField ? field.destLow : 0);
+  UpdateWordsOnly();
 }
 
 void Node_Adapter::OnInputConnected(Port_In* port) {
   for (int i = 0; i < count_; ++i)
     if (inputs_[i] == port)
       UpdateWordRead(i);
+}
+
+void Node_Adapter::UpdateWordsOnly() {
+  wordsOnly_ = narrow_ && outWord_ != nullptr;
+  for (int i = 0; i < count_ && wordsOnly_; ++i)
+    wordsOnly_ = wordReads_[i].word != nullptr;
 }
 
 uint32_t Node_Adapter::FieldWord(int i) const {
@@ -127,6 +140,14 @@ uint32_t Node_Adapter::FieldWord(int i) const {
 }
 
 bool Node_Adapter::Evaluate() {
+  // The common shape first: every field read straight from its driver's word
+  // into a plain narrow output.
+  if (wordsOnly_) {
+    uint32_t acc = 0;
+    for (const WordRead* read = wordReads_.data(), *end = read + count_; read != end; ++read)
+      acc |= (((*read->word ^ read->invert) >> read->srcLow) & read->mask) << read->destLow;
+    return outWord_->SetWord(acc);
+  }
   if (out_ == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Attempted to use Node_Adapter before size and inputs set.");
     return false;

@@ -58,11 +58,14 @@ private:
   bool EvaluateWide();
   uint32_t FieldWord(int i) const;
   void UpdateWordRead(int i);
+  void UpdateWordsOnly();
 
   int width_ = 0;
   int capacity_ = 0;
   int count_ = 0;
   std::vector<WordRead> wordReads_;
+  // Narrow, with every field read from a driver's word and a plain narrow output.
+  bool wordsOnly_ = false;
   // out_ when it is a plain narrow output, stored into without a virtual call.
   Port_Out_Con_Int* outWord_ = nullptr;
   std::vector<Field> fields_;

@@ -2,7 +2,11 @@
 
 #include "netdb/node.h"
 #include "netdb/parameter.h"
+#include "sim/models/node_dual_fifo.h"
 #include "sim/models/node_gray_counter.h"
+#include "sim/models/node_hem_sync_ram.h"
+#include "sim/models/node_ram_dp.h"
+#include "sim/models/node_sngl_fifo.h"
 #include "sim/nodes/node_abs.h"
 #include "sim/nodes/node_add_sub.h"
 #include "sim/nodes/node_adder.h"
@@ -135,11 +139,15 @@ const std::vector<OperatorCodeRow>& Rows() {
       {21, MakeNode<Node_Decoder>},
       {22, MakeNode<Node_BusMux2>},
       {23, MakeNode<Node_Latch>},
+      {100, MakeNode<Node_HemSyncRam>},
       {103, MakeByPipeline<Node_LpmCompare, Node_LpmComparePiped>},
       {105, MakeNode<Node_HemShiftTaps>},
+      {108, MakeNode<Node_RamDP>},
       {110, MakeNode<Node_GrayCounter>},
       {111, MakeNode<Node_Abs>},
       {112, MakeByPipeline<Node_MuxConc, Node_MuxPiped>},
+      {113, MakeNode<Node_SnglFifo>},
+      {114, MakeNode<Node_DualFifo>},
   };
   return rows;
 }

@@ -31,12 +31,22 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
     designInputs_.push_back(node);
   node->SetManager(manager_);
   clockPending_[registryIndex] = !node->IsIdle();
+  MirrorClockBit(static_cast<size_t>(registryIndex), clockPending_[registryIndex]);
+}
+
+void Scheduler::MirrorClockBit(size_t index, bool pending) {
+  const size_t word = index >> 6;
+  if (word >= clockWords_.size())
+    clockWords_.resize(word + 1, 0);
+  const uint64_t bit = uint64_t{1} << (index & 63);
+  clockWords_[word] = pending ? clockWords_[word] | bit : clockWords_[word] & ~bit;
 }
 
 void Scheduler::ClearNodes() {
   nodes_.clear();
   designInputs_.clear();
   nodeAt_.clear();
+  clockWords_.clear();
   topIndex_ = -1;
 }
 
@@ -44,6 +54,7 @@ void Scheduler::SetClockPending(int registryIndex, bool pending) {
   if (registryIndex < 0 || static_cast<size_t>(registryIndex) >= clockPending_.size())
     return;
   clockPending_[registryIndex] = pending;
+  MirrorClockBit(static_cast<size_t>(registryIndex), pending);
 }
 
 void Scheduler::Initialise() {
@@ -57,11 +68,16 @@ void Scheduler::Initialise() {
   successorIds_.clear();
   queue_.Reset(slotCount);
   // A small design stays in the caches, where prefetches only cost time.
-  constexpr size_t kPrefetchFromNodes = 8192;
+  constexpr size_t kPrefetchFromNodes = 32768;
   prefetch_ = nodes_.size() >= kPrefetchFromNodes;
   hotLines_.clear();
   if (prefetch_)
     hotLines_.reserve(nodes_.size() * 12); // a node and a few ports each
+
+  clockWords_.assign((clockPending_.size() + 63) / 64, 0);
+  for (size_t k = 0; k < clockPending_.size(); ++k)
+    if (clockPending_[k])
+      MirrorClockBit(k, true);
 
   BuildDependents();
   OnDependentsBuilt();
@@ -138,20 +154,28 @@ void Scheduler::CollectHotLines(const Node_Base* node) {
   slot.hotLinesBegin = static_cast<uint32_t>(hotLines_.size());
   // A node's own fields follow the few of Node_Base, in its first line or the
   // next; a narrow port's hot words lie within its first 56 bytes.
+  // Each cache line once: objects made one after the other often share one.
+  const auto add = [&](uintptr_t address) {
+    const uintptr_t line = address & ~uintptr_t{63};
+    for (uint32_t i = slot.hotLinesBegin; i != hotLines_.size(); ++i)
+      if (hotLines_[i] == line)
+        return;
+    hotLines_.push_back(line);
+  };
   const auto start = reinterpret_cast<uintptr_t>(node);
-  hotLines_.push_back(start);
-  hotLines_.push_back(start + 63);
+  add(start);
+  add(start + 63);
   for (const auto& owned : node->details_->ports) {
     const Port_Base* port = owned.get();
-    hotLines_.push_back(reinterpret_cast<uintptr_t>(port));
-    hotLines_.push_back(reinterpret_cast<uintptr_t>(port) + 55);
+    add(reinterpret_cast<uintptr_t>(port));
+    add(reinterpret_cast<uintptr_t>(port) + 55);
     // Input and not output: a Port_In (constant ports answer both).
     if (!port->IsInput() || port->IsOutput())
       continue;
     const Port_Base* driver = static_cast<const Port_In*>(port)->GetDriver();
     const uint32_t* word = driver != nullptr ? driver->LowWordAddress() : nullptr;
     if (word != nullptr)
-      hotLines_.push_back(reinterpret_cast<uintptr_t>(word));
+      add(reinterpret_cast<uintptr_t>(word));
   }
   slot.hotLinesEnd = static_cast<uint32_t>(hotLines_.size());
 }
@@ -165,15 +189,27 @@ void Scheduler::PrefetchNext() {
 }
 
 // Walks the registry indices rather than the nodes, so unclocked nodes cost a
-// bit test and no memory access. Nodes are registered in index order, so this
+// share of a word test and no memory access. Nodes are registered in index order, so this
 // is node-list order.
 void Scheduler::ClockStep() {
   const size_t count = std::min(clockPending_.size(), nodeAt_.size());
-  for (size_t k = 0; k < count; ++k) {
-    if (!clockPending_[k] || nodeAt_[k] == nullptr)
+  // The word is read again after every clock, since a node's clock may change
+  // the pending bits of the nodes after it.
+  size_t k = 0;
+  while (k < count) {
+    const size_t word = k >> 6;
+    const uint64_t live = word < clockWords_.size() ? clockWords_[word] : 0;
+    const uint64_t bits = live & (~uint64_t{0} << (k & 63));
+    if (bits == 0) {
+      k = (word + 1) << 6;
       continue;
-    if (nodeAt_[k]->Clock())
+    }
+    k = (word << 6) + static_cast<size_t>(__builtin_ctzll(bits));
+    if (k >= count)
+      break;
+    if (nodeAt_[k] != nullptr && nodeAt_[k]->Clock())
       QueueSuccessors(nodeAt_[k]->GetId());
+    ++k;
   }
 }
 

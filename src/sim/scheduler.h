@@ -24,6 +24,8 @@ public:
   Scheduler& operator=(const Scheduler&) = delete;
 
   void AddNode(Node_Base* node, int registryIndex);
+  // Cleared and sized by the manager before it adds the nodes; set bits
+  // through AddNode and SetClockPending.
   std::vector<bool>& ClockPendingBits() { return clockPending_; }
   void ClearNodes();
   void SetClockPending(int registryIndex, bool pending);
@@ -86,6 +88,10 @@ private:
   int cycleCount_ = 0;
   bool warned_ = false;
   std::vector<bool> clockPending_;
+  // The same bits, 64 to a word, so the clock step skips unclocked nodes a
+  // word at a time. Kept in step by AddNode, SetClockPending and Initialise.
+  std::vector<uint64_t> clockWords_;
+  void MirrorClockBit(size_t index, bool pending);
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   // Per id, what the per-cycle path needs, so that queueing a node touches

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "common/scratch_dir.h"
 #include "netdb/input.h"
+#include "netdb/node.h"
 #include "netdb/port.h"
 #include "netdb/simdb.h"
 #include "netdb/slice.h"
@@ -277,6 +279,75 @@ TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   r = Run("compile --help");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST MAP"), std::string::npos);
+}
+
+// A 4-bit counter (a flip-flop and an adder) addresses a ROM whose contents
+// come from an Intel HEX file in the hex-file directory.
+TEST_F(TamsilHostTest, CounterAddressesARomInitialisedFromAHexFile) {
+  NDB::SimDB db;
+  auto wire = [](NDB::Node* node, const char* name, int width) {
+    NDB::Port* port = node->NewPort(name, NDB::Port::kInput);
+    port->Width() = width;
+    return port->AsInput();
+  };
+  auto output = [](NDB::Node* node, const char* name, int width) {
+    NDB::Port* port = node->NewPort(name, NDB::Port::kOutput);
+    port->Width() = width;
+    return port;
+  };
+  NDB::Node* count = db.NewNode("count");
+  count->OperatorCode().Set(1);
+  count->SetParameter("array_width", 4);
+  NDB::Node* add = db.NewNode("next");
+  add->OperatorCode().Set(4);
+  add->SetParameter("width_a", 4);
+  add->SetParameter("width_b", 1);
+  add->SetParameter("width_o", 4);
+  NDB::Node* rom = db.NewNode("rom");
+  rom->OperatorCode().Set(100);
+  rom->SetParameter("operation_mode", NDB::ParamValue("ROM"));
+  rom->SetParameter("init_file", NDB::ParamValue("table.hex"));
+  rom->SetParameter("width_a", 8);
+  rom->SetParameter("widthad_a", 4);
+  rom->SetParameter("numwords_a", 16);
+  NDB::Port* counted = output(count, "dataout", 4);
+  NDB::Port* sum = output(add, "dataout", 4);
+  NDB::Port* q = output(rom, "q_a", 8);
+  wire(count, "datain", 4)->NewSlice(0, 4, sum, 0);
+  wire(add, "dataa", 4)->NewSlice(0, 4, counted, 0);
+  wire(add, "datab", 1)->NewSlice(0, 1, db.GetTop()->GetPort("(one)"), 0);
+  wire(rom, "address_a", 4)->NewSlice(0, 4, counted, 0);
+  NDB::Input* addressOut = db.NewDesignOutput("address")->AsInput();
+  addressOut->Width() = 4;
+  addressOut->NewSlice(0, 4, counted, 0);
+  NDB::Input* dataOut = db.NewDesignOutput("data")->AsInput();
+  dataOut->Width() = 8;
+  dataOut->NewSlice(0, 8, q, 0);
+  const std::string design = dir_ + "/counter";
+  ASSERT_FALSE(db.Save(design + ".simdb"));
+
+  // Word k holds 0x10 * k + 1; the design directory holds no copy.
+  const std::string hexDir = dir_ + "/hex";
+  ASSERT_EQ(::mkdir(hexDir.c_str(), 0700), 0);
+  std::ofstream(hexDir + "/table.hex") << ":08000000011121314151617130\n"
+                                          ":080008008191A1B1C1D1E1F128\n"
+                                          ":00000001FF\n";
+  const RunResult r = Run("run " + design + " --hex-dir " + hexDir + " --cycles 5 --outputs address,data");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The ROM's q is one cycle behind its address (the counter starts at 0).
+  EXPECT_EQ(r.out,
+            "cycle,address,data\n"
+            "1,0,1\n"
+            "2,1,1\n"
+            "3,2,17\n"
+            "4,3,33\n"
+            "5,4,49\n");
+  EXPECT_EQ(r.err, "");
+
+  // Without the directory the ROM file is not found: set-up fails.
+  const RunResult missing = Run("run " + design + " --cycles 1");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("Could not find ROM initialization file 'table.hex'."), std::string::npos) << missing.err;
 }
 
 } // namespace

@@ -83,6 +83,10 @@ TEST(OperatorCodeRows, ChooseClassByCodeAndParameter) {
       {"lpm compare", 103, {}, "LPM COMP"},
       {"lpm compare pipeline 0", 103, {{"lpm_pipeline", 0}}, "LPM COMP"},
       {"abs", 111, {}, "ABSOLUTE"},
+      {"sync ram", 100, {}, "SYNC RAM"},
+      {"dual-port ram", 108, {}, "DUAL RAM"},
+      {"single-clock fifo", 113, {}, "SC FIFO "},
+      {"dual-clock fifo", 114, {}, "DC FIFO "},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +111,7 @@ TEST(OperatorCodeRows, PipelinedCompareChosenByDepth) {
 
 // The model-backed codes stay unrecognised until their cells exist.
 TEST(OperatorCodeRows, ModelBackedCodesStayUnrecognised) {
-  for (const int code : {100, 101, 102, 104, 106, 107, 108, 109, 113, 114}) {
+  for (const int code : {101, 102, 104, 106, 107, 109}) {
     Design design;
     design.Cell("cell", code);
     EXPECT_TRUE(design.Build()) << code;

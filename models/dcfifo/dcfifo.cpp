@@ -1,0 +1,146 @@
+// zmod_dcfifo: the dual-clock FIFO. The write side sees its own writes at
+// once; the read side sees a word one read-side edge after it was written.
+// Both clocks pulse together here, so each edge first makes the last edge's
+// writes visible, then reads, then writes. Words are never lost or duplicated.
+#include "kit/model_kit.h"
+#include "kit/value_helpers.h"
+#include "memory/fifo_words.h"
+
+namespace {
+
+using ModelKit::AllUndefined;
+using ModelKit::Port;
+using MemoryModel::CountValue;
+
+class DcFifoCell : public ModelKit::Cell {
+protected:
+  void Build() override;
+  void Step() override;
+
+private:
+  void Edge();
+  void Empty();
+  void ShowOutputs();
+  bool Rose() const { return Rising(*rdclk_) || Rising(*wrclk_); }
+
+  Port* rdclk_ = nullptr;
+  Port* wrclk_ = nullptr;
+  Port* data_ = nullptr;
+  Port* aclr_ = nullptr;
+  Port* rdreq_ = nullptr;
+  Port* wrreq_ = nullptr;
+  Port* outputs_[7] = {};
+  Port* rdfull_ = nullptr;
+  Port* wrfull_ = nullptr;
+  Port* rdempty_ = nullptr;
+  Port* wrempty_ = nullptr;
+  Port* rdusedw_ = nullptr;
+  Port* wrusedw_ = nullptr;
+  Port* q_ = nullptr;
+  int width_ = 1;
+  int64_t capacity_ = 0;
+  bool usable_ = false;
+  bool unknown_ = false;
+  bool showAhead_ = false;
+  bool underflowChecking_ = true;
+  bool overflowChecking_ = true;
+  MemoryModel::FifoWords words_;
+  int64_t visible_ = 0;  // the oldest words the read side can see
+  NUVO_UINTEGER read_;
+};
+
+void DcFifoCell::Build() {
+  rdclk_ = &Clock("rdclk");
+  wrclk_ = &Clock("wrclk");
+  q_ = &Output("q", params_.Integer("lpm_width", 1));
+  width_ = q_->width;
+  data_ = &Input("data", width_);
+  aclr_ = &Input("aclr");
+  rdreq_ = &Input("rdreq");
+  wrreq_ = &Input("wrreq");
+  const int widthu = params_.Integer("lpm_widthu", 1);
+  rdfull_ = &Output("rdfull");
+  wrfull_ = &Output("wrfull");
+  rdempty_ = &Output("rdempty");
+  wrempty_ = &Output("wrempty");
+  rdusedw_ = &Output("rdusedw", widthu);
+  wrusedw_ = &Output("wrusedw", widthu);
+  Port* all[7] = {rdfull_, wrfull_, rdempty_, wrempty_, rdusedw_, wrusedw_, q_};
+  for (int i = 0; i < 7; ++i)
+    outputs_[i] = all[i];
+  capacity_ = params_.Integer("lpm_numwords", 2);
+  showAhead_ = params_.TextIs("lpm_showahead", "ON");
+  underflowChecking_ = !params_.TextIs("underflow_checking", "OFF");
+  overflowChecking_ = !params_.TextIs("overflow_checking", "OFF");
+  read_ = NUVO_UINTEGER(0u, width_);
+  usable_ = MemoryModel::FifoSizeAllowed("zmod_dcfifo", capacity_, width_);
+}
+
+void DcFifoCell::Empty() {
+  words_.clear();
+  visible_ = 0;
+  unknown_ = false;
+  read_ = AllUndefined(width_);
+}
+
+void DcFifoCell::Edge() {
+  const int wrreq = ReadBit(*wrreq_, 0);
+  const int rdreq = ReadBit(*rdreq_, 1);
+  if (wrreq < 0 || rdreq < 0)
+    unknown_ = true;
+  if (unknown_)
+    return;
+  visible_ = static_cast<int64_t>(words_.size());
+  if (rdreq == 1 && visible_ > 0) {
+    read_ = words_.front();
+    words_.pop_front();
+    --visible_;
+  } else if (rdreq == 1 && !underflowChecking_) {
+    read_ = AllUndefined(width_);
+  }
+  if (wrreq == 1 && static_cast<int64_t>(words_.size()) < capacity_) {
+    NUVO_UINTEGER word = Read(*data_, 0);
+    word.resize(static_cast<unsigned>(width_));
+    words_.push_back(word);
+  } else if (wrreq == 1 && !overflowChecking_) {
+    unknown_ = true;
+  }
+}
+
+void DcFifoCell::ShowOutputs() {
+  if (unknown_) {
+    for (Port* port : outputs_)
+      port->value = AllUndefined(port->width);
+    return;
+  }
+  const int64_t written = static_cast<int64_t>(words_.size());
+  if (showAhead_ && visible_ > 0)
+    read_ = words_.front();
+  q_->value = read_;
+  wrusedw_->value = CountValue(written, wrusedw_->width);
+  wrfull_->value = written >= capacity_ ? 1u : 0u;
+  wrempty_->value = written == 0 ? 1u : 0u;
+  rdusedw_->value = CountValue(visible_, rdusedw_->width);
+  rdfull_->value = visible_ >= capacity_ ? 1u : 0u;
+  rdempty_->value = visible_ == 0 ? 1u : 0u;
+}
+
+void DcFifoCell::Step() {
+  if (!usable_) {
+    for (Port* port : outputs_)
+      port->value = AllUndefined(port->width);
+    return;
+  }
+  if (Rose())
+    Edge();
+  const int aclr = ReadBit(*aclr_, 0);
+  if (aclr == 1)
+    Empty();
+  else if (aclr < 0)
+    unknown_ = true;
+  ShowOutputs();
+}
+
+} // namespace
+
+ZMOD_KIT_ENTRY_POINTS(DcFifoCell)

@@ -1,0 +1,150 @@
+// zmod_lpm_ram_dp: the dual-port RAM, one write port and one read port. Writes
+// are registered at the edge (with wrclken) or, unregistered, happen at every
+// evaluation while wren is 1. The read address is registered by its control
+// parameter (with rdclken) and a registered output adds one stage.
+#include "kit/model_kit.h"
+#include "kit/value_helpers.h"
+#include "memory/bit_memory.h"
+#include "memory/memory_file.h"
+#include "memory/word_address.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ModelKit::AllUndefined;
+using ModelKit::Port;
+using MemoryModel::WordAddress;
+
+class RamDpCell : public ModelKit::Cell {
+protected:
+  void Build() override;
+  void Step() override;
+
+private:
+  bool Registered(const char* name) const { return !params_.TextIs(name, "UNREGISTERED", "REGISTERED"); }
+  void WriteWord(int level);
+  NUVO_UINTEGER ReadWord(int64_t address) const;
+
+  Port* rdclock_ = nullptr;
+  Port* wrclock_ = nullptr;
+  Port* data_ = nullptr;
+  Port* rdaddress_ = nullptr;
+  Port* wraddress_ = nullptr;
+  Port* rdclken_ = nullptr;
+  Port* wrclken_ = nullptr;
+  Port* rden_ = nullptr;
+  Port* wren_ = nullptr;
+  Port* q_ = nullptr;
+  int width_ = 1;
+  int64_t words_ = 0;
+  bool built_ = false;
+  bool writesRegistered_ = true;
+  bool addressRegistered_ = true;
+  bool outputRegistered_ = true;
+  bool rdenUsed_ = true;
+  int64_t readAddress_ = 0;  // the read address register; -1 undefined
+  NUVO_UINTEGER output_;     // the output register, or the held unregistered read
+  MemoryModel::BitMemory memory_;
+};
+
+void RamDpCell::Build() {
+  rdclock_ = &Clock("rdclock");
+  wrclock_ = &Clock("wrclock");
+  q_ = &Output("q", params_.Integer("lpm_width", 1));
+  width_ = q_->width;
+  data_ = &Input("data", width_);
+  rdaddress_ = &Input("rdaddress", params_.Integer("lpm_widthad", 1));
+  wraddress_ = &Input("wraddress", params_.Integer("lpm_widthad", 1));
+  rdclken_ = &Input("rdclken");
+  wrclken_ = &Input("wrclken");
+  rden_ = &Input("rden");
+  wren_ = &Input("wren");
+  output_ = NUVO_UINTEGER(0u, width_);
+  writesRegistered_ = Registered("lpm_indata") && Registered("lpm_wraddress_control");
+  addressRegistered_ = Registered("lpm_rdaddress_control");
+  outputRegistered_ = Registered("lpm_outdata");
+  rdenUsed_ = params_.TextIs("rden_used", "TRUE", "TRUE");
+
+  words_ = params_.Integer("lpm_numwords", 0);
+  if (words_ <= 0)
+    words_ = rdaddress_->width < 40 ? int64_t(1) << rdaddress_->width : 0;
+  const int64_t bits = words_ * width_;
+  if (bits < 1 || bits > MemoryModel::kMaxMemoryBits) {
+    std::printf("zmod_lpm_ram_dp: a memory of %lld words of %d bits is beyond the model's limit of %lld bits; "
+                "its output stays undefined\n",
+                static_cast<long long>(words_), width_, static_cast<long long>(MemoryModel::kMaxMemoryBits));
+    std::fflush(stdout);
+    return;
+  }
+  memory_ = MemoryModel::BitMemory(bits);
+  built_ = true;
+  const std::string file = params_.Text("lpm_file", "UNUSED");
+  if (!file.empty() && !ModelKit::EqualsIgnoringCase(file, "UNUSED"))
+    MemoryModel::LoadMemoryFile(file, width_, words_, "zmod_lpm_ram_dp", [&](int64_t word, const NUVO_UINTEGER& v) {
+      memory_.Write(word * width_, v, MemoryModel::AllOnes(width_));
+    });
+}
+
+NUVO_UINTEGER RamDpCell::ReadWord(int64_t address) const {
+  if (address < 0 || address >= words_)
+    return AllUndefined(width_);
+  return memory_.Read(address * width_, width_);
+}
+
+// A write under a wren level: 1 stores the data, undefined spoils the word;
+// undefined or out-of-range addresses write nothing.
+void RamDpCell::WriteWord(int level) {
+  if (level == 0)
+    return;
+  const int64_t address = WordAddress(Read(*wraddress_, 0), words_);
+  if (address < 0 || address >= words_)
+    return;
+  const NUVO_UINTEGER all = MemoryModel::AllOnes(width_);
+  if (level < 0) {
+    memory_.Spoil(address * width_, all);
+    return;
+  }
+  NUVO_UINTEGER data = Read(*data_, 0);
+  data.resize(static_cast<unsigned>(width_));
+  memory_.Write(address * width_, data, all);
+}
+
+void RamDpCell::Step() {
+  if (!built_) {
+    q_->value = AllUndefined(width_);
+    return;
+  }
+  const int wren = wren_->connected ? wren_->Level() : 0;
+  const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
+  if (Rising(*rdclock_) || Rising(*wrclock_)) {
+    const int rdclken = ReadBit(*rdclken_, 1);
+    const int readStage = rdclken == 1 ? readEnable : rdclken;  // 1 loads, 0 holds, -1 undefined
+    // The output register samples the array before this edge's write.
+    if (outputRegistered_ && readStage != 0)
+      output_ = readStage == 1 ? ReadWord(readAddress_) : AllUndefined(width_);
+    if (writesRegistered_) {
+      const int wrclken = ReadBit(*wrclken_, 1);
+      WriteWord(wrclken == 0 ? 0 : wrclken < 0 && wren != 0 ? -1 : wren);
+    }
+    if (addressRegistered_ && readStage != 0)
+      readAddress_ = readStage == 1 ? WordAddress(Read(*rdaddress_, 0), words_) : -1;
+  }
+  if (!writesRegistered_)
+    WriteWord(wren);
+  if (!addressRegistered_)
+    readAddress_ = WordAddress(Read(*rdaddress_, 0), words_);
+  if (outputRegistered_) {
+    q_->value = output_;
+    return;
+  }
+  // Unregistered: q follows the array while reading is enabled, else holds.
+  if (readEnable != 0)
+    output_ = readEnable == 1 ? ReadWord(readAddress_) : AllUndefined(width_);
+  q_->value = output_;
+}
+
+} // namespace
+
+ZMOD_KIT_ENTRY_POINTS(RamDpCell)

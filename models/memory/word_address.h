@@ -1,0 +1,23 @@
+// Word addresses of our memory models.
+#pragma once
+
+#include "kit/value_helpers.h"
+#include "support/nuvo_uinteger.h"
+
+#include <cstdint>
+
+namespace MemoryModel {
+
+// -1 for an undefined address; words (out of range) for one at or beyond the
+// memory's end, including any beyond 32 bits.
+inline int64_t WordAddress(const NUVO_UINTEGER& address, int64_t words) {
+  if (ModelKit::AnyUndefined(address))
+    return -1;
+  for (int i = 1; i < address.num_words(); ++i) {
+    if (address.word(i) != 0)
+      return words;
+  }
+  return address.word(0) < uint64_t(words) ? int64_t(address.word(0)) : words;
+}
+
+} // namespace MemoryModel

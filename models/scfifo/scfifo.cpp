@@ -1,0 +1,150 @@
+// zmod_scfifo: the single-clock FIFO. At an edge sclr empties it; otherwise a
+// read on rdreq when not empty and a write on wrreq when not full (or, when
+// allowed, while a read frees a place). Without show-ahead q is the word read
+// at the edge; with it q shows the head. aclr empties at once.
+#include "kit/model_kit.h"
+#include "kit/value_helpers.h"
+#include "memory/fifo_words.h"
+
+namespace {
+
+using ModelKit::AllUndefined;
+using ModelKit::Port;
+using MemoryModel::CountValue;
+
+class ScFifoCell : public ModelKit::Cell {
+protected:
+  void Build() override;
+  void Step() override;
+
+private:
+  void Edge();
+  void Empty();
+  void ShowOutputs();
+
+  Port* clock_ = nullptr;
+  Port* data_ = nullptr;
+  Port* wrreq_ = nullptr;
+  Port* rdreq_ = nullptr;
+  Port* aclr_ = nullptr;
+  Port* sclr_ = nullptr;
+  Port* q_ = nullptr;
+  Port* usedw_ = nullptr;
+  Port* full_ = nullptr;
+  Port* empty_ = nullptr;
+  Port* almostFull_ = nullptr;
+  Port* almostEmpty_ = nullptr;
+  int width_ = 1;
+  int64_t capacity_ = 0;
+  bool usable_ = false;
+  bool unknown_ = false;  // an undefined request at an edge: contents unknown until a clear
+  bool showAhead_ = false;
+  bool underflowChecking_ = true;
+  bool overflowChecking_ = true;
+  bool readWhileFull_ = false;
+  int64_t almostFullValue_ = 0;
+  int64_t almostEmptyValue_ = 0;
+  MemoryModel::FifoWords words_;
+  NUVO_UINTEGER read_;  // the word q shows without show-ahead
+};
+
+void ScFifoCell::Build() {
+  clock_ = &Clock("clock");
+  q_ = &Output("q", params_.Integer("lpm_width", 1));
+  width_ = q_->width;
+  data_ = &Input("data", width_);
+  wrreq_ = &Input("wrreq");
+  rdreq_ = &Input("rdreq");
+  aclr_ = &Input("aclr");
+  sclr_ = &Input("sclr");
+  usedw_ = &Output("usedw", params_.Integer("lpm_widthu", 1));
+  full_ = &Output("full");
+  empty_ = &Output("empty");
+  almostFull_ = &Output("almost_full");
+  almostEmpty_ = &Output("almost_empty");
+  capacity_ = params_.Integer("lpm_numwords", 2);
+  showAhead_ = params_.TextIs("lpm_showahead", "ON");
+  underflowChecking_ = !params_.TextIs("underflow_checking", "OFF");
+  overflowChecking_ = !params_.TextIs("overflow_checking", "OFF");
+  readWhileFull_ = params_.TextIs("allow_rwcycle_when_full", "ON");
+  almostFullValue_ = params_.Integer("almost_full_value", 0);
+  almostEmptyValue_ = params_.Integer("almost_empty_value", 0);
+  read_ = NUVO_UINTEGER(0u, width_);
+  usable_ = MemoryModel::FifoSizeAllowed("zmod_scfifo", capacity_, width_);
+}
+
+void ScFifoCell::Empty() {
+  words_.clear();
+  unknown_ = false;
+  read_ = AllUndefined(width_);  // nothing has been read since the clear
+}
+
+void ScFifoCell::Edge() {
+  const int sclr = ReadBit(*sclr_, 0);
+  const int wrreq = ReadBit(*wrreq_, 0);
+  const int rdreq = ReadBit(*rdreq_, 1);
+  if (sclr == 1) {
+    Empty();
+    return;
+  }
+  if (sclr < 0 || wrreq < 0 || rdreq < 0) {
+    unknown_ = true;
+    return;
+  }
+  if (unknown_)
+    return;
+  const int64_t count = static_cast<int64_t>(words_.size());
+  const bool reading = rdreq == 1 && count > 0;
+  if (rdreq == 1 && count == 0 && !underflowChecking_)
+    read_ = AllUndefined(width_);  // reading an empty FIFO unchecked
+  const bool roomLeft = count < capacity_ || (readWhileFull_ && reading);
+  const bool writing = wrreq == 1 && roomLeft;
+  if (wrreq == 1 && !roomLeft && !overflowChecking_)
+    unknown_ = true;  // an unchecked overflow corrupts the FIFO
+  if (reading) {
+    read_ = words_.front();
+    words_.pop_front();
+  }
+  if (writing) {
+    NUVO_UINTEGER word = Read(*data_, 0);
+    word.resize(static_cast<unsigned>(width_));
+    words_.push_back(word);
+  }
+}
+
+void ScFifoCell::ShowOutputs() {
+  if (unknown_) {
+    for (Port* port : {q_, usedw_, full_, empty_, almostFull_, almostEmpty_})
+      port->value = AllUndefined(port->width);
+    return;
+  }
+  const int64_t count = static_cast<int64_t>(words_.size());
+  if (showAhead_ && count > 0)
+    read_ = words_.front();
+  q_->value = read_;
+  usedw_->value = CountValue(count, usedw_->width);
+  full_->value = count >= capacity_ ? 1u : 0u;
+  empty_->value = count == 0 ? 1u : 0u;
+  almostFull_->value = count >= almostFullValue_ ? 1u : 0u;
+  almostEmpty_->value = count < almostEmptyValue_ ? 1u : 0u;
+}
+
+void ScFifoCell::Step() {
+  if (!usable_) {
+    for (Port* port : {q_, usedw_, full_, empty_, almostFull_, almostEmpty_})
+      port->value = AllUndefined(port->width);
+    return;
+  }
+  if (Rising(*clock_))
+    Edge();
+  const int aclr = ReadBit(*aclr_, 0);
+  if (aclr == 1)
+    Empty();
+  else if (aclr < 0)
+    unknown_ = true;
+  ShowOutputs();
+}
+
+} // namespace
+
+ZMOD_KIT_ENTRY_POINTS(ScFifoCell)
