@@ -116,6 +116,9 @@ const std::map<int, std::vector<std::string>> kTestedByTable = {
     {14, {"signed"}},      {103, {"lpm_pipeline"}},       {112, {"lpm_pipeline"}},
 };
 
+// Codes from 100 up whose cells the simulator evaluates itself.
+const std::set<int> kBuiltInAbove100 = {103, 105, 111, 112};
+
 // Makes the cell as the table would and returns the parameter names its class
 // asked for; the node is left in the manager for port lookups.
 std::set<std::string> MakeCell(const CellEntry& entry, const Sim::OperatorCodeRow& row, int testedValue,
@@ -136,8 +139,9 @@ std::set<std::string> MakeCell(const CellEntry& entry, const Sim::OperatorCodeRo
 
 // Each cell the simulator can make declares every port the file names, and the
 // file lists exactly the parameters its classes read or the table tests (every
-// class of a code is made once). Cells whose class is not built, or whose model
-// library is not installed, declare nothing and are left out.
+// class of a code is made once). Cells whose class is not built are left out,
+// and so are the ports (and parameters read after the load) of model-backed
+// cells whose model library is not installed.
 TEST(CellMapTest, PortAndParameterNamesAreTheCellsOwn) {
   ClearQueuedMessages();
   int checked = 0;
@@ -154,14 +158,19 @@ TEST(CellMapTest, PortAndParameterNamesAreTheCellsOwn) {
       ASSERT_NE(node, nullptr) << entry.name;
       read.insert(asked.begin(), asked.end());
       TakeMessages();
+      size_t listed = 0;
       for (const auto& ports : {entry.inputs, entry.outputs}) {
-        for (const auto& port : ports)
+        for (const auto& port : ports) {
           node->FindPort(port.second);
+          ++listed;
+        }
       }
-      hasPorts = hasPorts && TakeMessages().empty();
-      if (!asked.empty() || entry.params.empty()) {
-        EXPECT_TRUE(hasPorts) << entry.name << " (" << testedValue << ") lacks a port the file names";
-      }
+      const size_t missing = TakeMessages().size();
+      // A model-backed cell whose model library is not installed declares no port at all.
+      if (missing == listed && entry.code >= 100 && !kBuiltInAbove100.count(entry.code))
+        continue;
+      hasPorts = hasPorts && missing == 0;
+      EXPECT_TRUE(hasPorts) << entry.name << " (" << testedValue << ") lacks a port the file names";
     }
     if (read.empty() && !entry.params.empty())
       continue;  // a model library that is not installed
