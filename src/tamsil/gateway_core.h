@@ -11,6 +11,7 @@
 #include <vector>
 
 class NUVO_UINTEGER;
+class VoParser;
 
 namespace NDB {
 class SimDB;
@@ -62,6 +63,11 @@ public:
   double ReadOutput(int index);
   NUVO_UINTEGER ReadWideOutput(int index);
   bool Run(int cycles);
+
+  // Compiles the netlist with its mapping file into the model file
+  // netlistPath + ".simdb", printing the queued messages after each step. *ok:
+  // the model file was written. The parser answers queries about the design.
+  std::unique_ptr<VoParser> CompileNetlist(const std::string& netlistPath, const std::string& mapPath, bool* ok);
 
   // Trace settings of the current simulation: "#start" and "#end" set the trace
   // window, any other text not starting with '#' names a node to trace. Without

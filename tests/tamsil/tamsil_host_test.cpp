@@ -192,7 +192,7 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
 // while the enable sampled at the last clock was off, and the clear acts in
 // its own cycle. Inputs written for a cycle reach the register at the next.
 TEST_F(TamsilHostTest, BundledExampleStepsItsRegister) {
-  const RunResult r = Run("run " + std::string(TAMSIL_TEST_ROOT) + "/examples/example --outputs q,onehot,parity "
+  const RunResult r = Run("run " + std::string(TAMSIL_TEST_ROOT) + "/examples/example.vo --outputs q,onehot,parity "
                           "--stimulus " + std::string(TAMSIL_SOURCE_ROOT) + "/examples/example.csv --feedthrough");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -223,6 +223,62 @@ TEST_F(TamsilHostTest, HelpDescribesEveryOption) {
   for (const char* option :
        {"--inputs", "--outputs", "--stimulus", "--cycles", "--format", "--feedthrough", "--hex-dir", "--help"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+// A netlist against the installed mapping file, compiled and then run.
+TEST_F(TamsilHostTest, CompileThenRunANetlist) {
+  const std::string netlist = dir_ + "/parity.vo";
+  std::ofstream(netlist) << "module parity (a, p);\n  input [3:0] a;\n  output p;\n  wire w;\n"
+                            "  xor_reduce x (.datain(a), .dataout(w));\n  defparam x.width_datain = 4;\n"
+                            "  assign p = w;\nendmodule\n";
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  RunResult r = Run("compile " + netlist + " " + map);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, netlist + ".simdb\n");
+  EXPECT_EQ(r.err, "");
+  r = Run("run " + netlist + " --stimulus " + WriteStimulus("a\n7\n3\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cycle,p\n1,1\n2,0\n");
+}
+
+TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  const std::string broken = dir_ + "/broken.vo";
+  std::ofstream(broken) << "module broken (\n";
+  RunResult r = Run("compile " + broken + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("Trellion Fatal Error: broken: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("no model file written"), std::string::npos) << r.err;
+
+  r = Run("compile " + broken + " " + dir_ + "/nomap.xml");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Trellion Error: broken: Unable to open "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Trellion Fatal Error: broken: Unable to load XML map file"), std::string::npos) << r.err;
+
+  // A mapping file, or a link to the netlist, where the model file would go.
+  const std::string netlist = dir_ + "/n.vo";
+  std::ofstream(netlist) << "module n (a, y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n";
+  const std::string mapCopy = netlist + ".simdb";
+  std::ofstream(mapCopy) << "<Module VName=\"x\" Id=\"1\">\n</Module>\n";
+  r = Run("compile " + netlist + " " + mapCopy);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("would overwrite"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(mapCopy), "<Module VName=\"x\" Id=\"1\">\n</Module>\n");
+  std::remove(mapCopy.c_str());
+  ASSERT_EQ(symlink(netlist.c_str(), mapCopy.c_str()), 0);
+  r = Run("compile " + netlist + " " + map);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(ReadFile(netlist).rfind("module n", 0), 0u);
+
+  for (const char* arguments : {"compile", "compile a.vo", "compile a.vo b c"}) {
+    r = Run(arguments);
+    EXPECT_EQ(r.status, 2) << arguments;
+    EXPECT_NE(r.err.find("compile takes a netlist and a mapping file"), std::string::npos) << arguments;
+  }
+  r = Run("compile --help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST MAP"), std::string::npos);
 }
 
 // A 4-bit counter (a flip-flop and an adder) addresses a ROM whose contents

@@ -1,5 +1,10 @@
 #include "host/compile_command.h"
 
+#include "frontend/netlist_compile.h"
+#include "netdb/simdb.h"
+#include "support/console.h"
+#include "support/console_message.h"
+#include "support/message_queue.h"
 #include "support/model_path.h"
 #include "support/same_file.h"
 
@@ -14,6 +19,16 @@ constexpr int kUsage = 2;
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "tamsil: %s\n", message.c_str());
   return status;
+}
+
+void WriteToStderr(const std::string& text) { std::fputs(text.c_str(), stderr); }
+
+// Prints the queued messages as the library's console report does.
+void ReportTo(const std::string& topLevelName) {
+  int level = MessageLevel::Info;
+  std::string text;
+  while (PopQueuedMessage(&level, &text, MessageLevel::Info))
+    WriteToStderr(ConsoleMessageText(level, topLevelName, text));
 }
 
 } // namespace
@@ -41,5 +56,16 @@ int CompileCommand(const std::vector<std::string>& args) {
   const std::string model = ModelFileOf(netlist);
   if (IsSameFile(model, netlist) || IsSameFile(model, map))
     return Fail(kUsage, "the model file '" + model + "' would overwrite its own netlist or mapping file");
-  return Fail(kNotWritten, "the netlist compiler is not built yet");
+
+  // Whatever the compiler prints on its own goes with the messages.
+  SetConsoleSink(WriteToStderr);
+  const std::string topLevelName = SplitModelPathParts(netlist).topLevelName;
+  NDB::SimDB db;
+  bool written = false;
+  CompileNetlistFile(netlist, map, &db, [&topLevelName] { ReportTo(topLevelName); }, &written);
+  std::fflush(stderr);
+  if (!written)
+    return Fail(kNotWritten, "no model file written for '" + netlist + "'");
+  std::printf("%s\n", model.c_str());
+  return kWritten;
 }
