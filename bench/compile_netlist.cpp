@@ -63,7 +63,8 @@ void BM_CompileNetlist(benchmark::State& state) {
   bool ok = false;
   for (auto _ : state) {
     NDB::SimDB db;
-    CompileNetlistFile(netlist, TAMSIL_CELL_MAP, &db, [] { ClearQueuedMessages(); }, &ok);
+    CompileNetlistFile(
+        netlist, TAMSIL_CELL_MAP, &db, [] { ClearQueuedMessages(); }, &ok);
   }
   if (!ok)
     state.SkipWithError("the netlist did not compile");

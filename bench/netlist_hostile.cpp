@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "frontend/frontend_test_util.h"
-#include "frontend/test_map.h"
 #include "frontend/grammar_errors.h"
 #include "frontend/grammar_parser.h"
+#include "frontend/test_map.h"
 #include "frontend/tokenizer.h"
 #include "netdb/simdb.h"
 #include "support/message_queue.h"

@@ -28,8 +28,8 @@ namespace {
 struct Family {
   const char* name;
   int code;
-  std::vector<const char*> widthParams;            // each set to the data width
-  std::vector<std::pair<const char*, int>> fixed;  // other parameters
+  std::vector<const char*> widthParams;           // each set to the data width
+  std::vector<std::pair<const char*, int>> fixed; // other parameters
   std::vector<std::pair<const char*, uint32_t>> controls;
   bool clocked = false;
 };
@@ -60,8 +60,12 @@ const Family kFamilies[] = {
     {"shr_arith", 16, {"width"}, {{"fill", 2}}, {{"amount", 3}}},
     {"rol", 17, {"width"}, {}, {{"amount", 3}}},
     {"lpm_mux", 112, {"lpm_width"}, {{"lpm_size", 4}, {"lpm_widths", 2}}, {{"sel", 2}}},
-    {"lpm_mux_piped", 112, {"lpm_width"}, {{"lpm_size", 4}, {"lpm_widths", 2}, {"lpm_pipeline", 2}},
-     {{"sel", 2}, {"aclr", 0}, {"clken", 1}}, true},
+    {"lpm_mux_piped",
+     112,
+     {"lpm_width"},
+     {{"lpm_size", 4}, {"lpm_widths", 2}, {"lpm_pipeline", 2}},
+     {{"sel", 2}, {"aclr", 0}, {"clken", 1}},
+     true},
     {"shift_taps", 105, {"width"}, {{"number_of_taps", 4}, {"tap_distance", 3}}, {{"aclr", 0}, {"clken", 1}}, true},
 };
 
@@ -80,8 +84,8 @@ public:
     const Sim::OperatorCodeRow* row = Sim::FindOperatorCode(family.code);
     if (row == nullptr)
       return;
-    const Sim::NodeRequest request{&manager_, dbNode->GetName(),
-                                   NDB::ParamQuery(dbNode, &NDB::Node::GetParameterValue), *dbNode};
+    const Sim::NodeRequest request{&manager_, dbNode->GetName(), NDB::ParamQuery(dbNode, &NDB::Node::GetParameterValue),
+                                   *dbNode};
     node_ = row->make(request);
     if (node_ != nullptr)
       DriveInputs(family);

@@ -40,9 +40,15 @@ void Binary(benchmark::State& state, Op op) {
   }
 }
 
-void BM_Add(benchmark::State& state) { Binary(state, [](const auto& a, const auto& b) { return a + b; }); }
-void BM_And(benchmark::State& state) { Binary(state, [](const auto& a, const auto& b) { return a & b; }); }
-void BM_Equal(benchmark::State& state) { Binary(state, [](const auto& a, const auto& b) { return a == b; }); }
+void BM_Add(benchmark::State& state) {
+  Binary(state, [](const auto& a, const auto& b) { return a + b; });
+}
+void BM_And(benchmark::State& state) {
+  Binary(state, [](const auto& a, const auto& b) { return a & b; });
+}
+void BM_Equal(benchmark::State& state) {
+  Binary(state, [](const auto& a, const auto& b) { return a == b; });
+}
 void BM_ShiftLeft(benchmark::State& state) {
   Binary(state, [](const auto& a, const auto&) { return a << 3; });
 }

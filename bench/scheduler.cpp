@@ -1,13 +1,13 @@
 // Propagation and set-up cost of the scheduler on synthetic graphs of narrow
 // nodes: a chain made in topological order, the same chain made in
 // reverse order, and a random acyclic graph with fan-in 2 made in shuffled order.
+#include "sim/scheduler.h"
 #include "sim/manager.h"
 #include "sim/mgr_new_node.h"
 #include "sim/node_concurrent.h"
 #include "sim/node_perimeter_in.h"
 #include "sim/node_perimeter_out.h"
 #include "sim/port_base.h"
-#include "sim/scheduler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,6 @@
 #include <vector>
 
 namespace {
-
 
 struct InputCount {
   int inputs = 1;
@@ -132,7 +131,8 @@ void BM_Propagate(benchmark::State& state, Shape shape) {
     evaluations += scheduler->LastEvaluations();
   }
   const double changed = static_cast<double>(BenchGate::changes - changesBefore);
-  state.counters["evals_per_wave"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+  state.counters["evals_per_wave"] =
+      benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
   state.counters["evals_per_changed_node"] = changed > 0 ? static_cast<double>(evaluations) / changed : 0;
   state.counters["time_per_eval"] =
       benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -159,8 +159,21 @@ void BM_Initialise(benchmark::State& state, Shape shape) {
 // 100,000 nodes as the goals are stated; 1,000 nodes for the cost once the
 // graph fits in the cache.
 BENCHMARK_CAPTURE(BM_Propagate, chain, Shape::Chain)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Propagate, reverse_chain, Shape::ReverseChain)->Arg(100000)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Propagate, random_dag, Shape::RandomDag)->Arg(100000)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Propagate, reverse_chain, Shape::ReverseChain)
+    ->Arg(100000)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Propagate, random_dag, Shape::RandomDag)
+    ->Arg(100000)
+    ->Arg(10000)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Initialise, chain, Shape::Chain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Initialise, reverse_chain, Shape::ReverseChain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Initialise, random_dag, Shape::RandomDag)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Initialise, reverse_chain, Shape::ReverseChain)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Initialise, random_dag, Shape::RandomDag)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

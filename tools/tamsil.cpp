@@ -23,62 +23,61 @@ namespace {
 
 // Exit statuses.
 constexpr int kOk = 0;
-constexpr int kLibraryFailed = 1;  // set-up failed, or the library printed an error
-constexpr int kUsage = 2;          // bad command line or stimulus
+constexpr int kLibraryFailed = 1; // set-up failed, or the library printed an error
+constexpr int kUsage = 2;         // bad command line or stimulus
 
 // Widest output the host reads whole; wider ones are read in their low bits.
 constexpr int kMaxReadWidth = 1 << 20;
 // Outputs up to this width always fit a double exactly.
 constexpr int kExactBits = 53;
 
-const char kUsageText[] =
-    "Usage: tamsil run MODEL [options]\n"
-    "       tamsil compile NETLIST MAP\n"
-    "       tamsil --help\n"
-    "\n"
-    "Simulates the model file MODEL.simdb (MODEL may be given with or without the\n"
-    "\".simdb\" suffix) and prints the design outputs as CSV on standard output: a\n"
-    "header \"cycle,<output names>\", then one row per step. The library's console\n"
-    "messages go to standard error.\n"
-    "\n"
-    "`tamsil compile NETLIST MAP` writes the model file NETLIST.simdb from a netlist\n"
-    "and its mapping file (see tamsil compile --help); `tamsil run NETLIST` then\n"
-    "simulates it.\n"
-    "\n"
-    "Options of run:\n"
-    "  --inputs a,b        the design inputs to drive, in this order (default: every\n"
-    "                      design input of the model, in name order)\n"
-    "  --outputs y,z       the design outputs to print, in this order (default: every\n"
-    "                      design output of the model, in name order)\n"
-    "  --stimulus FILE     a CSV file: a header row of input names, then one row of\n"
-    "                      values per step; after each row one cycle runs. A value is\n"
-    "                      a decimal integer of any size, optionally signed (taken\n"
-    "                      exactly; a negative one as two's complement at the input's\n"
-    "                      width), a decimal fraction (fixed-point inputs only, see\n"
-    "                      --format), or 0x-hex of any width (written bit for bit).\n"
-    "                      A value wider than its input keeps its low bits. An empty\n"
-    "                      or missing cell keeps the input's value.\n"
-    "  --cycles N          the number of cycles to run. Without a stimulus the inputs\n"
-    "                      keep their values (default 1); with one, rows beyond N are\n"
-    "                      not used and the last row is held after the others run out\n"
-    "                      (default: one cycle per row). N = 0 settles the design once\n"
-    "                      without a clock and prints one row, cycle 0.\n"
-    "  --format SPEC       how numbers are converted, per port position: \"off\", or\n"
-    "                      INPUTS:OUTPUTS, each a comma-separated list of ports written\n"
-    "                      as a type letter, a width and optionally '.' and fraction\n"
-    "                      bits, e.g. f8.3,u4:s8,f4.4. Types: f signed fixed point (an\n"
-    "                      input is scaled by 2^fraction; an output is read as a signed\n"
-    "                      number of width + fraction bits, divided by 2^fraction),\n"
-    "                      u or b unchanged, any other letter a signed integer of the\n"
-    "                      width (outputs). Without it, numbers pass unchanged.\n"
-    "  --feedthrough       also report, on standard error, which inputs reach an\n"
-    "                      output without passing a register\n"
-    "  --hex-dir DIR       the directory of memory initialisation files\n"
-    "  --help              this text\n"
-    "\n"
-    "A value that a double cannot hold exactly is printed as 0x-hex. The exit status\n"
-    "is 0 on success, 1 when set-up failed or the library printed an Error, Fatal\n"
-    "Error or Internal Error, and 2 for a bad command line or stimulus file.\n";
+const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
+                          "       tamsil compile NETLIST MAP\n"
+                          "       tamsil --help\n"
+                          "\n"
+                          "Simulates the model file MODEL.simdb (MODEL may be given with or without the\n"
+                          "\".simdb\" suffix) and prints the design outputs as CSV on standard output: a\n"
+                          "header \"cycle,<output names>\", then one row per step. The library's console\n"
+                          "messages go to standard error.\n"
+                          "\n"
+                          "`tamsil compile NETLIST MAP` writes the model file NETLIST.simdb from a netlist\n"
+                          "and its mapping file (see tamsil compile --help); `tamsil run NETLIST` then\n"
+                          "simulates it.\n"
+                          "\n"
+                          "Options of run:\n"
+                          "  --inputs a,b        the design inputs to drive, in this order (default: every\n"
+                          "                      design input of the model, in name order)\n"
+                          "  --outputs y,z       the design outputs to print, in this order (default: every\n"
+                          "                      design output of the model, in name order)\n"
+                          "  --stimulus FILE     a CSV file: a header row of input names, then one row of\n"
+                          "                      values per step; after each row one cycle runs. A value is\n"
+                          "                      a decimal integer of any size, optionally signed (taken\n"
+                          "                      exactly; a negative one as two's complement at the input's\n"
+                          "                      width), a decimal fraction (fixed-point inputs only, see\n"
+                          "                      --format), or 0x-hex of any width (written bit for bit).\n"
+                          "                      A value wider than its input keeps its low bits. An empty\n"
+                          "                      or missing cell keeps the input's value.\n"
+                          "  --cycles N          the number of cycles to run. Without a stimulus the inputs\n"
+                          "                      keep their values (default 1); with one, rows beyond N are\n"
+                          "                      not used and the last row is held after the others run out\n"
+                          "                      (default: one cycle per row). N = 0 settles the design once\n"
+                          "                      without a clock and prints one row, cycle 0.\n"
+                          "  --format SPEC       how numbers are converted, per port position: \"off\", or\n"
+                          "                      INPUTS:OUTPUTS, each a comma-separated list of ports written\n"
+                          "                      as a type letter, a width and optionally '.' and fraction\n"
+                          "                      bits, e.g. f8.3,u4:s8,f4.4. Types: f signed fixed point (an\n"
+                          "                      input is scaled by 2^fraction; an output is read as a signed\n"
+                          "                      number of width + fraction bits, divided by 2^fraction),\n"
+                          "                      u or b unchanged, any other letter a signed integer of the\n"
+                          "                      width (outputs). Without it, numbers pass unchanged.\n"
+                          "  --feedthrough       also report, on standard error, which inputs reach an\n"
+                          "                      output without passing a register\n"
+                          "  --hex-dir DIR       the directory of memory initialisation files\n"
+                          "  --help              this text\n"
+                          "\n"
+                          "A value that a double cannot hold exactly is printed as 0x-hex. The exit status\n"
+                          "is 0 on success, 1 when set-up failed or the library printed an Error, Fatal\n"
+                          "Error or Internal Error, and 2 for a bad command line or stimulus file.\n";
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "tamsil: %s\n", message.c_str());
@@ -104,10 +103,10 @@ std::string FormatNumber(double value) {
 
 // The stimulus, checked against the input names and parsed before anything runs.
 struct Steps {
-  std::vector<int> positions;                    // input position per column
-  std::vector<int> widths;                       // the input's width per column, 0 when unknown
-  std::vector<int> fractionBits;                 // a fixed-point input's scale per column
-  std::vector<std::vector<StimulusValue>> rows;  // parsed cells
+  std::vector<int> positions;                   // input position per column
+  std::vector<int> widths;                      // the input's width per column, 0 when unknown
+  std::vector<int> fractionBits;                // a fixed-point input's scale per column
+  std::vector<std::vector<StimulusValue>> rows; // parsed cells
 };
 
 bool IsFixedPoint(const RunOptions& options, int position) {
@@ -183,24 +182,18 @@ void CreateFormatter(ExportTamsilC_Gateway& gateway, const RunOptions& options) 
     return;
   }
   gateway.Exportcreate_port_formatter(
-      TypesOf(options.inputFormats), TypesOf(options.outputFormats),
-      ListOf(options.inputFormats, &PortFormat::width), ListOf(options.inputFormats, &PortFormat::fractionBits),
-      ListOf(options.outputFormats, &PortFormat::width), ListOf(options.outputFormats, &PortFormat::fractionBits),
-      0, 0);
+      TypesOf(options.inputFormats), TypesOf(options.outputFormats), ListOf(options.inputFormats, &PortFormat::width),
+      ListOf(options.inputFormats, &PortFormat::fractionBits), ListOf(options.outputFormats, &PortFormat::width),
+      ListOf(options.outputFormats, &PortFormat::fractionBits), 0, 0);
 }
 
 void WriteRow(ExportTamsilC_Gateway& gateway, const Steps& steps, const std::vector<StimulusValue>& row) {
   for (size_t c = 0; c < row.size(); ++c) {
     const int position = steps.positions[c];
     switch (row[c].kind) {
-    case StimulusValue::Kind::Held:
-      break;
-    case StimulusValue::Kind::Number:
-      gateway.ExportWriteInput(position, row[c].number);
-      break;
-    case StimulusValue::Kind::Hex:
-      gateway.ExportWriteUnsignedWideInput(position, HexToUfix(row[c].hexDigits));
-      break;
+    case StimulusValue::Kind::Held: break;
+    case StimulusValue::Kind::Number: gateway.ExportWriteInput(position, row[c].number); break;
+    case StimulusValue::Kind::Hex: gateway.ExportWriteUnsignedWideInput(position, HexToUfix(row[c].hexDigits)); break;
     case StimulusValue::Kind::Decimal:
       // Scaled as the formatter scales a fixed-point number, but exactly.
       gateway.ExportWriteUnsignedWideInput(
@@ -273,8 +266,7 @@ int RunCommand(const std::vector<std::string>& args) {
   std::vector<bool> feedthrough(inputs.size(), false);
   const bool setupFailed =
       gateway.ExportSetupModels(options.model, false, static_cast<int>(inputs.size()),
-                                std::list<std::string>(inputs.begin(), inputs.end()), feedthrough,
-                                options.feedthrough);
+                                std::list<std::string>(inputs.begin(), inputs.end()), feedthrough, options.feedthrough);
   tap.Drain();
   // A missing name moves every later position up; running on would drive the
   // wrong inputs.

@@ -17,8 +17,8 @@
 #include "tamsil/gateway_core.h"
 
 #include <malloc.h>
-#include <time.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,9 +133,9 @@ int Run(const std::string& model, int cycles) {
     // settles with the clock's changes.
     core.WriteInput(0, BenchDesign::Stimulus(static_cast<uint32_t>(k)));
     core.Run(1);
-    sum = BenchDesign::FoldChecksum(sum, static_cast<uint32_t>(core.ReadOutput(0)),
-                                    static_cast<uint32_t>(core.ReadOutput(1)),
-                                    static_cast<uint32_t>(core.ReadOutput(2)));
+    sum =
+        BenchDesign::FoldChecksum(sum, static_cast<uint32_t>(core.ReadOutput(0)),
+                                  static_cast<uint32_t>(core.ReadOutput(1)), static_cast<uint32_t>(core.ReadOutput(2)));
   }
   const double run = Seconds(start);
   const double cpu = CpuSeconds() - cpuStart;

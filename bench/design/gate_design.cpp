@@ -122,7 +122,8 @@ void AddRandomLogic(GateDesign& d, Builder& b, int gateCount, Random& random) {
     previous.swap(layer);
   }
   for (int r = kLfsrBits + kAccBits; r < d.registers; ++r)
-    d.registerD[static_cast<size_t>(r)] = lastLayers[static_cast<size_t>(random.Below(static_cast<int>(lastLayers.size())))];
+    d.registerD[static_cast<size_t>(r)] =
+        lastLayers[static_cast<size_t>(random.Below(static_cast<int>(lastLayers.size())))];
   for (int i = 0; i < 32; ++i)
     d.sig.push_back(previous[static_cast<size_t>(random.Below(static_cast<int>(previous.size())))]);
 }
@@ -137,12 +138,9 @@ std::string SignalName(const GateDesign& d, int signal) {
 
 const char* VerilogOperator(GateOp op) {
   switch (op) {
-  case GateOp::And:
-    return " & ";
-  case GateOp::Or:
-    return " | ";
-  case GateOp::Xor:
-    return " ^ ";
+  case GateOp::And: return " & ";
+  case GateOp::Or: return " | ";
+  case GateOp::Xor: return " ^ ";
   }
   return " ? ";
 }
@@ -240,8 +238,8 @@ std::string VerilogModule(const GateDesign& d) {
          SignalName(d, gate.b) + ";\n";
   }
   for (int r = 0; r < d.registers; ++r)
-    v += "  always @(posedge clk) r" + std::to_string(r) + " <= " +
-         SignalName(d, d.registerD[static_cast<size_t>(r)]) + ";\n";
+    v += "  always @(posedge clk) r" + std::to_string(r) + " <= " + SignalName(d, d.registerD[static_cast<size_t>(r)]) +
+         ";\n";
   const auto concat = [&](const char* name, const std::vector<int>& bits) {
     v += std::string("  assign ") + name + " = {";
     for (size_t i = bits.size(); i-- > 0;)

@@ -8,9 +8,9 @@
 
 namespace {
 
+using MemoryModel::CountValue;
 using ModelKit::AllUndefined;
 using ModelKit::Port;
-using MemoryModel::CountValue;
 
 class DcFifoCell : public ModelKit::Cell {
 protected:
@@ -45,7 +45,7 @@ private:
   bool underflowChecking_ = true;
   bool overflowChecking_ = true;
   MemoryModel::FifoWords words_;
-  int64_t visible_ = 0;  // the oldest words the read side can see
+  int64_t visible_ = 0; // the oldest words the read side can see
   NUVO_UINTEGER read_;
 };
 

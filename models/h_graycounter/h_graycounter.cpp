@@ -18,7 +18,7 @@ protected:
     q_ = &Output("q", params_.Integer("width", 3));
     qbin_ = &Output("qbin", q_->width);
     const int pvalue = params_.Integer("pvalue", 0);
-    binary_.resize(static_cast<unsigned>(q_->width));  // assignments keep this width
+    binary_.resize(static_cast<unsigned>(q_->width)); // assignments keep this width
     binary_ = ModelKit::Extend(NUVO_UINTEGER(static_cast<uint32_t>(pvalue), 32), q_->width, pvalue < 0);
   }
 

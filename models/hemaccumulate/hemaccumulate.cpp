@@ -28,7 +28,7 @@ protected:
     result_ = &Output("result", params_.Integer("width_out", 8));
     cout_ = &Output("cout");
     overflow_ = &Output("overflow");
-    sum_.resize(static_cast<unsigned>(result_->width));  // assignments keep this width
+    sum_.resize(static_cast<unsigned>(result_->width)); // assignments keep this width
     stages_ = std::make_unique<ModelKit::Pipeline>(params_.Integer("extra_latency", 0), result_->width + 2);
   }
 

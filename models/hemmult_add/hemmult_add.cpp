@@ -68,12 +68,12 @@ protected:
     result_ = &Output("result", params_.Integer("width_result", 1));
     scanouta_ = &Output("scanouta", widthA_);
     scanoutb_ = &Output("scanoutb", widthB_);
-    for (const char* status : {"mult0_is_saturated", "mult1_is_saturated", "mult2_is_saturated",
-                               "mult3_is_saturated", "overflow", "chainout_sat_overflow"})
+    for (const char* status : {"mult0_is_saturated", "mult1_is_saturated", "mult2_is_saturated", "mult3_is_saturated",
+                               "overflow", "chainout_sat_overflow"})
       Output(status);
 
-    const int64_t work = std::max<int64_t>({int64_t(result_->width), int64_t(widthA_) + widthB_ + 3,
-                                            int64_t(chainin_->width)});
+    const int64_t work =
+        std::max<int64_t>({int64_t(result_->width), int64_t(widthA_) + widthB_ + 3, int64_t(chainin_->width)});
     tooWide_ = work > kMaxWorkBits;
     work_ = tooWide_ ? 1 : static_cast<int>(work);
     accumulator_ = params_.TextIs("accumulator", "YES");

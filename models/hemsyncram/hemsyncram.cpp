@@ -13,23 +13,23 @@
 
 namespace {
 
-using ModelKit::AllUndefined;
-using ModelKit::Port;
 using MemoryModel::BitMemory;
 using MemoryModel::WordAddress;
+using ModelKit::AllUndefined;
+using ModelKit::Port;
 
 constexpr int kA = 0;
 constexpr int kB = 1;
 
 // What one port's input registers took at an edge.
 struct Access {
-  int enable = 0;        // the input clock enable: 1, 0 or -1 (undefined)
-  int64_t address = -1;  // -1: undefined
-  int write = 0;         // 1, 0 or -1
+  int enable = 0;       // the input clock enable: 1, 0 or -1 (undefined)
+  int64_t address = -1; // -1: undefined
+  int write = 0;        // 1, 0 or -1
   int read = 0;
   NUVO_UINTEGER data;
-  NUVO_UINTEGER bitMask;  // the bits of the word the byte enables let through
-  NUVO_UINTEGER undefinedMask;  // bits whose byte enable is undefined
+  NUVO_UINTEGER bitMask;       // the bits of the word the byte enables let through
+  NUVO_UINTEGER undefinedMask; // bits whose byte enable is undefined
 };
 
 struct Side {
@@ -45,15 +45,15 @@ struct Side {
   bool canRead = false;
   bool canWrite = false;
   bool outputRegistered = false;
-  int inputEnable = -1;   // clocken index, -1: bypassed
+  int inputEnable = -1; // clocken index, -1: bypassed
   int outputEnable = -1;
-  int clearOutput = -1;   // aclr index, -1: none
+  int clearOutput = -1; // aclr index, -1: none
   int clearAddress = -1;
   int clearData = -1;
   int clearWrite = -1;
   int clearRead = -1;
   int clearByteEnable = -1;
-  int64_t addressRegister = 0;  // -1: undefined
+  int64_t addressRegister = 0; // -1: undefined
   NUVO_UINTEGER readRegister;
   NUVO_UINTEGER outputRegister;
   std::string sameModeText;
@@ -161,10 +161,9 @@ void SyncRamCell::Build() {
   built_ = true;
   const std::string file = params_.Text("init_file", "");
   if (!file.empty() && !ModelKit::EqualsIgnoringCase(file, "UNUSED"))
-    MemoryModel::LoadMemoryFile(file, widthA, words, "zmod_hemsyncram",
-                                [&](int64_t word, const NUVO_UINTEGER& value) {
-                                  memory_.Write(word * widthA, value, MemoryModel::AllOnes(widthA));
-                                });
+    MemoryModel::LoadMemoryFile(file, widthA, words, "zmod_hemsyncram", [&](int64_t word, const NUVO_UINTEGER& value) {
+      memory_.Write(word * widthA, value, MemoryModel::AllOnes(widthA));
+    });
 }
 
 // The bits of the word that this access writes: the byte enables, each
@@ -205,12 +204,13 @@ Access SyncRamCell::Sample(Side& side) {
   };
   access.write = control(side.canWrite, *side.wren, side.clearWrite);
   if (!side.wren->connected && side.canWrite)
-    access.write = 0;  // a write port writes only when told to
+    access.write = 0; // a write port writes only when told to
   access.read = control(side.canRead, *side.rden, side.clearRead);
 
   const int dataClear = Clear(side.clearData);
-  access.data = dataClear == 0 ? Read(*side.data, 0) : dataClear == 1 ? NUVO_UINTEGER(0u, side.width)
-                                                                        : AllUndefined(side.width);
+  access.data = dataClear == 0   ? Read(*side.data, 0)
+                : dataClear == 1 ? NUVO_UINTEGER(0u, side.width)
+                                 : AllUndefined(side.width);
   access.data.resize(static_cast<unsigned>(side.width));
 
   const int byteSize = params_.Integer("byte_size", 8) > 0 ? params_.Integer("byte_size", 8) : 8;
@@ -220,7 +220,7 @@ Access SyncRamCell::Sample(Side& side) {
   for (int bit = 0; bit < side.width; ++bit) {
     const int index = single ? 0 : bit / byteSize;
     if (index >= enables.width())
-      continue;  // no enable covers these bits
+      continue; // no enable covers these bits
     if ((enables.x_word(index / 32) >> (index % 32)) & 1u)
       access.undefinedMask.set_bit(bit, 1);
     else if ((enables.word(index / 32) >> (index % 32)) & 1u)
@@ -247,7 +247,7 @@ void SyncRamCell::Edge() {
   // Old contents of the words read, then the writes, then the new contents.
   NUVO_UINTEGER before[2];
   for (int p : {kA, kB})
-    before[p] = memory_.Read(access[p].address * sides_[p].width, sides_[p].width);  // undefined outside
+    before[p] = memory_.Read(access[p].address * sides_[p].width, sides_[p].width); // undefined outside
   NUVO_UINTEGER written[2];
   for (int p : {kA, kB}) {
     const Side& side = sides_[p];
@@ -301,8 +301,9 @@ void SyncRamCell::Edge() {
                            ((written[other].word(static_cast<int>(inOther) / 32) >> (inOther % 32)) & 1u);
       const std::string& mode = byOther && !byOwn ? mixedMode_ : side.sameModeText;
       const bool oldData = ModelKit::EqualsIgnoringCase(mode, "OLD_DATA");
-      const bool newData = ModelKit::EqualsIgnoringCase(mode, byOther && !byOwn ? "NEW_DATA" : "NEW_DATA_NO_NBE_READ") ||
-                           ModelKit::EqualsIgnoringCase(mode, "NEW_DATA_WITH_NBE_READ");
+      const bool newData =
+          ModelKit::EqualsIgnoringCase(mode, byOther && !byOwn ? "NEW_DATA" : "NEW_DATA_NO_NBE_READ") ||
+          ModelKit::EqualsIgnoringCase(mode, "NEW_DATA_WITH_NBE_READ");
       const auto take = [&](const NUVO_UINTEGER& from) {
         const int v = (from.word(bit / 32) >> (bit % 32)) & 1u;
         const int x = (from.x_word(bit / 32) >> (bit % 32)) & 1u;
@@ -316,7 +317,7 @@ void SyncRamCell::Edge() {
         else if (!newData)
           value.set_x_bit(bit);
       } else if (ownWrite && ModelKit::EqualsIgnoringCase(side.sameModeText, "NEW_DATA_NO_NBE_READ")) {
-        value.set_x_bit(bit);  // a byte this write left alone reads undefined in this mode
+        value.set_x_bit(bit); // a byte this write left alone reads undefined in this mode
       }
     }
     side.readRegister = value;

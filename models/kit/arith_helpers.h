@@ -17,8 +17,8 @@ bool TopBit(const NUVO_UINTEGER& value);
 
 struct Sum {
   NUVO_UINTEGER value;
-  int carry;     // out of the top bit
-  int overflow;  // two's-complement overflow
+  int carry;    // out of the top bit
+  int overflow; // two's-complement overflow
 };
 // a + b + cin at a's width (b is brought to that width first).
 Sum AddWithCarry(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b, int cin);

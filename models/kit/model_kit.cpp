@@ -47,9 +47,7 @@ void Parameters::SetInteger(const char* name, int value) {
     values_[name] = Value{false, std::string(), value};
 }
 
-bool Parameters::Has(std::string_view name) const {
-  return values_.find(name) != values_.end();
-}
+bool Parameters::Has(std::string_view name) const { return values_.find(name) != values_.end(); }
 
 std::string Parameters::Text(std::string_view name, const char* fallback) const {
   const auto found = values_.find(name);
@@ -142,7 +140,7 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
   Port* port = name != nullptr ? ports_.Find(name) : nullptr;
   if (port == nullptr || value == nullptr)
     return 1;
-  port->value = *value;  // keeps the port's width
+  port->value = *value; // keeps the port's width
   return 0;
 }
 
@@ -193,9 +191,7 @@ NUVO_UINTEGER Cell::Read(const Port& input, int64_t idle) const {
   return value;
 }
 
-int Cell::ReadBit(const Port& input, int idle) const {
-  return input.connected ? input.Level() : idle;
-}
+int Cell::ReadBit(const Port& input, int idle) const { return input.connected ? input.Level() : idle; }
 
 ZmodHandle HandleTable::Create() {
   std::unique_ptr<Cell> cell = factory_();

@@ -52,8 +52,8 @@ struct Port {
   int width = 1;
   bool declared = false;
   bool connected = false;
-  NUVO_UINTEGER value{0u, 1};  // inputs: last value sent; outputs: current value
-  int previousLevel = 0;       // clocks: the level at the end of the last evaluation
+  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
+  int previousLevel = 0;      // clocks: the level at the end of the last evaluation
 
   // Bit 0 of the value: 1, 0, or -1 when undefined.
   int Level() const;
@@ -175,54 +175,52 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
 
 // Defines the eleven exported entry points of a library whose cells are of
 // CellClass (default-constructible, derived from ModelKit::Cell).
-#define ZMOD_KIT_ENTRY_POINTS(CellClass)                                                                        \
-  namespace {                                                                                                 \
-  std::unique_ptr<ModelKit::Cell> MakeKitCell() { return std::make_unique<CellClass>(); }                    \
-  }                                                                                                           \
+#define ZMOD_KIT_ENTRY_POINTS(CellClass)                                                                               \
+  namespace {                                                                                                          \
+  std::unique_ptr<ModelKit::Cell> MakeKitCell() { return std::make_unique<CellClass>(); }                              \
+  }                                                                                                                    \
   ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(MakeKitCell)
 
 // The same with a factory function (std::unique_ptr<ModelKit::Cell> ()); one
 // that answers null makes zmod_create_model answer 0.
-#define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory)                                                             \
-  ModelKit::HandleTable& KitHandleTable() {                                                                   \
-    static ModelKit::HandleTable table(&factory);                                                             \
-    return table;                                                                                             \
-  }                                                                                                           \
-  extern "C" {                                                                                                \
-  ZmodHandle zmod_create_model() { return ModelKit::CreateEntry(KitHandleTable()); }                          \
-  int zmod_delete_model(ZmodHandle h) { return ModelKit::DeleteEntry(KitHandleTable(), h); }                  \
-  int zmod_init_model(ZmodHandle h) {                                                                         \
-    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return c.InitModel(); });       \
-  }                                                                                                           \
-  int zmod_add_string_parameter_information(ZmodHandle h, const char* name, const char* text) {               \
-    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
-                             [&](ModelKit::Cell& c) { return c.AddStringParameter(name, text); });            \
-  }                                                                                                           \
-  int zmod_add_integer_parameter_information(ZmodHandle h, const char* name, int value) {                    \
-    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
-                             [&](ModelKit::Cell& c) { return c.AddIntegerParameter(name, value); });          \
-  }                                                                                                           \
-  int zmod_add_port_information(ZmodHandle h, const char* name, int connected, int width) {                  \
-    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
-                             [&](ModelKit::Cell& c) { return c.AddPortInformation(name, connected, width); }); \
-  }                                                                                                           \
-  NUVO_UINTEGER* zmod_get_port_value_as_nuvo_int(ZmodHandle h, const char* name) {                            \
-    return const_cast<NUVO_UINTEGER*>(ModelKit::Guarded(                                                      \
-        KitHandleTable(), h, static_cast<const NUVO_UINTEGER*>(nullptr),                                      \
-        [&](ModelKit::Cell& c) { return c.GetPortValue(name); }));                                            \
-  }                                                                                                           \
-  int zmod_set_port_value_by_nuvo_int(ZmodHandle h, const char* name, const NUVO_UINTEGER* value) {          \
-    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
-                             [&](ModelKit::Cell& c) { return c.SetPortValue(name, value); });                 \
-  }                                                                                                           \
-  uint32_t zmod_get_port_value(ZmodHandle h, const char* name) {                                              \
-    return ModelKit::Guarded(KitHandleTable(), h, 0u, [&](ModelKit::Cell& c) { return c.GetPortWord(name); }); \
-  }                                                                                                           \
-  int zmod_set_port_value(ZmodHandle h, const char* name, uint32_t value) {                                   \
-    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                          \
-                             [&](ModelKit::Cell& c) { return c.SetPortWord(name, value); });                  \
-  }                                                                                                           \
-  int zmod_evaluate_model(ZmodHandle h) {                                                                     \
-    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return c.EvaluateModel(); });   \
-  }                                                                                                           \
+#define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory)                                                                    \
+  ModelKit::HandleTable& KitHandleTable() {                                                                            \
+    static ModelKit::HandleTable table(&factory);                                                                      \
+    return table;                                                                                                      \
+  }                                                                                                                    \
+  extern "C" {                                                                                                         \
+  ZmodHandle zmod_create_model() { return ModelKit::CreateEntry(KitHandleTable()); }                                   \
+  int zmod_delete_model(ZmodHandle h) { return ModelKit::DeleteEntry(KitHandleTable(), h); }                           \
+  int zmod_init_model(ZmodHandle h) {                                                                                  \
+    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return c.InitModel(); });                 \
+  }                                                                                                                    \
+  int zmod_add_string_parameter_information(ZmodHandle h, const char* name, const char* text) {                        \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                                   \
+                             [&](ModelKit::Cell& c) { return c.AddStringParameter(name, text); });                     \
+  }                                                                                                                    \
+  int zmod_add_integer_parameter_information(ZmodHandle h, const char* name, int value) {                              \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                                   \
+                             [&](ModelKit::Cell& c) { return c.AddIntegerParameter(name, value); });                   \
+  }                                                                                                                    \
+  int zmod_add_port_information(ZmodHandle h, const char* name, int connected, int width) {                            \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                                   \
+                             [&](ModelKit::Cell& c) { return c.AddPortInformation(name, connected, width); });         \
+  }                                                                                                                    \
+  NUVO_UINTEGER* zmod_get_port_value_as_nuvo_int(ZmodHandle h, const char* name) {                                     \
+    return const_cast<NUVO_UINTEGER*>(ModelKit::Guarded(KitHandleTable(), h,                                           \
+                                                        static_cast<const NUVO_UINTEGER*>(nullptr),                    \
+                                                        [&](ModelKit::Cell& c) { return c.GetPortValue(name); }));     \
+  }                                                                                                                    \
+  int zmod_set_port_value_by_nuvo_int(ZmodHandle h, const char* name, const NUVO_UINTEGER* value) {                    \
+    return ModelKit::Guarded(KitHandleTable(), h, 1, [&](ModelKit::Cell& c) { return c.SetPortValue(name, value); });  \
+  }                                                                                                                    \
+  uint32_t zmod_get_port_value(ZmodHandle h, const char* name) {                                                       \
+    return ModelKit::Guarded(KitHandleTable(), h, 0u, [&](ModelKit::Cell& c) { return c.GetPortWord(name); });         \
+  }                                                                                                                    \
+  int zmod_set_port_value(ZmodHandle h, const char* name, uint32_t value) {                                            \
+    return ModelKit::Guarded(KitHandleTable(), h, 1, [&](ModelKit::Cell& c) { return c.SetPortWord(name, value); });   \
+  }                                                                                                                    \
+  int zmod_evaluate_model(ZmodHandle h) {                                                                              \
+    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return c.EvaluateModel(); });             \
+  }                                                                                                                    \
   }

@@ -30,7 +30,7 @@ protected:
     if (aclr > 0)
       pipeline_->Clear();
     else if (aclr < 0)
-      pipeline_->Clock(value, -1);  // an undefined clear spoils every stage
+      pipeline_->Clock(value, -1); // an undefined clear spoils every stage
     else if (Rising(*clock_))
       pipeline_->Clock(value, ReadBit(*clken_, 1));
     Show(pipeline_->Output(value));

@@ -22,7 +22,7 @@ NUVO_UINTEGER AllUndefined(int width) {
 
 NUVO_UINTEGER Extend(const NUVO_UINTEGER& value, int width, bool isSigned) {
   NUVO_UINTEGER result(0u, width);
-  result = value;  // cut or zero-filled to the result's width
+  result = value; // cut or zero-filled to the result's width
   const int from = value.width();
   if (!isSigned || width <= from)
     return result;

@@ -51,7 +51,7 @@ protected:
 
 private:
   bool isSigned_ = false;
-  int fixedDirection_ = -1;  // 1 add, 0 subtract, -1 from the add_sub port
+  int fixedDirection_ = -1; // 1 add, 0 subtract, -1 from the add_sub port
   ModelKit::Port* cin_ = nullptr;
   ModelKit::Port* dataa_ = nullptr;
   ModelKit::Port* datab_ = nullptr;

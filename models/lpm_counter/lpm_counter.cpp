@@ -161,7 +161,7 @@ private:
   bool hasModulus_ = false;
   bool updownUsed_ = false;
   bool downByParameter_ = false;
-  NUVO_UINTEGER last_{0u, 1};  // the terminal count of an up count
+  NUVO_UINTEGER last_{0u, 1}; // the terminal count of an up count
   NUVO_UINTEGER avalue_{0u, 1};
   NUVO_UINTEGER svalue_{0u, 1};
   NUVO_UINTEGER count_{0u, 1};

@@ -13,9 +13,9 @@
 
 namespace {
 
+using MemoryModel::WordAddress;
 using ModelKit::AllUndefined;
 using ModelKit::Port;
-using MemoryModel::WordAddress;
 
 class RamDpCell : public ModelKit::Cell {
 protected:
@@ -44,8 +44,8 @@ private:
   bool addressRegistered_ = true;
   bool outputRegistered_ = true;
   bool rdenUsed_ = true;
-  int64_t readAddress_ = 0;  // the read address register; -1 undefined
-  NUVO_UINTEGER output_;     // the output register, or the held unregistered read
+  int64_t readAddress_ = 0; // the read address register; -1 undefined
+  NUVO_UINTEGER output_;    // the output register, or the held unregistered read
   MemoryModel::BitMemory memory_;
 };
 
@@ -120,7 +120,7 @@ void RamDpCell::Step() {
   const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
   if (Rising(*rdclock_) || Rising(*wrclock_)) {
     const int rdclken = ReadBit(*rdclken_, 1);
-    const int readStage = rdclken == 1 ? readEnable : rdclken;  // 1 loads, 0 holds, -1 undefined
+    const int readStage = rdclken == 1 ? readEnable : rdclken; // 1 loads, 0 holds, -1 undefined
     // The output register samples the array before this edge's write.
     if (outputRegistered_ && readStage != 0)
       output_ = readStage == 1 ? ReadWord(readAddress_) : AllUndefined(width_);

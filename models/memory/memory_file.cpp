@@ -69,7 +69,7 @@ void LoadMemoryFile(const std::string& path, int wordWidth, int64_t numWords, co
       continue;
     }
     if (type != kHexRecordData)
-      continue;  // start addresses mean nothing to a memory
+      continue; // start addresses mean nothing to a memory
     if (count % bytesPerWord != 0) {
       Notice(library, path, where + " does not hold whole words; skipped");
       continue;

@@ -27,9 +27,7 @@ std::string Shown(const NUVO_UINTEGER* value) {
   return std::to_string(copy.width()) + "'h" + copy.to_hex();
 }
 
-void Record(ZmodHandle handle, const std::string& line) {
-  State().log += std::to_string(handle) + ": " + line + "\n";
-}
+void Record(ZmodHandle handle, const std::string& line) { State().log += std::to_string(handle) + ": " + line + "\n"; }
 
 const char* Text(const char* text) { return text != nullptr ? text : "(null)"; }
 

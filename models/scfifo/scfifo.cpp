@@ -8,9 +8,9 @@
 
 namespace {
 
+using MemoryModel::CountValue;
 using ModelKit::AllUndefined;
 using ModelKit::Port;
-using MemoryModel::CountValue;
 
 class ScFifoCell : public ModelKit::Cell {
 protected:
@@ -37,7 +37,7 @@ private:
   int width_ = 1;
   int64_t capacity_ = 0;
   bool usable_ = false;
-  bool unknown_ = false;  // an undefined request at an edge: contents unknown until a clear
+  bool unknown_ = false; // an undefined request at an edge: contents unknown until a clear
   bool showAhead_ = false;
   bool underflowChecking_ = true;
   bool overflowChecking_ = true;
@@ -45,7 +45,7 @@ private:
   int64_t almostFullValue_ = 0;
   int64_t almostEmptyValue_ = 0;
   MemoryModel::FifoWords words_;
-  NUVO_UINTEGER read_;  // the word q shows without show-ahead
+  NUVO_UINTEGER read_; // the word q shows without show-ahead
 };
 
 void ScFifoCell::Build() {
@@ -76,7 +76,7 @@ void ScFifoCell::Build() {
 void ScFifoCell::Empty() {
   words_.clear();
   unknown_ = false;
-  read_ = AllUndefined(width_);  // nothing has been read since the clear
+  read_ = AllUndefined(width_); // nothing has been read since the clear
 }
 
 void ScFifoCell::Edge() {
@@ -96,11 +96,11 @@ void ScFifoCell::Edge() {
   const int64_t count = static_cast<int64_t>(words_.size());
   const bool reading = rdreq == 1 && count > 0;
   if (rdreq == 1 && count == 0 && !underflowChecking_)
-    read_ = AllUndefined(width_);  // reading an empty FIFO unchecked
+    read_ = AllUndefined(width_); // reading an empty FIFO unchecked
   const bool roomLeft = count < capacity_ || (readWhileFull_ && reading);
   const bool writing = wrreq == 1 && roomLeft;
   if (wrreq == 1 && !roomLeft && !overflowChecking_)
-    unknown_ = true;  // an unchecked overflow corrupts the FIFO
+    unknown_ = true; // an unchecked overflow corrupts the FIFO
   if (reading) {
     read_ = words_.front();
     words_.pop_front();

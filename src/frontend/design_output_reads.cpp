@@ -23,7 +23,7 @@ struct Field {
   NDB::Port* source;
   int64_t sourceLow;
   bool inverted;
-  int depth;  // design outputs passed through on the way to the source
+  int depth; // design outputs passed through on the way to the source
 };
 
 int64_t LastBit(const Field& field) { return field.destLow + field.width - 1; }
@@ -47,8 +47,8 @@ struct FieldList {
   bool Add(NDB::Slice* slice) {
     int sourceLow = 0;
     NDB::Port* source = slice->GetSource(&sourceLow);
-    fields.push_back({slice->DestLow().Get(), slice->Width().Get(), source, sourceLow,
-                      slice->Inverted().Get() != 0, 0});
+    fields.push_back(
+        {slice->DestLow().Get(), slice->Width().Get(), source, sourceLow, slice->Inverted().Get() != 0, 0});
     return false;
   }
 };
@@ -150,8 +150,8 @@ private:
   static void Rewrite(NDB::Input* input, std::vector<Field>* fields) {
     input->DeleteSlices();
     for (const Field& field : *fields) {
-      NDB::Slice* slice = input->NewSlice(static_cast<int>(field.destLow), static_cast<int>(field.width),
-                                          field.source, static_cast<int>(field.sourceLow));
+      NDB::Slice* slice = input->NewSlice(static_cast<int>(field.destLow), static_cast<int>(field.width), field.source,
+                                          static_cast<int>(field.sourceLow));
       // Toggled: a wide ones field may already have become an inverted zeros slice.
       if (slice != nullptr && field.inverted)
         slice->Inverted() = slice->Inverted().Get() ^ 1;

@@ -55,8 +55,7 @@ bool GrammarParser::AssignWire(Tokenizer& tok, const std::string& target) {
   if (!source.empty() && IsDeclaredWire(source)) {
     const WireInfo& sourceWire = wires_[source];
     // An alias stands for the whole source wire, uninverted.
-    const bool wholeWire =
-        !term.range.hasRange || (term.range.lo == 0 && term.range.Width() == sourceWire.width);
+    const bool wholeWire = !term.range.hasRange || (term.range.lo == 0 && term.range.Width() == sourceWire.width);
     if (term.inverted || !wholeWire)
       throw X_AliasPartOrInverted(&tok);
     wire = sourceWire;

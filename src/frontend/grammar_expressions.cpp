@@ -67,7 +67,7 @@ void GrammarParser::ParseTerm(Tokenizer& tok) {
   constant.kind = ParseBitConst(tok);
   if (count > kMaxBits)
     throw X_WidthLimit(&tok);
-  if (count > 0)  // a zero-width constant is dropped
+  if (count > 0) // a zero-width constant is dropped
     AppendTerm(tok, constant);
 }
 
@@ -95,7 +95,7 @@ void GrammarParser::ParseReplication(Tokenizer& tok, int64_t count) {
 
 Term GrammarParser::ParseSimpleTerm(Tokenizer& tok) {
   Term term;
-  if (At(tok, TokenKind::Number)) {  // a sized constant, inside a replication
+  if (At(tok, TokenKind::Number)) { // a sized constant, inside a replication
     ParseSizedConstant(tok);
     term.range = {constWidth_ - 1, 0, true};
     term.kind = constBit_ != 0 ? TermKind::One : TermKind::Zero;

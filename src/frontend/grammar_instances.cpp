@@ -44,7 +44,7 @@ void GrammarParser::ParsePortConnection(Tokenizer& tok) {
   Require<X_ExpectedPortPeriod>(tok, TokenKind::Period);
   ParsePortName(tok);
   Require<X_ExpectedLParen>(tok, TokenKind::LParen);
-  if (!At(tok, TokenKind::RParen))  // empty parentheses leave the port unconnected
+  if (!At(tok, TokenKind::RParen)) // empty parentheses leave the port unconnected
     ConnectPort(tok);
   Require<X_ExpectedRParen>(tok, TokenKind::RParen);
 }
@@ -52,7 +52,7 @@ void GrammarParser::ParsePortConnection(Tokenizer& tok) {
 void GrammarParser::ConnectPort(Tokenizer& tok) {
   StartConnection(instanceName_, portName_);
   ParseExpression(tok);
-  if (current_.terms.empty())  // nothing but zero-width terms
+  if (current_.terms.empty()) // nothing but zero-width terms
     return;
   // Clock ports are tested first: they carry no wiring at all.
   if (module_->IsClockInput(portName_)) {

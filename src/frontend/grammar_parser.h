@@ -154,7 +154,7 @@ private:
 
   // Lookups that keep large netlists linear.
   std::unordered_set<std::string> clockSet_;
-  std::unordered_map<std::string, size_t> ioIndex_;  // first declaration of each name
+  std::unordered_map<std::string, size_t> ioIndex_; // first declaration of each name
   // Declared widths found since the wire table last changed shape.
   uint64_t wireGeneration_ = 0;
   std::unordered_map<std::string, std::pair<uint64_t, int>> widthMemo_;

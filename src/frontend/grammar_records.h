@@ -33,18 +33,18 @@ struct IoDecl {
 struct WireInfo {
   std::string name;
   int width = 0;
-  std::string sourceNode;  // the driving instance, "(top)" for a constant
+  std::string sourceNode; // the driving instance, "(top)" for a constant
   std::string sourcePort;
-  NDB::Port* port = nullptr;  // resolved after parsing; not owned
+  NDB::Port* port = nullptr; // resolved after parsing; not owned
   bool isAlias = false;
   std::string aliasTarget;
 };
 
 namespace TermKind {
 inline constexpr int Unset = -1;
-inline constexpr int Zero = 0;    // constant zero bits
-inline constexpr int One = 1;     // constant one bits
-inline constexpr int Signal = 2;  // a named signal
+inline constexpr int Zero = 0;   // constant zero bits
+inline constexpr int One = 1;    // constant one bits
+inline constexpr int Signal = 2; // a named signal
 } // namespace TermKind
 
 // One term of a connection or assignment. Constants carry [width-1:0].
@@ -60,7 +60,7 @@ struct Term {
 struct Connection {
   std::string destInstance;
   std::string destPort;
-  std::vector<Term> terms;  // source order, leftmost first
+  std::vector<Term> terms; // source order, leftmost first
 };
 
 // Orders I/O declarations by their position in the module header. Names the

@@ -12,7 +12,9 @@ inline int CurrentKind(Tokenizer& tok) { return tok.Current()->Kind(); }
 inline bool At(Tokenizer& tok, int kind) { return CurrentKind(tok) == kind; }
 
 // The text of the current identifier or string token (the caller has checked the kind).
-inline const std::string& CurrentText(Tokenizer& tok) { return static_cast<const TextToken*>(tok.Current())->GetText(); }
+inline const std::string& CurrentText(Tokenizer& tok) {
+  return static_cast<const TextToken*>(tok.Current())->GetText();
+}
 
 // The value of the current number token (the caller has checked the kind).
 inline int CurrentNumber(Tokenizer& tok) { return static_cast<const Tok_Number*>(tok.Current())->GetValue(); }

@@ -56,7 +56,7 @@ void GrammarParser::MakeDesignPorts() {
 
 void GrammarParser::ResolveWireSources() {
   for (auto& [key, wire] : wires_) {
-    if (wire.name == key)  // alias entries are resolved through their targets
+    if (wire.name == key) // alias entries are resolved through their targets
       ResolveWireSource(wire);
   }
 }
@@ -95,7 +95,7 @@ NDB::Port* GrammarParser::FindSourcePort(const std::string& name) {
   NDB::Port* found = nullptr;
   for (WireInfo* at = entry; at != nullptr && chain.size() <= wires_.size();) {
     chain.push_back(at);
-    if (at->port != nullptr) {  // found by an earlier walk
+    if (at->port != nullptr) { // found by an earlier walk
       found = at->port;
       break;
     }

@@ -97,9 +97,8 @@ bool InputSliceWalker::WalkAdjacentSlices(NDB::Input* input) {
   SliceList list;
   input->ForEachSlice(MakeMemberCallback(&list, &SliceList::Add));
   std::vector<NDB::Slice*>& slices = list.slices;
-  std::stable_sort(slices.begin(), slices.end(), [](const NDB::Slice* a, const NDB::Slice* b) {
-    return a->DestLow().Get() < b->DestLow().Get();
-  });
+  std::stable_sort(slices.begin(), slices.end(),
+                   [](const NDB::Slice* a, const NDB::Slice* b) { return a->DestLow().Get() < b->DestLow().Get(); });
 
   size_t next = 0;
   const NDB::Slice* previous = nullptr;

@@ -9,8 +9,8 @@
 namespace {
 
 const LibPort* FindFirst(const std::vector<LibPort>& ports, const std::string& netlistName) {
-  const auto found = std::find_if(ports.begin(), ports.end(),
-                                  [&](const LibPort& port) { return port.GetName() == netlistName; });
+  const auto found =
+      std::find_if(ports.begin(), ports.end(), [&](const LibPort& port) { return port.GetName() == netlistName; });
   return found == ports.end() ? nullptr : &*found;
 }
 
@@ -69,13 +69,11 @@ void LibModule::AddPort(const std::string& line) {
 
 bool LibModule::HasInput(const std::string& netlistName) const { return FindFirst(inputs, netlistName) != nullptr; }
 
-bool LibModule::HasOutput(const std::string& netlistName) const {
-  return FindFirst(outputs, netlistName) != nullptr;
-}
+bool LibModule::HasOutput(const std::string& netlistName) const { return FindFirst(outputs, netlistName) != nullptr; }
 
 bool LibModule::IsClockInput(const std::string& netlistName) const {
-  const auto last = std::find_if(inputs.rbegin(), inputs.rend(),
-                                 [&](const LibPort& port) { return port.GetName() == netlistName; });
+  const auto last =
+      std::find_if(inputs.rbegin(), inputs.rend(), [&](const LibPort& port) { return port.GetName() == netlistName; });
   return last != inputs.rend() && last->IsClock();
 }
 

@@ -52,8 +52,8 @@ private:
   std::string name;
   int id = 0;
   std::unordered_map<std::string, std::string> paramMap;
-  std::vector<std::string> paramOrder; // paramMap's keys, first-named first
+  std::vector<std::string> paramOrder;                 // paramMap's keys, first-named first
   std::unordered_map<std::string, bool> paramIsString; // written, read by nothing
-  std::vector<LibPort> inputs;  // clock inputs included
+  std::vector<LibPort> inputs;                         // clock inputs included
   std::vector<LibPort> outputs;
 };

@@ -7,8 +7,8 @@
 #include "support/model_path.h"
 #include "support/same_file.h"
 
-std::unique_ptr<VoParser> CompileNetlistFile(const std::string& netlistPath, const std::string& mapPath,
-                                             NDB::SimDB* db, const CompileReport& report, bool* ok) {
+std::unique_ptr<VoParser> CompileNetlistFile(const std::string& netlistPath, const std::string& mapPath, NDB::SimDB* db,
+                                             const CompileReport& report, bool* ok) {
   *ok = false;
   const std::string modelFile = ModelFileOf(netlistPath);
   auto parser = std::make_unique<VoParser>(netlistPath, mapPath, db);

@@ -22,5 +22,5 @@ using CompileReport = std::function<void()>;
 // netlist or the mapping file itself is refused with a Fatal Error and nothing
 // is parsed. The returned parser answers queries about the design; it no
 // longer refers to db.
-std::unique_ptr<VoParser> CompileNetlistFile(const std::string& netlistPath, const std::string& mapPath,
-                                             NDB::SimDB* db, const CompileReport& report, bool* ok);
+std::unique_ptr<VoParser> CompileNetlistFile(const std::string& netlistPath, const std::string& mapPath, NDB::SimDB* db,
+                                             const CompileReport& report, bool* ok);

@@ -8,8 +8,7 @@ bool SliceCopier::CopySlice(NDB::Slice* slice) {
     return false;
   int sourceLow = 0;
   NDB::Port* source = slice->GetSource(&sourceLow);
-  NDB::Slice* copy =
-      target_->NewSlice(slice->DestLow().Get() + offset_, slice->Width().Get(), source, sourceLow);
+  NDB::Slice* copy = target_->NewSlice(slice->DestLow().Get() + offset_, slice->Width().Get(), source, sourceLow);
   if (copy == nullptr)
     return false;
   copy->Inverted() = slice->Inverted().Get();

@@ -71,7 +71,7 @@ bool Tokenizer::ReadToken() {
     if (ended)
       return true;
   }
-  if (current_ != nullptr)  // a lone '/'
+  if (current_ != nullptr) // a lone '/'
     return false;
 
   const char c = Peek();

@@ -129,9 +129,7 @@ bool VoParser::OutputHasRange(const int& n) const {
   return decl != nullptr && decl->range.hasRange;
 }
 
-int VoParser::GetNumClocks() const {
-  return grammar_ ? static_cast<int>(grammar_->GetClockNames().size()) : 0;
-}
+int VoParser::GetNumClocks() const { return grammar_ ? static_cast<int>(grammar_->GetClockNames().size()) : 0; }
 
 int VoParser::GetNumDerivedClocks() const {
   return grammar_ ? static_cast<int>(grammar_->GetDerivedClocks().size()) : 0;

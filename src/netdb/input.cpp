@@ -159,4 +159,3 @@ void Input::ForEachSlice(const MemberCallback<Slice*>& walk) const {
 }
 
 } // namespace NDB
-

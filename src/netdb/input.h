@@ -59,7 +59,7 @@ public:
   void ForEachSlice(const MemberCallback<Slice*>& walk) const;
 
 private:
-  friend class SimDB;  // removes slices when a node is deleted; links counted slices
+  friend class SimDB; // removes slices when a node is deleted; links counted slices
 
   // NewSlice after the null check, with the overlaps already counted.
   Slice* AppendSlice(int destLow, int width, Port* source, int sourceLow, int overlaps);

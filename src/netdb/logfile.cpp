@@ -1,7 +1,7 @@
 #include "netdb/logfile.h"
 
-#include "support/regular_file.h"
 #include "support/console.h"
+#include "support/regular_file.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ struct FileCloser {
 struct LogData {
   std::array<std::unique_ptr<std::FILE, FileCloser>, LOGFILE_MAX_FILES> fh;
   std::array<int, LOGFILE_MAX_FILES> indent{};
-  std::array<std::string, LOGFILE_MAX_FILES> prefix;  // empty: none
+  std::array<std::string, LOGFILE_MAX_FILES> prefix; // empty: none
   std::array<std::uint8_t, LOGFILE_MAX_STACK> stack{};
   int stackptr = 0;
   int current = 0;
@@ -40,9 +40,7 @@ bool CriticalFailure(const char* condition) {
 
 bool IsBadNumber(int num) { return num < 0 || num >= LOGFILE_MAX_FILES; }
 
-bool CheckNumber(int num) {
-  return IsBadNumber(num) && CriticalFailure("(P_num >= 0) && (P_num < LOGFILE_MAX_FILES)");
-}
+bool CheckNumber(int num) { return IsBadNumber(num) && CriticalFailure("(P_num >= 0) && (P_num < LOGFILE_MAX_FILES)"); }
 
 bool CheckOpen(int num) { return CheckNumber(num) || (!Data().fh[num] && CriticalFailure("log_data.fh[P_num]")); }
 
@@ -66,8 +64,7 @@ bool logfile_open(int num, const std::string& path, bool append) {
   if (logfile_close(num))
     return true;
   LogData& log_data = Data();
-  log_data.fh[num].reset(
-      OpenRegularFile(path, append ? FileAccess::CreateOrAppend : FileAccess::CreateOrTruncate));
+  log_data.fh[num].reset(OpenRegularFile(path, append ? FileAccess::CreateOrAppend : FileAccess::CreateOrTruncate));
   if (!log_data.fh[num])
     return CriticalFailure("log_data.fh[P_num]");
   log_data.current = num;

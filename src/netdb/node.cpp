@@ -24,8 +24,8 @@ Node::~Node() = default;
 
 Port* Node::NewPort(const std::string& name, int direction) {
   if (Port* existing = GetPort(name)) {
-    QueueMessage(MessageLevel::Error, "Encountered duplicate port name '" + name + "' on node '" + name_ +
-                                          "'. Ports require unique names.");
+    QueueMessage(MessageLevel::Error,
+                 "Encountered duplicate port name '" + name + "' on node '" + name_ + "'. Ports require unique names.");
     return existing;
   }
   std::unique_ptr<Port> port;

@@ -14,9 +14,9 @@ class DbWriter;
 class ParamValue {
 public:
   ParamValue() = default;
-  ParamValue(int number) : number_(number) {}  // NOLINT: values convert from numbers freely
-  ParamValue(const std::string& text) : text_(text) {}  // NOLINT
-  ParamValue(const char* text) : text_(text ? text : "") {}  // NOLINT
+  ParamValue(int number) : number_(number) {}               // NOLINT: values convert from numbers freely
+  ParamValue(const std::string& text) : text_(text) {}      // NOLINT
+  ParamValue(const char* text) : text_(text ? text : "") {} // NOLINT
 
   // The text when it is not empty, else the number in decimal.
   std::string ToString() const;

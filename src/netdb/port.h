@@ -50,7 +50,7 @@ public:
   const Input* AsInput() const;
 
 private:
-  friend class Slice;  // keeps the fanout
+  friend class Slice; // keeps the fanout
 
   IntField width_{1};
   int fanout_ = 0;

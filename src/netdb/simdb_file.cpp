@@ -18,10 +18,11 @@ const char* const kSaveError = "SimDB Save Error: Unable to open/write netlist D
 const char* const kCorruptError = "SimDB Load Error: model file is corrupt or truncated. Unable to load netlist.";
 
 void ReportMissing(bool isQuintalBlock) {
-  QueueMessage(MessageLevel::FatalError,
-               isQuintalBlock
-                   ? "The simulation model is missing. The Quintal block needs to be updated or refreshed."
-                   : "The simulation model is missing. Please open the Ombrel block and recompile the simulation model.");
+  QueueMessage(
+      MessageLevel::FatalError,
+      isQuintalBlock
+          ? "The simulation model is missing. The Quintal block needs to be updated or refreshed."
+          : "The simulation model is missing. Please open the Ombrel block and recompile the simulation model.");
 }
 
 void ReportInvalid(bool isQuintalBlock, bool quiet) {
@@ -60,9 +61,8 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(DbFormat::kMagic);
   writer.WriteInt(DbFormat::kVersion);
   writer.WriteInt(DbFormat::kThirdHeaderWord);
-  NameIndexMap names = {{"(top)", DbFormat::kTopNameIndex},
-                        {"(one)", DbFormat::kOneNameIndex},
-                        {"(zero)", DbFormat::kZeroNameIndex}};
+  NameIndexMap names = {
+      {"(top)", DbFormat::kTopNameIndex}, {"(one)", DbFormat::kOneNameIndex}, {"(zero)", DbFormat::kZeroNameIndex}};
   int nextIndex = DbFormat::kFirstFreeNameIndex;
   std::vector<Slice*> slices;
 
@@ -104,7 +104,7 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
     ReportInvalid(isQuintalBlock, quiet);
     return true;
   }
-  reader.ReadInt();  // third header word, not checked
+  reader.ReadInt(); // third header word, not checked
   // A corrupt file must leave only its one message, so what loading posts is
   // held back until the whole file has proved readable.
   const std::vector<QueuedMessage> earlier = TakeQueuedMessages();
@@ -127,8 +127,8 @@ bool SimDB::LoadContents(DbReader& reader) {
   clockCount_ = reader.ReadInt();
   if (clockCount_ < 0)
     reader.Fail();
-  reader.ReadInt();     // node count: the node list carries its own end
-  reader.ReadString();  // the stored (top) name; our (top) keeps its own
+  reader.ReadInt();    // node count: the node list carries its own end
+  reader.ReadString(); // the stored (top) name; our (top) keeps its own
   top_->Load(reader, names);
 
   for (;;) {
@@ -170,9 +170,7 @@ int SimDB::ChargeLinkLimits(const Input& input, int destLow, int width) {
   return linkOverlaps_ > DbFormat::kMaxSliceOverlaps ? -1 : overlaps;
 }
 
-Node* SimDB::NodeForLink(const std::string& name) const {
-  return name == top_->GetName() ? top_.get() : GetNode(name);
-}
+Node* SimDB::NodeForLink(const std::string& name) const { return name == top_->GetName() ? top_.get() : GetNode(name); }
 
 void SimDB::LoadLink(DbReader& reader, const NameList& names) {
   int record[8];

@@ -30,10 +30,10 @@ void Slice::ClampToPorts() {
   const int destWidth = dest_->Width().Get();
   if (int64_t{destWidth} < int64_t{destLow_.Get()} + width_.Get()) {
     const int newWidth = destWidth - destLow_.Get();
-    QueueMessage(MessageLevel::Warning, "INTERNAL WARNING. Overwide slice on '" + dest_->GetName() +
-                                            "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" +
-                                            IntToString(destLow_.Get()) + "  parent.bitwid=" + IntToString(destWidth) +
-                                            "  newwid=" + IntToString(newWidth));
+    QueueMessage(MessageLevel::Warning,
+                 "INTERNAL WARNING. Overwide slice on '" + dest_->GetName() +
+                     "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" + IntToString(destLow_.Get()) +
+                     "  parent.bitwid=" + IntToString(destWidth) + "  newwid=" + IntToString(newWidth));
     width_ = newWidth;
   }
   if (source_ == nullptr)
@@ -41,10 +41,10 @@ void Slice::ClampToPorts() {
   const int sourceWidth = source_->Width().Get();
   if (int64_t{sourceWidth} < int64_t{width_.Get()} + sourceLow_) {
     const int newWidth = sourceWidth - sourceLow_;
-    QueueMessage(MessageLevel::Warning, "INTERNAL WARNING. Overflowing slice on '" + dest_->GetName() +
-                                            "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" +
-                                            IntToString(sourceLow_) + "  destwid=" + IntToString(sourceWidth) +
-                                            "  newwid=" + IntToString(newWidth));
+    QueueMessage(MessageLevel::Warning,
+                 "INTERNAL WARNING. Overflowing slice on '" + dest_->GetName() +
+                     "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" + IntToString(sourceLow_) +
+                     "  destwid=" + IntToString(sourceWidth) + "  newwid=" + IntToString(newWidth));
     width_ = newWidth;
   }
 }

@@ -47,8 +47,7 @@ bool BuildContext::CreateNode(NDB::Node* node) {
     failed_ = true;
     return true;
   }
-  const NodeRequest request{manager_, node->GetName(), NDB::ParamQuery(node, &NDB::Node::GetParameterValue),
-                            *node};
+  const NodeRequest request{manager_, node->GetName(), NDB::ParamQuery(node, &NDB::Node::GetParameterValue), *node};
   row->make(request);
   return true;
 }

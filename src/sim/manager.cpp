@@ -24,7 +24,7 @@ Manager::~Manager() {
       entry.node->CallPreDelete();
   for (Entry& entry : registry_) {
     if (entry.node && entry.node->IsDeletable())
-      delete entry.node;  // the registry owns every deletable node
+      delete entry.node; // the registry owns every deletable node
     entry.node = nullptr;
   }
   for (Node_Base* node : retired_)

@@ -96,7 +96,7 @@ private:
   // Entries never move once made, so the index can key on their names.
   std::deque<Entry> registry_;
   std::unordered_map<std::string_view, size_t> positions_;
-  std::vector<Node_Base*> retired_;  // owned; deleted at teardown
+  std::vector<Node_Base*> retired_; // owned; deleted at teardown
   unsigned lastId_ = 0;
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<std::string> traceNames_;

@@ -32,9 +32,7 @@ std::string InputName(int index) {
 
 } // namespace
 
-std::string Node_Adapter::TypeLabel() const {
-  return Labels::Node_Adapter;
-}
+std::string Node_Adapter::TypeLabel() const { return Labels::Node_Adapter; }
 
 void Node_Adapter::SetSize(int inputs, int width) {
   capacity_ = inputs < 0 ? 0 : inputs;
@@ -81,8 +79,8 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
     wordsOnly_ = false;
   }
 
-  auto* input = dynamic_cast<Port_In*>(
-      AddPort(NewInputPort(InputName(count_), srcLow + width, Unconnected::Undefined)));
+  auto* input =
+      dynamic_cast<Port_In*>(AddPort(NewInputPort(InputName(count_), srcLow + width, Unconnected::Undefined)));
   if (input == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Dynamic cast or memory allocation failed in Node_Adapter");
     return;
@@ -101,9 +99,7 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   ++count_;
 }
 
-Port_In* Node_Adapter::GetInput(int i) const {
-  return i >= 0 && i < count_ ? inputs_[i] : nullptr;
-}
+Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
 
 void Node_Adapter::UpdateWordRead(int i) {
   const Field& field = fields_[i];
@@ -144,7 +140,7 @@ bool Node_Adapter::Evaluate() {
   // into a plain narrow output.
   if (wordsOnly_) {
     uint32_t acc = 0;
-    for (const WordRead* read = wordReads_.data(), *end = read + count_; read != end; ++read)
+    for (const WordRead *read = wordReads_.data(), *end = read + count_; read != end; ++read)
       acc |= (((*read->word ^ read->invert) >> read->srcLow) & read->mask) << read->destLow;
     return outWord_->SetWord(acc);
   }

@@ -14,9 +14,9 @@ namespace Sim {
 class Node_Adapter : public Node_Concurrent {
 public:
   struct Field {
-    int srcLow = 0;   // lowest bit of the field in its source port
-    int destLow = 0;  // where that bit lands in the output
-    int width = 0;    // bits in the field
+    int srcLow = 0;           // lowest bit of the field in its source port
+    int destLow = 0;          // where that bit lands in the output
+    int width = 0;            // bits in the field
     bool narrowField = false; // below bit 31 in the source and in the output
   };
 

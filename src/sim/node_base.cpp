@@ -40,36 +40,24 @@ long Node_Base::PortSlot(const std::string* name) const {
 }
 
 Port_Base* Node_Base::ReportMissingPort(const std::string& name) const {
-  QueueMessage(MessageLevel::Error, "Referenced non-existent port name '" + name + "' on '" + TypeLabel() +
-                                        "'node '" + details_->name + "'. Unable to connect models (using X instead).");
+  QueueMessage(MessageLevel::Error, "Referenced non-existent port name '" + name + "' on '" + TypeLabel() + "'node '" +
+                                        details_->name + "'. Unable to connect models (using X instead).");
   return TopNode()->UnusedPort();
 }
 
 void Node_Base::SetManager(Manager*) {}
 
-Manager* Node_Base::GetManager() const {
-  return nullptr;
-}
+Manager* Node_Base::GetManager() const { return nullptr; }
 
-bool Node_Base::IsIdle() const {
-  return false;
-}
+bool Node_Base::IsIdle() const { return false; }
 
-bool Node_Base::HasCombinationalPath() const {
-  return false;
-}
+bool Node_Base::HasCombinationalPath() const { return false; }
 
-bool Node_Base::IsCombinationalFrom(Node_Base*) const {
-  return false;
-}
+bool Node_Base::IsCombinationalFrom(Node_Base*) const { return false; }
 
-bool Node_Base::IsDeletable() const {
-  return true;
-}
+bool Node_Base::IsDeletable() const { return true; }
 
-std::string Node_Base::TypeLabel() const {
-  return Labels::Node_Base;
-}
+std::string Node_Base::TypeLabel() const { return Labels::Node_Base; }
 
 void Node_Base::CreatePorts(const NDB::ParamQuery&) {
   QueueMessage(MessageLevel::InternalError,
@@ -78,17 +66,13 @@ void Node_Base::CreatePorts(const NDB::ParamQuery&) {
                    details_->name);
 }
 
-std::unique_ptr<std::string> Node_Base::Describe() const {
-  return nullptr;
-}
+std::unique_ptr<std::string> Node_Base::Describe() const { return nullptr; }
 
 void Node_Base::OnInputConnected(Port_In*) {}
 
 void Node_Base::PreSchedule() {}
 
-bool Node_Base::ClockHook() {
-  return false;
-}
+bool Node_Base::ClockHook() { return false; }
 
 void Node_Base::ResetHook() {}
 
@@ -100,9 +84,7 @@ std::unique_ptr<Port_Base> Node_Base::NewInputPort(const std::string& name, int 
   return std::make_unique<Port_In_Int>(name, this, width, kind);
 }
 
-bool Node_Base::HashFlag() const {
-  return false;
-}
+bool Node_Base::HashFlag() const { return false; }
 
 namespace {
 

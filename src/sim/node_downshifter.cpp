@@ -6,9 +6,7 @@
 
 namespace Sim {
 
-std::string Node_Downshifter::TypeLabel() const {
-  return Labels::Node_Downshifter;
-}
+std::string Node_Downshifter::TypeLabel() const { return Labels::Node_Downshifter; }
 
 void Node_Downshifter::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   const int width = QueryWidth(parameterQuery);

@@ -8,9 +8,7 @@ namespace Sim {
 
 Node_Perimeter_In::Node_Perimeter_In() : pending_(0, 32) {}
 
-std::string Node_Perimeter_In::TypeLabel() const {
-  return Labels::Node_Perimeter_In;
-}
+std::string Node_Perimeter_In::TypeLabel() const { return Labels::Node_Perimeter_In; }
 
 void Node_Perimeter_In::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   const int width = QueryWidth(parameterQuery);
@@ -24,19 +22,15 @@ bool Node_Perimeter_In::Evaluate() {
   return true;
 }
 
-bool Node_Perimeter_In::IsIdle() const {
-  return port_ == nullptr || pending_ == port_->GetValue();
-}
+bool Node_Perimeter_In::IsIdle() const { return port_ == nullptr || pending_ == port_->GetValue(); }
 
 std::unique_ptr<std::string> Node_Perimeter_In::Describe() const {
   NUVO_UINTEGER pending = pending_;
-  return std::make_unique<std::string>("DESIGN INPUT:  " + IntToString(static_cast<int>(pending.to_uint())) +
-                                       " (0x" + pending.to_hex() + ")");
+  return std::make_unique<std::string>("DESIGN INPUT:  " + IntToString(static_cast<int>(pending.to_uint())) + " (0x" +
+                                       pending.to_hex() + ")");
 }
 
-void Node_Perimeter_In::SetInput(const NUVO_UINTEGER& value) {
-  pending_ = value;
-}
+void Node_Perimeter_In::SetInput(const NUVO_UINTEGER& value) { pending_ = value; }
 
 void Node_Perimeter_In::SetInput64(uint32_t low, uint32_t high) {
   pending_ = low;

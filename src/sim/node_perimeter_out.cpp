@@ -10,9 +10,7 @@ namespace Sim {
 
 Node_Perimeter_Out::Node_Perimeter_Out() : captured_(0, 32) {}
 
-std::string Node_Perimeter_Out::TypeLabel() const {
-  return Labels::Node_Perimeter_Out;
-}
+std::string Node_Perimeter_Out::TypeLabel() const { return Labels::Node_Perimeter_Out; }
 
 void Node_Perimeter_Out::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   const int width = QueryWidth(parameterQuery);
@@ -32,8 +30,8 @@ bool Node_Perimeter_Out::Evaluate() {
 
 std::unique_ptr<std::string> Node_Perimeter_Out::Describe() const {
   NUVO_UINTEGER captured = captured_;
-  return std::make_unique<std::string>("DESIGN OUTPUT: " + IntToString(static_cast<int>(captured.to_uint())) +
-                                       " (0x" + captured.to_hex() + ")");
+  return std::make_unique<std::string>("DESIGN OUTPUT: " + IntToString(static_cast<int>(captured.to_uint())) + " (0x" +
+                                       captured.to_hex() + ")");
 }
 
 NUVO_UINTEGER Node_Perimeter_Out::ReadValue() {
@@ -53,9 +51,7 @@ int64_t Node_Perimeter_Out::ReadInt64() {
   return static_cast<int64_t>(value);
 }
 
-int Node_Perimeter_Out::CurrentCycle() const {
-  return manager_ != nullptr ? manager_->CurrentCycle() : -1;
-}
+int Node_Perimeter_Out::CurrentCycle() const { return manager_ != nullptr ? manager_->CurrentCycle() : -1; }
 
 void Node_Perimeter_Out::ReportUndefined() {
   if (messageCount_ >= MAX_UNDEFINED_MESSAGES)

@@ -22,7 +22,7 @@ class Node_Base;
 struct NodeRequest {
   Manager* manager;
   const std::string& name;
-  NDB::ParamQuery query;  // bound to the database node's parameters
+  NDB::ParamQuery query; // bound to the database node's parameters
   const NDB::Node& dbNode;
 
   // The number held by the node's parameter of that name (0 for a value given as

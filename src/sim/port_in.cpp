@@ -64,9 +64,7 @@ const NUVO_UINTEGER& Port_In::GetValue() {
   return cache_;
 }
 
-bool Port_In::IsZero() {
-  return GetValue().is_zero();
-}
+bool Port_In::IsZero() { return GetValue().is_zero(); }
 
 void Port_In::SetDriver(Port_Base* driver) {
   if (driver == nullptr) {

@@ -50,7 +50,7 @@ protected:
   uint32_t DriverWord() const { return driverWord_ != nullptr ? *driverWord_ : driver_->GetValueInt(); }
 
   // The fields a narrow read needs come first (see Port_Base).
-  uint32_t inversionWord_ = 0;      // low 32 bits of the inversion, 0 when none
+  uint32_t inversionWord_ = 0;        // low 32 bits of the inversion, 0 when none
   uint32_t narrowMask_ = 0xFFFFFFFFu; // what Port_In_Int cuts its reads to
 
 private:

@@ -25,9 +25,7 @@ void Port_Out::StoreCurrent(const NUVO_UINTEGER& value) {
   low_ = current_.to_uint();
 }
 
-bool Port_Out_Con::SetValueInt(uint32_t value) {
-  return SetValue(NUVO_UINTEGER(value, 32));
-}
+bool Port_Out_Con::SetValueInt(uint32_t value) { return SetValue(NUVO_UINTEGER(value, 32)); }
 
 bool Port_Out_Con::SetValue(const NUVO_UINTEGER& value) {
   // Compared before the value is brought to the port's width, so bits above
@@ -42,9 +40,7 @@ Port_Out_Reg::Port_Out_Reg(const std::string& name, Node_Base* owner, int width)
   next_.set_all_x();
 }
 
-bool Port_Out_Reg::SetValueInt(uint32_t value) {
-  return SetValue(NUVO_UINTEGER(value, 32));
-}
+bool Port_Out_Reg::SetValueInt(uint32_t value) { return SetValue(NUVO_UINTEGER(value, 32)); }
 
 bool Port_Out_Reg::SetValue(const NUVO_UINTEGER& value) {
   next_ = value;

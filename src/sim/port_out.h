@@ -26,7 +26,7 @@ protected:
 
   // Ahead of current_ so that they share a cache line with the virtual table
   // pointer (see Port_Base).
-  uint32_t low_ = 0;                // low 32 bits of current_'s value plane; a narrow port's value
+  uint32_t low_ = 0;                  // low 32 bits of current_'s value plane; a narrow port's value
   uint32_t narrowMask_ = 0xFFFFFFFFu; // what a narrow port cuts its value to
   NUVO_UINTEGER current_;
 };

@@ -75,9 +75,7 @@ private:
   void OnDependentsBuilt() {}
   // Registry index of a node of this scheduler, or -1.
   int IndexOf(const Node_Base* node) const;
-  int DependentCount(int index) const {
-    return static_cast<int>(dependentStart_[index + 1] - dependentStart_[index]);
-  }
+  int DependentCount(int index) const { return static_cast<int>(dependentStart_[index + 1] - dependentStart_[index]); }
   const int* DependentsBegin(int index) const { return dependentIndex_.data() + dependentStart_[index]; }
   const int* DependentsEnd(int index) const { return dependentIndex_.data() + dependentStart_[index + 1]; }
   void ClearDependents();
@@ -126,7 +124,7 @@ private:
   std::vector<int> dependentIndex_;
   bool initialised_ = false;
   int evaluationLimit_ = 0;
-  int64_t evaluations_ = 0;  // 64-bit so an oscillating design always reaches the limit
+  int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit
   int64_t totalEvaluations_ = 0;
   MinIdQueue queue_;
 };

@@ -145,8 +145,7 @@ bool Scheduler::ReachesOutput(Node_Base* node) {
         found = true;
         break;
       }
-      if (dependent->IsSequential() &&
-          !(dependent->HasCombinationalPath() && dependent->IsCombinationalFrom(driver)))
+      if (dependent->IsSequential() && !(dependent->HasCombinationalPath() && dependent->IsCombinationalFrom(driver)))
         continue;
       dependent->SetVisitCount(1);
       entered.push_back(dependent);

@@ -53,8 +53,7 @@ ConsoleSink SetConsoleSink(ConsoleSink sink) {
   return previous;
 }
 
-ConsoleCapture::ConsoleCapture()
-    : previous_(SetConsoleSink([this](const std::string& text) { text_ += text; })) {}
+ConsoleCapture::ConsoleCapture() : previous_(SetConsoleSink([this](const std::string& text) { text_ += text; })) {}
 
 ConsoleCapture::~ConsoleCapture() { SetConsoleSink(std::move(previous_)); }
 

@@ -9,14 +9,10 @@ const char* const kProduct = "Trellion";
 // The prefix of a counted one-line message, or null for a level that has none.
 const char* LinePrefix(int level) {
   switch (level) {
-  case MessageLevel::Warning:
-    return " Warning: ";
-  case MessageLevel::Error:
-    return " Error: ";
-  case MessageLevel::FatalError:
-    return " Fatal Error: ";
-  default:
-    return nullptr;
+  case MessageLevel::Warning: return " Warning: ";
+  case MessageLevel::Error: return " Error: ";
+  case MessageLevel::FatalError: return " Fatal Error: ";
+  default: return nullptr;
   }
 }
 

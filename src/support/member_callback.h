@@ -43,7 +43,7 @@ private:
   struct Probe {
     int F(Args...);
   };
-  using MemberStorage = unsigned char[sizeof(int (Probe::*)(Args...))];
+  using MemberStorage = unsigned char[sizeof(int(Probe::*)(Args...))];
 
   template <typename M>
   void Store(M member) {

@@ -58,6 +58,6 @@ private:
 
   std::vector<uint64_t> words_;
   std::vector<uint64_t> summary_;
-  size_t firstSummary_ = 0;  // no summary word below this one is non-zero
+  size_t firstSummary_ = 0; // no summary word below this one is non-zero
   size_t count_ = 0;
 };

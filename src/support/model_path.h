@@ -10,7 +10,7 @@
 std::string ModelFileOf(const std::string& path);
 
 struct ModelPathParts {
-  bool hasDirectory = false;  // false: the caller keeps its previous directory
+  bool hasDirectory = false; // false: the caller keeps its previous directory
   std::string directory;
   std::string topLevelName;
 };

@@ -127,9 +127,7 @@ uint32_t NUVO_SINTEGER::sign_word(int i) const {
   return w | ~top_mask();
 }
 
-uint32_t NUVO_SINTEGER::magnitude() const {
-  return is_negative() ? 0u - static_cast<uint32_t>(to_int()) : to_uint();
-}
+uint32_t NUVO_SINTEGER::magnitude() const { return is_negative() ? 0u - static_cast<uint32_t>(to_int()) : to_uint(); }
 
 uint32_t NUVO_SINTEGER::min_magnitude() const { return bit_width > 32 ? 0x80000000u : 1u << (bit_width - 1); }
 

@@ -71,8 +71,7 @@ void NUVO_UINTEGER::allocate_words(int words, bool zeroed) {
   x_plane.words = block + 1 + words;
 }
 
-NUVO_UINTEGER::NUVO_UINTEGER(Blank, int width)
-    : bit_width(width < 1 ? 1 : width), text_cache(nullptr), state_flags(0) {
+NUVO_UINTEGER::NUVO_UINTEGER(Blank, int width) : bit_width(width < 1 ? 1 : width), text_cache(nullptr), state_flags(0) {
   if (fits_word()) {
     value_plane.word = 0;
     x_plane.word = 0;

@@ -20,10 +20,10 @@ union NuvoPlaneCell {
 class NUVO_UINTEGER {
 public:
   // Bits of state_flags.
-  static constexpr int32_t kFlagX = 1;          // the value holds undefined bits
-  static constexpr int32_t kFlagZ = 2;          // whole value high-impedance
-  static constexpr int32_t kFlagL = 4;          // whole value weak 0
-  static constexpr int32_t kFlagH = 8;          // whole value weak 1
+  static constexpr int32_t kFlagX = 1;           // the value holds undefined bits
+  static constexpr int32_t kFlagZ = 2;           // whole value high-impedance
+  static constexpr int32_t kFlagL = 4;           // whole value weak 0
+  static constexpr int32_t kFlagH = 8;           // whole value weak 1
   static constexpr int32_t kFlagBinaryText = 16; // text_cache holds the binary form
   static constexpr int32_t kStateFlags = kFlagX | kFlagZ | kFlagL | kFlagH;
 
@@ -48,23 +48,32 @@ public:
   bool is_z() const { return (state_flags & kFlagZ) != 0; }
   bool is_l() const { return (state_flags & kFlagL) != 0; }
   bool is_h() const { return (state_flags & kFlagH) != 0; }
-  int bit(unsigned position) const;                // throws beyond the width
-  bool is_x(int index, int nibble) const;          // nibble 1: hex digit index
+  int bit(unsigned position) const;       // throws beyond the width
+  bool is_x(int index, int nibble) const; // nibble 1: hex digit index
   uint32_t to_uint() const { return fits_word() ? value_plane.word : value_plane.words[0]; }
-  uint32_t word(int i) const;                      // 0 outside the value
+  uint32_t word(int i) const; // 0 outside the value
   uint32_t x_word(int i) const;
-  bool is_zero() const;                            // value plane only
-  uint32_t hash(unsigned bits) const;              // bits 0 keeps all 32
-  const char* to_hex();                            // owned by the value until its next change
+  bool is_zero() const;               // value plane only
+  uint32_t hash(unsigned bits) const; // bits 0 keeps all 32
+  const char* to_hex();               // owned by the value until its next change
   const char* to_bin();
 
   // Changes.
-  void set_bit(int position, int value);           // throws beyond the width
+  void set_bit(int position, int value); // throws beyond the width
   void set_all_x();
   void set_x_bit(int position);
-  void set_z() { state_flags |= kFlagZ; drop_text(); }
-  void set_l() { state_flags |= kFlagL; drop_text(); }
-  void set_h() { state_flags |= kFlagH; drop_text(); }
+  void set_z() {
+    state_flags |= kFlagZ;
+    drop_text();
+  }
+  void set_l() {
+    state_flags |= kFlagL;
+    drop_text();
+  }
+  void set_h() {
+    state_flags |= kFlagH;
+    drop_text();
+  }
   void set_word(int i, uint32_t w);
   void set_x_word(int i, uint32_t w);
   void resize(unsigned width);
@@ -164,8 +173,8 @@ inline NUVO_UINTEGER operator+(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
 NUVO_UINTEGER operator+(const NUVO_UINTEGER& a, uint32_t n);
 NUVO_UINTEGER operator-(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
 NUVO_UINTEGER operator*(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
-NUVO_UINTEGER operator/(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);  // throws above 32 bits
-NUVO_UINTEGER operator%(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);  // throws above 32 bits
+NUVO_UINTEGER operator/(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b); // throws above 32 bits
+NUVO_UINTEGER operator%(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b); // throws above 32 bits
 inline NUVO_UINTEGER operator&(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
 inline NUVO_UINTEGER operator|(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
 inline NUVO_UINTEGER operator^(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
@@ -222,8 +231,8 @@ inline NUVO_UINTEGER::NUVO_UINTEGER(const NUVO_UINTEGER& other)
 }
 
 inline NUVO_UINTEGER::NUVO_UINTEGER(NUVO_UINTEGER&& other) noexcept
-    : bit_width(other.bit_width), value_plane(other.value_plane), x_plane(other.x_plane),
-      text_cache(other.text_cache), state_flags(other.state_flags) {
+    : bit_width(other.bit_width), value_plane(other.value_plane), x_plane(other.x_plane), text_cache(other.text_cache),
+      state_flags(other.state_flags) {
   // The source keeps a valid one-bit value of its own.
   other.bit_width = 1;
   other.value_plane.word = 0;
@@ -240,7 +249,7 @@ inline NUVO_UINTEGER::~NUVO_UINTEGER() {
 inline bool NUVO_UINTEGER::free_words() {
   if (fits_word())
     return true;
-  delete[] (value_plane.words - 1);
+  delete[](value_plane.words - 1);
   value_plane.words = nullptr;
   x_plane.words = nullptr;
   return false;
@@ -270,8 +279,8 @@ inline NUVO_UINTEGER operator+(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b) {
   if ((sum >> w) != 0 && w == 32)
     return NUVO_UINTEGER::add_wide(a, b);
   const int result_width = (sum >> w) != 0 ? w + 1 : w;
-  return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, result_width, static_cast<uint32_t>(sum),
-                       wider.x_plane.word, wider.state_flags & NUVO_UINTEGER::kStateFlags);
+  return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, result_width, static_cast<uint32_t>(sum), wider.x_plane.word,
+                       wider.state_flags & NUVO_UINTEGER::kStateFlags);
 }
 
 inline NUVO_UINTEGER operator&(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b) {
@@ -299,8 +308,7 @@ inline NUVO_UINTEGER operator^(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b) {
     return NUVO_UINTEGER::xor_wide(a, b);
   const NUVO_UINTEGER& wider = a.bit_width > b.bit_width ? a : b;
   const bool any_x = a.has_x() || b.has_x();
-  const int32_t flags = (wider.state_flags & (NUVO_UINTEGER::kFlagZ | NUVO_UINTEGER::kFlagL |
-                                              NUVO_UINTEGER::kFlagH)) |
+  const int32_t flags = (wider.state_flags & (NUVO_UINTEGER::kFlagZ | NUVO_UINTEGER::kFlagL | NUVO_UINTEGER::kFlagH)) |
                         (any_x ? NUVO_UINTEGER::kFlagX : 0);
   return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, wider.bit_width, a.value_plane.word ^ b.value_plane.word,
                        any_x ? NUVO_UINTEGER::word_mask(wider.bit_width) : 0u, flags);
@@ -319,8 +327,8 @@ inline NUVO_UINTEGER operator~(const NUVO_UINTEGER& a) {
 inline NUVO_UINTEGER operator<<(const NUVO_UINTEGER& a, unsigned n) {
   if (!a.fits_word() || n > unsigned(32 - a.bit_width))
     return NUVO_UINTEGER::shift_left_wide(a, n);
-  return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, a.bit_width + int(n), a.value_plane.word << n,
-                       a.x_plane.word << n, a.state_flags & NUVO_UINTEGER::kStateFlags);
+  return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, a.bit_width + int(n), a.value_plane.word << n, a.x_plane.word << n,
+                       a.state_flags & NUVO_UINTEGER::kStateFlags);
 }
 
 inline NUVO_UINTEGER operator>>(const NUVO_UINTEGER& a, unsigned n) {
@@ -329,8 +337,7 @@ inline NUVO_UINTEGER operator>>(const NUVO_UINTEGER& a, unsigned n) {
   const int32_t flags = a.state_flags & NUVO_UINTEGER::kStateFlags;
   if (n >= unsigned(a.bit_width))
     return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, 1, 0u, 0u, flags);
-  return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, a.bit_width - int(n), a.value_plane.word >> n,
-                       a.x_plane.word >> n, flags);
+  return NUVO_UINTEGER(NUVO_UINTEGER::Raw{}, a.bit_width - int(n), a.value_plane.word >> n, a.x_plane.word >> n, flags);
 }
 
 inline bool operator==(const NUVO_UINTEGER& a, const NUVO_UINTEGER& b) {

@@ -11,9 +11,7 @@
 
 namespace {
 
-bool IsStreamSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsStreamSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Opening the target with truncation would destroy the source when both name
 // one file (the same path, a link, a hard link).
@@ -92,8 +90,7 @@ int ParserUtil::ReplaceAll(std::string& text, std::string needle, std::string re
   int count = 0;
   // Resuming after the inserted text keeps a replacement that contains the
   // needle ("a" by "ba") from being matched again for ever.
-  for (size_t at = text.find(needle); at != std::string::npos;
-       at = text.find(needle, at + replacement.size())) {
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + replacement.size())) {
     text.replace(at, needle.size(), replacement);
     if (count < INT_MAX)
       ++count;

@@ -54,8 +54,8 @@ void ExportTamsilC_Gateway::ExportSetHexFileDirectory(const std::string& directo
 }
 
 bool ExportTamsilC_Gateway::ExportSetupModels(const std::string& modelPath, bool isQuintalBlock, int numInputPorts,
-                                              const std::list<std::string>& inputNames,
-                                              std::vector<bool>& feedthrough, bool computeFeedthrough) {
+                                              const std::list<std::string>& inputNames, std::vector<bool>& feedthrough,
+                                              bool computeFeedthrough) {
   bool failed = true;
   const bool completed = ExportGuarded("ExportSetupModels", [&] {
     Sim::FeedthroughMap answers;

@@ -39,8 +39,8 @@ public:
   // Port value formatter (the two trailing ints are not used).
   void Exportcreate_port_formatter(const std::string& inputTypes, const std::string& outputTypes,
                                    const std::list<int>& inputWidths, const std::list<int>& inputFractionBits,
-                                   const std::list<int>& outputWidths, const std::list<int>& outputFractionBits,
-                                   int, int);
+                                   const std::list<int>& outputWidths, const std::list<int>& outputFractionBits, int,
+                                   int);
   void Exportdelete_port_formatter();
 
   // Value transfer and run control. Writes and runs always return false; problems

@@ -4,8 +4,7 @@
 #include "tamsil/formatport.h"
 #include "tamsil/gateway_core.h"
 
-void ExportTamsilC_Gateway::Exportcreate_port_formatter(const std::string& inputTypes,
-                                                        const std::string& outputTypes,
+void ExportTamsilC_Gateway::Exportcreate_port_formatter(const std::string& inputTypes, const std::string& outputTypes,
                                                         const std::list<int>& inputWidths,
                                                         const std::list<int>& inputFractionBits,
                                                         const std::list<int>& outputWidths,

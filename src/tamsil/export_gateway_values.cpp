@@ -5,9 +5,9 @@
 
 #include <systemc>
 
+#include "support/message_queue.h"
 #include "support/nuvo_uinteger.h"
 #include "tamsil/export_gateway.h"
-#include "support/message_queue.h"
 #include "tamsil/export_guard.h"
 #include "tamsil/gateway_core.h"
 

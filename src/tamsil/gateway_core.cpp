@@ -68,8 +68,8 @@ void GatewayCore::ResolvePerimeterNodes() {
   for (size_t i = 0; i < inputNames_.size(); ++i) {
     auto* node = dynamic_cast<Sim::Node_Perimeter_In*>(manager_->FindNode(inputNames_[i]));
     if (node == nullptr) {
-      QueueMessage(MessageLevel::FatalError, "Unable to locate design input #" + IntToString(static_cast<int>(i)) +
-                                                 " named " + inputNames_[i]);
+      QueueMessage(MessageLevel::FatalError,
+                   "Unable to locate design input #" + IntToString(static_cast<int>(i)) + " named " + inputNames_[i]);
       continue;
     }
     resolvedInputs_.push_back(node);

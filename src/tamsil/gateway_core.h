@@ -52,8 +52,7 @@ public:
 
   // Loads and builds a simulation; true when set-up failed. numInputPorts is not used here.
   bool SetupModels(const std::string& modelPath, bool isQuintalBlock, int numInputPorts,
-                   const std::list<std::string>& inputNames, Sim::FeedthroughMap& feedthrough,
-                   bool computeFeedthrough);
+                   const std::list<std::string>& inputNames, Sim::FeedthroughMap& feedthrough, bool computeFeedthrough);
   // Finds the host's input and output names as perimeter nodes, by position.
   void ResolvePerimeterNodes();
 

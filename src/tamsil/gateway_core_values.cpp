@@ -28,8 +28,8 @@ Node* NodeAt(const Sim::Manager* manager, const std::vector<Node*>& nodes, int i
     return nullptr;
   }
   if (index < 0 || static_cast<size_t>(index) >= nodes.size()) {
-    QueueMessage(MessageLevel::FatalError, std::string("Passed an ") + direction + " index (" + IntToString(index) +
-                                               ") that was out of bounds");
+    QueueMessage(MessageLevel::FatalError,
+                 std::string("Passed an ") + direction + " index (" + IntToString(index) + ") that was out of bounds");
     return nullptr;
   }
   return nodes[index];

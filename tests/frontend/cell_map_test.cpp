@@ -29,7 +29,7 @@ const std::string kMapPath = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/ta
 struct CellEntry {
   std::string name;
   int code = 0;
-  std::map<std::string, std::string> params;  // netlist name -> database name
+  std::map<std::string, std::string> params; // netlist name -> database name
   std::vector<std::pair<std::string, std::string>> inputs, outputs, clocks;
 };
 
@@ -112,10 +112,10 @@ TEST(CellMapTest, EveryKnownCodeHasOneModuleThatTheReaderAgreesWith) {
 
 // The parameters by which the operator-code table chooses among a code's classes.
 const std::map<int, std::vector<std::string>> kTestedByTable = {
-    {1, {"array_width"}},  {2, {"array_width"}},          {3, {"width_datain"}}, {4, {"signed", "width_o"}},
-    {5, {"signed"}},       {6, {"width_datain"}},         {7, {"width_datain"}}, {8, {"signed"}},
-    {9, {"width_data"}},   {10, {"signed"}},              {12, {"width_data"}},  {13, {"signed"}},
-    {14, {"signed"}},      {103, {"lpm_pipeline"}},       {112, {"lpm_pipeline"}},
+    {1, {"array_width"}}, {2, {"array_width"}},    {3, {"width_datain"}},   {4, {"signed", "width_o"}},
+    {5, {"signed"}},      {6, {"width_datain"}},   {7, {"width_datain"}},   {8, {"signed"}},
+    {9, {"width_data"}},  {10, {"signed"}},        {12, {"width_data"}},    {13, {"signed"}},
+    {14, {"signed"}},     {103, {"lpm_pipeline"}}, {112, {"lpm_pipeline"}},
 };
 
 // Codes from 100 up whose cells the simulator evaluates itself.
@@ -181,7 +181,7 @@ TEST(CellMapTest, PortAndParameterNamesAreTheCellsOwn) {
       EXPECT_TRUE(hasPorts) << entry.name << " (" << testedValue << ") lacks a port the file names";
     }
     if (read.empty() && !entry.params.empty())
-      continue;  // a model library that is not installed
+      continue; // a model library that is not installed
     ++checked;
     const auto tested = kTestedByTable.find(entry.code);
     if (tested != kTestedByTable.end())

@@ -100,7 +100,7 @@ TEST_F(DesignOutputReadsTest, ARingOfOutputsLeavesItsReadersUndriven) {
   const Messages messages = TakeMessages();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], (std::pair<int, std::string>(MessageLevel::Warning,
-                                                       "Design outputs read in a loop leave x.d partly undriven")));
+                                                      "Design outputs read in a loop leave x.d partly undriven")));
 }
 
 TEST_F(DesignOutputReadsTest, ADesignWithoutSuchReadsIsLeftAlone) {

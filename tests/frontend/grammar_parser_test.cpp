@@ -38,9 +38,14 @@ TEST(GrammarParser, Databases) {
        "(top)\n out a 1\n in y 7 [0+4] <- dc.y[2] [4+1] <- d1.y[0] [5+2] <- d2.y[0]\n"
        "u1 #1 clock 1\n in a 7 [0+4] <- dc.y[0] [4+1] <- d1.y[0] [5+2] <- d2.y[0]\n in b 1 [0+1] <- (top).a[0]\n"
        " out y 1\n"
-       "d2 #1 clock 1\n" + gateInputs + " out y 2\n"
-       "d1 #1 clock 1\n" + gateInputs + " out y 1\n"
-       "dc #1 clock 1\n" + gateInputs + " out y 8\n"},
+       "d2 #1 clock 1\n" +
+           gateInputs +
+           " out y 2\n"
+           "d1 #1 clock 1\n" +
+           gateInputs +
+           " out y 1\n"
+           "dc #1 clock 1\n" +
+           gateInputs + " out y 8\n"},
       {"constants, replications and zero-width terms",
        "module m(a, y); input [1:0] a; output [16:0] y;\n"
        "assign y = {3'b1, {2{1'b0}}, {3{a}}, 0'b1, {0{a}}, {0{4'b1}}, {2{3'b0}}};\n"
@@ -52,10 +57,10 @@ TEST(GrammarParser, Databases) {
        "wire [39:0] k;\n"
        "assign y = ~k, z = {(~a[39:20]), k[19:0]}, k = 40'b1;\n"
        "endmodule",
-       "(top)\n out a 40\n in y 40 [0+40] <- (top).(zero)[0]\n in z 40 [0+20] <- (top).(one)[0] [20+20] <- ~(top).a[20]\n"},
+       "(top)\n out a 40\n in y 40 [0+40] <- (top).(zero)[0]\n in z 40 [0+20] <- (top).(one)[0] [20+20] <- "
+       "~(top).a[20]\n"},
       {"a wire declared with a range not anchored at zero",
-       "module m(a, y); input a; output [3:0] y; wire [7:4] w;\n" + Gate("g", "w") +
-           "assign y = w; endmodule",
+       "module m(a, y); input a; output [3:0] y; wire [7:4] w;\n" + Gate("g", "w") + "assign y = w; endmodule",
        "(top)\n out a 1\n in y 4 [0+4] <- g.y[0]\ng #1 clock 1\n" + gateInputs + " out y 4\n"},
       {"defparam values under their database names, the later one kept",
        "module m(a, y); input a; output y; wire w;\n"
@@ -80,8 +85,7 @@ TEST(GrammarParser, Databases) {
        " endmodule",
        "(top)\n in y 4 [0+1] <- (top).(one)[0] [1+1] <- (top).(zero)[0] [2+2] <- (top).(one)[0]\n"},
       {"an alias restarts the body, and chains are followed to their end",
-       "module m(a, y); input a; output [1:0] y; wire [1:0] w0; wire [1:0] w1; wire [1:0] w2;\n" +
-           Gate("g", "w2") +
+       "module m(a, y); input a; output [1:0] y; wire [1:0] w0; wire [1:0] w1; wire [1:0] w2;\n" + Gate("g", "w2") +
            "assign w0 = w1, w1 = w2;\n"
            "wire t; and2 h (.A(w0[1]), .B(w0), .Y(t));\n"
            "assign y = w0; endmodule",
@@ -177,8 +181,7 @@ TEST(GrammarParser, Errors) {
        "Expected a param identifier as part of parameter specification", 3},
       {"unknown parameter", Body("and2 g (.A(a)); defparam g.DEPTH = 1;"),
        "Parameter name 'DEPTH' is unknown; see definition in XML map", 3},
-      {"defparam without equals", Body("and2 g (.A(a)); defparam g.WIDTH 1;"), "Expected equals sign in assignment",
-       3},
+      {"defparam without equals", Body("and2 g (.A(a)); defparam g.WIDTH 1;"), "Expected equals sign in assignment", 3},
       {"defparam value that is a name", Body("and2 g (.A(a)); defparam g.WIDTH = w;"),
        "Expected either a number or string literal as parameter value", 3},
       {"second defparam", Body("and2 g (.A(a)); defparam g.WIDTH = 1;\ndefparam g.MODE = \"x\";"), kEndModule, 4},
@@ -224,8 +227,8 @@ TEST(GrammarParser, Errors) {
       {"huge replication count", Body("assign y = {99999999999{a}};"), kWidthLimit, 3},
       {"replication over the limit", Body("assign y = {16777217{a}};"), kWidthLimit, 3},
       {"replication over the design's budget", Body("assign y = {1048577{a}};"), kReplicationBudget, 3},
-      {"replications share the design's budget",
-       Body("and2 g (.A({600000{a}}));\nand2 h (.A({600000{a}}));"), kReplicationBudget, 4},
+      {"replications share the design's budget", Body("and2 g (.A({600000{a}}));\nand2 h (.A({600000{a}}));"),
+       kReplicationBudget, 4},
       {"replicated bits over the limit", Body("assign y = {8388609{w[1:0]}};"), kWidthLimit, 3},
       {"connection over the limit", Body("assign y = {16777216'b1, a};"), kWidthLimit, 3},
       {"wide names over the limit when wired",
@@ -233,7 +236,7 @@ TEST(GrammarParser, Errors) {
       {"wide names over the limit on an input port",
        "module m(a, y); input [16777215:0] a; output y;\nand2 g (.A({a, a}));\nendmodule", kWidthLimit, 2},
   };
-  ConsoleCapture console;  // the unknown parameter's listing
+  ConsoleCapture console; // the unknown parameter's listing
   for (const ErrorCase& c : cases) {
     const CompileResult result = Compile(c.netlist);
     EXPECT_FALSE(result.ok) << c.name;
@@ -271,12 +274,12 @@ std::vector<std::string> IoNames(const Parser::GrammarParser& parser) {
 using Names = std::vector<std::string>;
 
 TEST(GrammarParser, DeclarationsInHeaderOrderWithClocksTakenOut) {
-  const CompileResult result = Compile(
-      "module m(y, clk, b, a); output y; input [0:0] a; input [3:0] b; input clk; input extra; input gclk;\n"
-      "wire r; wire g;\n"
-      "dff f1 (.D(a), .CLK(clk), .Q(r)); dff f2 (.D(r), .CLK(g), .Q(g)); dff f3 (.D(b[0]), .CLK(clk), .Q());\n"
-      "dff f4 (.D(r), .CLK(gclk), .Q());\n"
-      "assign y = r; endmodule");
+  const CompileResult result =
+      Compile("module m(y, clk, b, a); output y; input [0:0] a; input [3:0] b; input clk; input extra; input gclk;\n"
+              "wire r; wire g;\n"
+              "dff f1 (.D(a), .CLK(clk), .Q(r)); dff f2 (.D(r), .CLK(g), .Q(g)); dff f3 (.D(b[0]), .CLK(clk), .Q());\n"
+              "dff f4 (.D(r), .CLK(gclk), .Q());\n"
+              "assign y = r; endmodule");
   ASSERT_TRUE(result.ok) << result.error;
   // extra is not in the header: it comes after every listed name.
   EXPECT_EQ(IoNames(*result.parser), (Names{"out y 1", "in b 4 ranged", "in a 1 ranged", "in extra 1"}));
@@ -289,10 +292,9 @@ TEST(GrammarParser, InstancesOfOneNameShareANode) {
   const CompileResult result =
       Compile(Body("and2 g (.A(a)); and2 g (.B(w[1])); and2 h (.A(a), .Y(w));\nassign y = w;"));
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.db,
-            "(top)\n out a 1\n in y 4 [0+4] <- h.y[0]\n"
-            "g #1 clock 1\n in a 1 [0+1] <- (top).a[0]\n in b 1 [0+1] <- h.y[1]\n"
-            "h #1 clock 1\n in a 1 [0+1] <- (top).a[0]\n out y 4\n");
+  EXPECT_EQ(result.db, "(top)\n out a 1\n in y 4 [0+4] <- h.y[0]\n"
+                       "g #1 clock 1\n in a 1 [0+1] <- (top).a[0]\n in b 1 [0+1] <- h.y[1]\n"
+                       "h #1 clock 1\n in a 1 [0+1] <- (top).a[0]\n out y 4\n");
   EXPECT_EQ(result.messages, (Messages{{3, "Namespace collision when creating node. Name:g"}}));
 }
 
@@ -300,8 +302,8 @@ TEST(GrammarParser, UndrivenWireLeavesItsBitsUnfed) {
   const CompileResult result = Compile(Body("wire u;\nassign y = {a, u, w[1:0]};"));
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.db, "(top)\n out a 1\n in y 4 [3+1] <- (top).a[0]\n");
-  EXPECT_EQ(result.messages, (Messages{{5, "Passed a null ptr into Input::NewSlice."},
-                                       {5, "Passed a null ptr into Input::NewSlice."}}));
+  EXPECT_EQ(result.messages,
+            (Messages{{5, "Passed a null ptr into Input::NewSlice."}, {5, "Passed a null ptr into Input::NewSlice."}}));
 }
 
 TEST(GrammarParser, InputConnectedAgainOverlaps) {

@@ -6,9 +6,9 @@
 #include "common/scratch_dir.h"
 #include "frontend/grammar_errors.h"
 #include "frontend/grammar_parser.h"
+#include "frontend/test_map.h"
 #include "frontend/tokenizer.h"
 #include "frontend_test_util.h"
-#include "frontend/test_map.h"
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/parameter.h"
@@ -36,8 +36,8 @@ private:
   int NodeText(NDB::Node* node) {
     text_ += node->GetName();
     if (node->GetName() != "(top)")
-      text_ += " #" + std::to_string(node->OperatorCode().Get()) + " clock " +
-               std::to_string(node->ClockDomain().Get());
+      text_ +=
+          " #" + std::to_string(node->OperatorCode().Get()) + " clock " + std::to_string(node->ClockDomain().Get());
     text_ += "\n";
     node->ForEachPort(MakeMemberCallback(this, &DbText::PortText));
     node->ForEachParameter(MakeMemberCallback(this, &DbText::ParameterText));
@@ -47,8 +47,8 @@ private:
     if (port->GetName() == "(zero)" || port->GetName() == "(one)")
       return 0;
     NDB::Input* input = port->AsInput();
-    text_ += std::string(input != nullptr ? " in " : " out ") + port->GetName() + " " +
-             std::to_string(port->Width().Get());
+    text_ +=
+        std::string(input != nullptr ? " in " : " out ") + port->GetName() + " " + std::to_string(port->Width().Get());
     if (input != nullptr)
       input->ForEachSlice(MakeMemberCallback(this, &DbText::SliceText));
     text_ += "\n";
@@ -58,8 +58,8 @@ private:
     int sourceLow = 0;
     const NDB::Port* source = slice->GetSource(&sourceLow);
     text_ += " [" + std::to_string(slice->DestLow().Get()) + "+" + std::to_string(slice->Width().Get()) + "] <- " +
-             (slice->Inverted().Get() != 0 ? "~" : "") + source->GetNode()->GetName() + "." + source->GetName() +
-             "[" + std::to_string(sourceLow) + "]";
+             (slice->Inverted().Get() != 0 ? "~" : "") + source->GetNode()->GetName() + "." + source->GetName() + "[" +
+             std::to_string(sourceLow) + "]";
     return 0;
   }
   int ParameterText(NDB::Parameter* parameter) {
@@ -74,11 +74,11 @@ private:
 
 struct CompileResult {
   bool ok = false;
-  std::string db;     // the database text after a successful parse
-  std::string error;  // the GrammarParserError text
+  std::string db;    // the database text after a successful parse
+  std::string error; // the GrammarParserError text
   int line = 0;
   Messages messages;
-  std::unique_ptr<Parser::GrammarParser> parser;  // for the results of a successful parse
+  std::unique_ptr<Parser::GrammarParser> parser; // for the results of a successful parse
 };
 
 inline CompileResult Compile(const std::string& netlist, const std::string& map = kTestMap) {

@@ -14,11 +14,9 @@ using namespace Parser;
 
 struct Tok {
   int kind;
-  std::string value;  // identifier, string or error text; a number in decimal
+  std::string value; // identifier, string or error text; a number in decimal
   int line;
-  bool operator==(const Tok& other) const {
-    return kind == other.kind && value == other.value && line == other.line;
-  }
+  bool operator==(const Tok& other) const { return kind == other.kind && value == other.value && line == other.line; }
 };
 
 std::ostream& operator<<(std::ostream& out, const Tok& tok) {
@@ -81,30 +79,35 @@ TEST(Tokenizer, TokenTable) {
       {"keywords match with case",
        "Module module input output inout wire defparam assign endmodule",
        {Id("Module"), Code(6), Code(7), Code(8), Code(9), Code(10), Code(11), Code(12), Code(13), End()}},
-      {"symbols", ", . = : ; ( ) [ ] { } ~",
-       {Code(16), Code(17), Code(18), Code(19), Code(20), Code(21), Code(22), Code(23), Code(24), Code(25),
-        Code(26), Code(27), End()}},
-      {"numbers take word characters and keep their leading digits", "8h 8_000 010 7 99999999999 a1_b",
+      {"symbols",
+       ", . = : ; ( ) [ ] { } ~",
+       {Code(16), Code(17), Code(18), Code(19), Code(20), Code(21), Code(22), Code(23), Code(24), Code(25), Code(26),
+        Code(27), End()}},
+      {"numbers take word characters and keep their leading digits",
+       "8h 8_000 010 7 99999999999 a1_b",
        {Num(8), Num(8), Num(10), Num(7), Num(INT_MAX), Id("a1_b"), End()}},
-      {"bit constants", "4'b1 'b0 'b2 'x 8'hFF",
+      {"bit constants",
+       "4'b1 'b0 'b2 'x 8'hFF",
        {Num(4), Code(15), Code(14), Err("Malformed bit constant"), Num(2), Err("Malformed bit constant"), Id("x"),
         Num(8), Err("Malformed bit constant"), Id("hFF"), End()}},
       {"a lone slash", "a / b", {Id("a"), Err("/"), Id("b"), End()}},
       {"a slash before a word", "a/b", {Id("a"), Err("/"), Id("b"), End()}},
-      {"unrecognised symbols", "a#b _c $d \\e",
+      {"unrecognised symbols",
+       "a#b _c $d \\e",
        {Id("a"), Err("Unrecognized symbol: #"), Id("b"), Err("Unrecognized symbol: _"), Id("c"),
         Err("Unrecognized symbol: $"), Id("d"), Err("Unrecognized symbol: \\"), Id("e"), End()}},
-      {"a word of 1030 letters is cut after 1024", longWord,
+      {"a word of 1030 letters is cut after 1024",
+       longWord,
        {Id(std::string(1024, 'q')), Id(std::string(6, 'q')), End()}},
       {"line comment counts the line end after it", "a // note\nb", {Id("a"), Id("b", 2), End(2)}},
       {"line comment at the end of the file", "endmodule // done", {Code(13), End()}},
-      {"block comment line ends are not counted", "a /* one\ntwo */ b\nc",
-       {Id("a"), Id("b"), Id("c", 2), End(2)}},
+      {"block comment line ends are not counted", "a /* one\ntwo */ b\nc", {Id("a"), Id("b"), Id("c", 2), End(2)}},
       {"block comment ends on its first star-slash", "a /***/ b /* * / */ c", {Id("a"), Id("b"), Id("c"), End()}},
       {"unterminated block comment ends the input", "a /* never closed\nb", {Id("a"), End()}},
       {"directive lines are skipped", "`timescale 1ns / 1ps\nmodule\n`define X 1", {Code(6, 2), End(3)}},
       {"blank kinds and line ends", "\n\n a \r\n\tb\n", {Id("a", 3), Id("b", 4), End(5)}},
-      {"string literals keep line ends and do not count them", "\"a b\" \"x\ny\" z",
+      {"string literals keep line ends and do not count them",
+       "\"a b\" \"x\ny\" z",
        {Str("a b"), Str("x\ny"), Id("z"), End()}},
       {"unterminated string literal", "\"abc", {Str("abc"), End()}},
       {"over-long string literal loses one character",

@@ -34,12 +34,11 @@ TEST(LpmMultModel, ProductsSignedAndUnsignedAtTheResultWidth) {
     uint32_t a, b;
     const char* result;
   } cases[] = {
-      {"UNSIGNED", 16, 200, 3, "0258"},
-      {"UNSIGNED", 16, 0xFF, 0xFF, "FE01"},
+      {"UNSIGNED", 16, 200, 3, "0258"},   {"UNSIGNED", 16, 0xFF, 0xFF, "FE01"},
       {"signed", 16, 0xFD, 5, "FFF1"},    // -3 * 5, representation ignoring case
-      {"SIGNED", 16, 0x80, 0x80, "4000"},  // -128 * -128
-      {"SIGNED", 4, 0xFD, 5, "1"},         // -15 cut to 4 bits
-      {"SIGNED", 20, 0xFD, 5, "FFFF1"},    // sign-extended beyond both widths
+      {"SIGNED", 16, 0x80, 0x80, "4000"}, // -128 * -128
+      {"SIGNED", 4, 0xFD, 5, "1"},        // -15 cut to 4 bits
+      {"SIGNED", 20, 0xFD, 5, "FFFF1"},   // sign-extended beyond both widths
       {"UNSIGNED", 20, 0xFD, 5, "004F1"},
   };
   for (const Case& c : cases) {
@@ -59,7 +58,7 @@ TEST(LpmMultModel, SumIsAddedSignExtendedWhenConnected) {
   m.h.Init();
   m.h.Set("dataa", 2u);
   m.h.Set("datab", 3u);
-  m.h.Set("sum", 0xFFF0u);  // -16
+  m.h.Set("sum", 0xFFF0u); // -16
   m.h.Evaluate();
   EXPECT_EQ(m.h.Hex("result"), "FFF6");
 }
@@ -123,18 +122,15 @@ TEST(LpmAddSubModel, CarriesBorrowsAndOverflow) {
     const char* representation;
     const char* direction;
     uint32_t a, b;
-    int cin;  // -1: unconnected
-    const char* outputs;  // result cout overflow
+    int cin;             // -1: unconnected
+    const char* outputs; // result cout overflow
   } cases[] = {
-      {"UNSIGNED", "ADD", 9, 8, -1, "1 1 1"},
-      {"UNSIGNED", "ADD", 3, 4, -1, "7 0 0"},
-      {"UNSIGNED", "ADD", 3, 4, 1, "8 0 0"},
-      {"UNSIGNED", "SUB", 5, 3, -1, "2 1 0"},
-      {"UNSIGNED", "SUB", 3, 5, -1, "E 0 1"},  // borrow
-      {"UNSIGNED", "SUB", 5, 3, 0, "1 1 0"},   // cin 0 borrows one more
-      {"SIGNED", "ADD", 7, 1, -1, "8 0 1"},
-      {"SIGNED", "ADD", 0xF, 0xF, -1, "E 1 0"},  // -1 + -1
-      {"SIGNED", "SUB", 8, 1, -1, "7 1 1"},      // -8 - 1
+      {"UNSIGNED", "ADD", 9, 8, -1, "1 1 1"}, {"UNSIGNED", "ADD", 3, 4, -1, "7 0 0"},
+      {"UNSIGNED", "ADD", 3, 4, 1, "8 0 0"},  {"UNSIGNED", "SUB", 5, 3, -1, "2 1 0"},
+      {"UNSIGNED", "SUB", 3, 5, -1, "E 0 1"},                                           // borrow
+      {"UNSIGNED", "SUB", 5, 3, 0, "1 1 0"},                                            // cin 0 borrows one more
+      {"SIGNED", "ADD", 7, 1, -1, "8 0 1"},   {"SIGNED", "ADD", 0xF, 0xF, -1, "E 1 0"}, // -1 + -1
+      {"SIGNED", "SUB", 8, 1, -1, "7 1 1"},                                             // -8 - 1
       {"SIGNED", "SUB", 2, 5, -1, "D 0 0"},
   };
   for (const Case& c : cases) {
@@ -159,7 +155,7 @@ TEST(LpmAddSubModel, DirectionFromThePortPipelineAndUndefined) {
   s.h.Set("datab", 2u);
   s.h.Set("add_sub", 0u);
   s.h.Evaluate();
-  EXPECT_EQ(s.Outputs(), "0 0 0");  // registered: nothing before the first edge
+  EXPECT_EQ(s.Outputs(), "0 0 0"); // registered: nothing before the first edge
   s.h.Cycle();
   EXPECT_EQ(s.Outputs(), "4 1 0");
   s.h.Set("add_sub", 1u);
@@ -205,7 +201,7 @@ TEST(HemAccumulateModel, AccumulatesLoadsSubtractsAndClears) {
   acc.h.Set("add_sub", 0u);
   acc.h.Set("data", 0xAu);
   acc.h.Cycle();
-  EXPECT_EQ(acc.Outputs(), "FF 0 1");  // 9 - 10 borrows
+  EXPECT_EQ(acc.Outputs(), "FF 0 1"); // 9 - 10 borrows
   acc.h.Set("sload", 1u);
   acc.h.Set("data", 5u);
   acc.h.Cycle();
@@ -214,13 +210,13 @@ TEST(HemAccumulateModel, AccumulatesLoadsSubtractsAndClears) {
   acc.h.Evaluate();
   EXPECT_EQ(acc.Outputs(), "00 0 0");
   acc.h.Cycle();
-  EXPECT_EQ(acc.Outputs(), "00 0 0");  // holds while asserted
+  EXPECT_EQ(acc.Outputs(), "00 0 0"); // holds while asserted
 }
 
 TEST(HemAccumulateModel, SignedLoadExtendsAndOverflows) {
   Accumulator acc("SIGNED");
   acc.h.Set("sload", 1u);
-  acc.h.Set("data", 0xFu);  // -1
+  acc.h.Set("data", 0xFu); // -1
   acc.h.Cycle();
   EXPECT_EQ(acc.Outputs(), "FF 0 0");
   acc.h.Set("sload", 0u);
@@ -228,7 +224,7 @@ TEST(HemAccumulateModel, SignedLoadExtendsAndOverflows) {
   acc.h.Cycle();
   EXPECT_EQ(acc.Outputs(), "06 1 0");
   for (int i = 0; i < 17; ++i)
-    acc.h.Cycle();  // 6 + 17 * 7 = 125
+    acc.h.Cycle(); // 6 + 17 * 7 = 125
   EXPECT_EQ(acc.Outputs(), "7D 0 0");
   acc.h.Cycle();
   EXPECT_EQ(acc.Outputs(), "84 0 1");
@@ -274,17 +270,17 @@ TEST(ParallelAddModel, ShiftedSignedSubtractedAndAligned) {
     const char* representation;
     const char* msw;
     const char* alignment;
-    uint32_t data;  // operand 2, 1, 0 as hex digits
+    uint32_t data; // operand 2, 1, 0 as hex digits
     const char* result;
   } cases[] = {
-      {6, 0, "UNSIGNED", "NO", "LSB", 0xFFF, "2D"},     // 15 * 3
-      {4, 0, "UNSIGNED", "NO", "LSB", 0xFFF, "D"},      // low bits
-      {4, 0, "UNSIGNED", "NO", "MSB", 0xFFF, "B"},      // 45 = 101101, top 4 of 6 bits
-      {8, 1, "UNSIGNED", "NO", "LSB", 0x111, "07"},     // 1 + 2 + 4
-      {8, 0, "SIGNED", "NO", "LSB", 0xF12, "02"},       // 2 + 1 - 1
-      {8, 0, "SIGNED", "NO", "LSB", 0xFFF, "FD"},       // -3
-      {8, 0, "UNSIGNED", "YES", "LSB", 0x235, "06"},    // 5 + 3 - 2
-      {8, 0, "UNSIGNED", "YES", "LSB", 0x900, "F7"},    // 0 + 0 - 9
+      {6, 0, "UNSIGNED", "NO", "LSB", 0xFFF, "2D"},  // 15 * 3
+      {4, 0, "UNSIGNED", "NO", "LSB", 0xFFF, "D"},   // low bits
+      {4, 0, "UNSIGNED", "NO", "MSB", 0xFFF, "B"},   // 45 = 101101, top 4 of 6 bits
+      {8, 1, "UNSIGNED", "NO", "LSB", 0x111, "07"},  // 1 + 2 + 4
+      {8, 0, "SIGNED", "NO", "LSB", 0xF12, "02"},    // 2 + 1 - 1
+      {8, 0, "SIGNED", "NO", "LSB", 0xFFF, "FD"},    // -3
+      {8, 0, "UNSIGNED", "YES", "LSB", 0x235, "06"}, // 5 + 3 - 2
+      {8, 0, "UNSIGNED", "YES", "LSB", 0x900, "F7"}, // 0 + 0 - 9
   };
   for (const Case& c : cases) {
     ParallelAdd p(c.widthr, c.shift, c.representation, c.msw, c.alignment);
@@ -343,7 +339,7 @@ TEST(LpmCounterModel, ModulusDirectionAndTerminalCount) {
   EXPECT_EQ(up.h.Word("eq"), 1u << 4);
 
   Counter down({{"lpm_direction", "DOWN"}}, {}, 5);
-  EXPECT_EQ(down.h.Word("cout"), 1u);  // 0 is the terminal count counting down
+  EXPECT_EQ(down.h.Word("cout"), 1u); // 0 is the terminal count counting down
   EXPECT_EQ(down.Run(3), (std::vector<uint32_t>{4, 3, 2}));
 
   Counter full({{"lpm_pvalue", "14"}}, {"updown"});
@@ -367,15 +363,15 @@ TEST(LpmCounterModel, SynchronousAndAsynchronousControlsInPriority) {
   EXPECT_EQ(c.Run(2), (std::vector<uint32_t>{1, 2}));
   c.h.Set("sload", 1u);
   c.h.Set("sset", 1u);
-  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{15}));  // sset over sload; svalue unused sets all ones
+  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{15})); // sset over sload; svalue unused sets all ones
   c.h.Set("sset", 0u);
   EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{6}));
   c.h.Set("sload", 0u);
   c.h.Set("cin", 0u);
-  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{6}));  // no carry in, no count
+  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{6})); // no carry in, no count
   c.h.Set("clk_en", 0u);
   c.h.Set("sclr", 1u);
-  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{6}));  // synchronous controls wait for clk_en
+  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{6})); // synchronous controls wait for clk_en
 
   c.h.Set("aload", 1u);
   c.h.Set("data", 3u);
@@ -428,13 +424,13 @@ TEST(GrayCounterModel, GraySequenceDirectionAndClears) {
   h.Set("clk_en", 0u);
   h.Set("sclr", 1u);
   h.Cycle();
-  EXPECT_EQ(h.Word("qbin"), 7u);  // sclr waits for clk_en
+  EXPECT_EQ(h.Word("qbin"), 7u); // sclr waits for clk_en
   h.Set("clk_en", 1u);
   h.Cycle();
   EXPECT_EQ(h.Word("qbin"), 0u);
   h.Set("sclr", 0u);
   h.Cycle(2);
-  EXPECT_EQ(h.Word("q"), 5u);  // binary 6, counting down
+  EXPECT_EQ(h.Word("q"), 5u); // binary 6, counting down
   h.Set("aclr", 1u);
   h.Evaluate();
   EXPECT_EQ(h.Word("q"), 0u);
@@ -454,7 +450,7 @@ TEST(GrayCounterModel, PowerUpValue) {
   h.Evaluate();
   EXPECT_EQ(h.Word("qbin"), 5u);
   EXPECT_EQ(h.Word("q"), 7u);
-  h.Cycle();  // every control unconnected: counts up
+  h.Cycle(); // every control unconnected: counts up
   EXPECT_EQ(h.Word("qbin"), 6u);
 }
 

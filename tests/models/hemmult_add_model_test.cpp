@@ -13,7 +13,7 @@ namespace {
 
 using Texts = std::vector<std::pair<const char*, const char*>>;
 
-const char* const kUnregistered[] = {"input_register_a0", "input_register_a1", "input_register_b0",
+const char* const kUnregistered[] = {"input_register_a0", "input_register_a1",    "input_register_b0",
                                      "input_register_b1", "multiplier_register0", "multiplier_register1",
                                      "output_register"};
 
@@ -66,7 +66,7 @@ TEST(HemMultAddModel, DefaultRegistersGiveThreeCyclesAndClearsAndEnablesApply) {
     m.h.Cycle();
     seen.push_back(m.h.Word("result"));
   }
-  EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0, 39}));  // 3*5 + 4*6
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0, 39})); // 3*5 + 4*6
   EXPECT_EQ(m.h.Word("scanouta"), 4u);
   EXPECT_EQ(m.h.Word("scanoutb"), 6u);
   EXPECT_EQ(m.h.Word("mult0_is_saturated"), 0u);
@@ -76,11 +76,11 @@ TEST(HemMultAddModel, DefaultRegistersGiveThreeCyclesAndClearsAndEnablesApply) {
   m.Operands(1, 1, 1, 1);
   m.h.Cycle(3);
   EXPECT_EQ(m.h.Word("result"), 39u);
-  m.h.Set("aclr3", 1u);  // the input and multiplier registers' clear
+  m.h.Set("aclr3", 1u); // the input and multiplier registers' clear
   m.h.Evaluate();
   EXPECT_EQ(m.h.Word("result"), 39u);
   EXPECT_EQ(m.h.Word("scanouta"), 0u);
-  m.h.Set("aclr0", 1u);  // the output register's
+  m.h.Set("aclr0", 1u); // the output register's
   m.h.Evaluate();
   EXPECT_EQ(m.h.Word("result"), 0u);
 }
@@ -97,7 +97,9 @@ TEST(HemMultAddModel, SignsAndDirectionsFromParametersOrPorts) {
       {"sign port used", {{"port_signa", "PORT_USED"}}, {{"signa", 1}}, 0x1FFFB},
       {"sign port connected", {{"representation_a", "SIGNED"}}, {{"signa", 0}}, 0xFE * 3 + 1},
       {"addnsub port", {{"multiplier1_direction", "ADD"}}, {{"addnsub1", 0}}, 0xFE * 3 - 1},
-      {"addnsub unused", {{"port_addnsub1", "UNUSED"}, {"multiplier1_direction", "SUB"}}, {{"addnsub1", 1}},
+      {"addnsub unused",
+       {{"port_addnsub1", "UNUSED"}, {"multiplier1_direction", "SUB"}},
+       {{"addnsub1", 1}},
        0xFE * 3 - 1},
   };
   for (const Case& c : cases) {
@@ -107,7 +109,7 @@ TEST(HemMultAddModel, SignsAndDirectionsFromParametersOrPorts) {
     MultAdd m(Combinational(c.texts), inputs);
     for (const auto& [port, value] : c.ports)
       m.h.Set(port, value);
-    m.Operands(0xFE, 1, 3, 1);  // a0 = 254 or -2
+    m.Operands(0xFE, 1, 3, 1); // a0 = 254 or -2
     m.h.Evaluate();
     EXPECT_EQ(m.h.Word("result"), c.result) << c.what;
   }
@@ -124,7 +126,7 @@ TEST(HemMultAddModel, AccumulatorChainInAndUndefinedOperands) {
   EXPECT_EQ(acc.h.Word("result"), 7u);
 
   MultAdd chain(Combinational({{"chainout_adder", "YES"}}), {"chainin"});
-  chain.h.Set("chainin", 0x1FFFFu);  // -1
+  chain.h.Set("chainin", 0x1FFFFu); // -1
   chain.Operands(2, 3, 4, 5);
   chain.h.Evaluate();
   EXPECT_EQ(chain.h.Word("result"), 22u);

@@ -63,9 +63,8 @@ TEST(SyncRamModelTest, LatencyFollowsTheOutputRegister) {
     seen.push_back(h.Hex("q_a"));
     const bool registered = std::string(output) != "UNREGISTERED";
     // The first read after the writes still shows the last written word (write-through).
-    const std::vector<std::string> expected =
-        registered ? std::vector<std::string>{"13", "10", "11", "12", "13"}
-                   : std::vector<std::string>{"10", "11", "12", "13", "13"};
+    const std::vector<std::string> expected = registered ? std::vector<std::string>{"13", "10", "11", "12", "13"}
+                                                         : std::vector<std::string>{"10", "11", "12", "13", "13"};
     EXPECT_EQ(seen, expected);
   }
 }
@@ -88,8 +87,8 @@ TEST(SyncRamModelTest, ReadDuringWriteModes) {
   struct Case {
     const char* mode;
     const char* seen;
-  } cases[] = {{"NEW_DATA_NO_NBE_READ", "X2"}, {"NEW_DATA_WITH_NBE_READ", "12"}, {"OLD_DATA", "11"},
-               {"DONT_CARE", "1X"}};
+  } cases[] = {
+      {"NEW_DATA_NO_NBE_READ", "X2"}, {"NEW_DATA_WITH_NBE_READ", "12"}, {"OLD_DATA", "11"}, {"DONT_CARE", "1X"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     ModelHarness h("zmod_hemsyncram");
@@ -99,7 +98,7 @@ TEST(SyncRamModelTest, ReadDuringWriteModes) {
     h.Init();
     h.Set("byteena_a", 3u);
     WriteA(h, 2, 0x11);
-    h.Set("byteena_a", 1u);  // only the low nibble
+    h.Set("byteena_a", 1u); // only the low nibble
     WriteA(h, 2, 0x22);
     EXPECT_EQ(h.Hex("q_a"), c.seen);
   }
@@ -114,12 +113,12 @@ TEST(SyncRamModelTest, MixedWidthsAndMixedPortReads) {
     h.Init();
     WriteA(h, 2, 0x34);
     WriteA(h, 3, 0x12);
-    h.Set("address_b", 1u);  // port B's word 1 is port A's words 2 and 3
+    h.Set("address_b", 1u); // port B's word 1 is port A's words 2 and 3
     h.Cycle();
     EXPECT_EQ(h.Hex("q_b"), "1234");
     EXPECT_EQ(h.Hex("q_a"), "00") << "port A only writes in this mode";
-    WriteA(h, 3, 0x56);  // B reads word 1 in the same edge
-    const std::string expected = std::string(mixed) == "OLD_DATA" ? "1234"
+    WriteA(h, 3, 0x56); // B reads word 1 in the same edge
+    const std::string expected = std::string(mixed) == "OLD_DATA"   ? "1234"
                                  : std::string(mixed) == "NEW_DATA" ? "5634"
                                                                     : "XX34";
     EXPECT_EQ(h.Hex("q_b"), expected);
@@ -139,9 +138,10 @@ TEST(SyncRamModelTest, RomFromHexClearsAndOutOfRangeAddresses) {
   DeclareSyncRam(h, "ROM", 16, 16);
   h.Init();
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(printed, "zmod_hemsyncram: initialization file '" + file + "': line 2 is not a valid Intel HEX record; "
-                     "skipped\nzmod_hemsyncram: initialization file '" + file +
-                     "': line 3 lies outside the memory; skipped\n");
+  EXPECT_EQ(printed, "zmod_hemsyncram: initialization file '" + file +
+                         "': line 2 is not a valid Intel HEX record; "
+                         "skipped\nzmod_hemsyncram: initialization file '" +
+                         file + "': line 3 lies outside the memory; skipped\n");
   h.Set("address_a", 1u);
   h.Cycle();
   EXPECT_EQ(h.Hex("q_a"), "CAFE");
@@ -206,7 +206,7 @@ TEST(RamDpModelTest, TwoCyclesByDefaultFewerWithUnregisteredStages) {
     for (; cycles < 4 && h.Hex("q") != "A4"; ++cycles)
       h.Cycle();
     EXPECT_EQ(cycles, c.latency);
-    h.Set("rdaddress", 7u);  // beyond the six words
+    h.Set("rdaddress", 7u); // beyond the six words
     h.Cycle(3);
     EXPECT_EQ(h.Hex("q"), "XX");
   }
@@ -246,7 +246,7 @@ TEST(ScFifoModelTest, OrderFlagsOverflowAndUnderflow) {
   h.Set("rdreq", 0u);
   h.Set("wrreq", 1u);
   std::vector<std::string> flags;
-  for (uint32_t word = 1; word <= 4; ++word) {  // the fourth overflows
+  for (uint32_t word = 1; word <= 4; ++word) { // the fourth overflows
     h.Set("data", word);
     h.Cycle();
     flags.push_back(Flags(h));
@@ -255,7 +255,7 @@ TEST(ScFifoModelTest, OrderFlagsOverflowAndUnderflow) {
   h.Set("wrreq", 0u);
   h.Set("rdreq", 1u);
   std::string read;
-  for (int k = 0; k < 4; ++k) {  // the fourth underflows and leaves q alone
+  for (int k = 0; k < 4; ++k) { // the fourth underflows and leaves q alone
     h.Cycle();
     read += h.Hex("q");
   }
@@ -306,7 +306,7 @@ TEST(DcFifoModelTest, TheReadSideSeesAWriteOneEdgeLater) {
   h.Cycle();
   EXPECT_EQ(h.Hex("wrusedw") + h.Hex("wrempty") + " " + h.Hex("rdusedw") + h.Hex("rdempty"), "10 01");
   h.Set("data", 6u);
-  h.Set("rdreq", 1u);  // reads the first word while the second goes in
+  h.Set("rdreq", 1u); // reads the first word while the second goes in
   h.Cycle();
   EXPECT_EQ(h.Hex("q"), "5");
   EXPECT_EQ(h.Hex("wrusedw") + " " + h.Hex("rdusedw"), "1 0");

@@ -92,7 +92,7 @@ TEST(ModelKitTest, EdgesIdleValuesAndOneBuild) {
 
   Pulse(cell);
   Pulse(cell);
-  cell.EvaluateModel();  // no edge between evaluations at level 0
+  cell.EvaluateModel(); // no edge between evaluations at level 0
   EXPECT_EQ(cell.GetPortValue("q")->to_uint(), 2u);
 
   // Once connected, an input reads what was sent, 0 before any send.
@@ -175,22 +175,21 @@ TEST(ModelHarnessTest, DrivesALibraryThroughTheProtocol) {
   harness.Cycle();
   recorder.Preset("q", NUVO_UINTEGER(0x42u, 8));
   EXPECT_EQ(harness.Hex("q"), "42");
-  EXPECT_EQ(recorder.TakeLog(),
-            "1: create\n"
-            "1: string mode = \"FAST\"\n"
-            "1: integer n = 3\n"
-            "1: port clk connected 1 width 1\n"
-            "1: port d connected 0 width 8\n"
-            "1: port d connected 1 width 8\n"
-            "1: port floating connected 0 width 1\n"
-            "1: port q connected 1 width 8\n"
-            "1: init\n"
-            "1: set d = 8'h5A\n"
-            "1: set clk = 1'h1\n"
-            "1: evaluate\n"
-            "1: set clk = 1'h0\n"
-            "1: evaluate\n"
-            "1: get q\n");
+  EXPECT_EQ(recorder.TakeLog(), "1: create\n"
+                                "1: string mode = \"FAST\"\n"
+                                "1: integer n = 3\n"
+                                "1: port clk connected 1 width 1\n"
+                                "1: port d connected 0 width 8\n"
+                                "1: port d connected 1 width 8\n"
+                                "1: port floating connected 0 width 1\n"
+                                "1: port q connected 1 width 8\n"
+                                "1: init\n"
+                                "1: set d = 8'h5A\n"
+                                "1: set clk = 1'h1\n"
+                                "1: evaluate\n"
+                                "1: set clk = 1'h0\n"
+                                "1: evaluate\n"
+                                "1: get q\n");
   EXPECT_FALSE(ModelHarness("zmod_recorder_unlinked").Ready());
   EXPECT_FALSE(ModelHarness("zmod_recorder_refuses").Ready());
 }

@@ -120,7 +120,7 @@ TEST_F(LogFileTest, PushBeyondTheStackIsRefusedAndPopsUnwindInOrder) {
     EXPECT_TRUE(logfile_push(1));
     EXPECT_EQ(console.Text(), Failure("((log_data.stackptr+1) < LOGFILE_MAX_STACK)"));
   }
-  logfile_printf("top");  // the refused push left the last pushed file current: 1
+  logfile_printf("top"); // the refused push left the last pushed file current: 1
   for (int i = 0; i < LOGFILE_MAX_STACK - 1; ++i) {
     ASSERT_FALSE(logfile_pop()) << i;
     logfile_printf("%d", i);

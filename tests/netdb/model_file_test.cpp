@@ -22,41 +22,40 @@ using netdb_test::TakeMessages;
 using netdb_test::WriteFileBytes;
 
 // Every int is little-endian; names are scrambled with 0x5E3A9C71 word by word.
-const char* const kEmptyDatabaseHex =
-    "CDAB3412 00000100 01000000"  // magic, version, third word
-    "00000000 00000000"           // clockCount, nodeCount
-    "05000000 59E8552E 589C3A5E"  // "(top)", index 4
-    "FFFFFFFF 00000000"           // clock domain -1, operator code 0
-    "37000000"                    // end of ports ("(zero)" and "(one)" are not stored)
-    "01000000"                    // end of parameters
-    "00000000"                    // end of clocks
-    "00000000"                    // end of nodes
-    "00000000";                   // sliceCount
+const char* const kEmptyDatabaseHex = "CDAB3412 00000100 01000000" // magic, version, third word
+                                      "00000000 00000000"          // clockCount, nodeCount
+                                      "05000000 59E8552E 589C3A5E" // "(top)", index 4
+                                      "FFFFFFFF 00000000"          // clock domain -1, operator code 0
+                                      "37000000"                   // end of ports ("(zero)" and "(one)" are not stored)
+                                      "01000000"                   // end of parameters
+                                      "00000000"                   // end of clocks
+                                      "00000000"                   // end of nodes
+                                      "00000000";                  // sliceCount
 
 // Design input a[7:0] -> u1.d; u1.q[7:2] inverted -> design output y[6:1].
 const char* const kSmallDesignHex =
-    "CDAB3412 00000100 01000000"                    // 0: magic, version, third word
-    "01000000 01000000"                             // 12: clockCount 1, nodeCount 1
-    "05000000 59E8552E 589C3A5E"                    // 20: "(top)", index 4
-    "FFFFFFFF 00000000"                             // 32: clock domain -1, operator code 0
-    "42000000 01000000 109C3A5E 08000000"           // 40: output "a" (index 5), width 8
-    "4D000000 01000000 089C3A5E 08000000 00000000"  // 56: input "y" (index 6), width 8, spare 0
-    "37000000 01000000"                             // 76: end of ports, end of parameters
-    "01000000 03000000 12F0515E"                    // 84: clock 1 "clk"
-    "00000000"                                      // 96: end of clocks
-    "01000000"                                      // 100: a node follows
-    "02000000 04AD3A5E"                             // 104: "u1", index 7
-    "01000000 05000000"                             // 112: clock domain 1, operator code 5
-    "4D000000 01000000 159C3A5E 08000000 03000000"  // 120: input "d" (index 8), width 8, spare 3
-    "42000000 01000000 009C3A5E 08000000"           // 140: output "q" (index 9), width 8
-    "37000000"                                      // 156: end of ports
-    "00000000 05000000 26D57E0A 399C3A5E"           // 160: parameter "WIDTH"
-    "08000000 00000000 719C3A5E"                    // 176:   number 8, text ""
-    "00000000 04000000 3CD37E1B 719C3A5E"           // 188: parameter "MODE"
-    "00000000 04000000 17FD492A 719C3A5E"           // 204:   number 0, text "fast"
-    "01000000"                                      // 220: end of parameters
-    "00000000"                                      // 224: end of nodes
-    "02000000"                                      // 228: sliceCount 2
+    "CDAB3412 00000100 01000000"                   // 0: magic, version, third word
+    "01000000 01000000"                            // 12: clockCount 1, nodeCount 1
+    "05000000 59E8552E 589C3A5E"                   // 20: "(top)", index 4
+    "FFFFFFFF 00000000"                            // 32: clock domain -1, operator code 0
+    "42000000 01000000 109C3A5E 08000000"          // 40: output "a" (index 5), width 8
+    "4D000000 01000000 089C3A5E 08000000 00000000" // 56: input "y" (index 6), width 8, spare 0
+    "37000000 01000000"                            // 76: end of ports, end of parameters
+    "01000000 03000000 12F0515E"                   // 84: clock 1 "clk"
+    "00000000"                                     // 96: end of clocks
+    "01000000"                                     // 100: a node follows
+    "02000000 04AD3A5E"                            // 104: "u1", index 7
+    "01000000 05000000"                            // 112: clock domain 1, operator code 5
+    "4D000000 01000000 159C3A5E 08000000 03000000" // 120: input "d" (index 8), width 8, spare 3
+    "42000000 01000000 009C3A5E 08000000"          // 140: output "q" (index 9), width 8
+    "37000000"                                     // 156: end of ports
+    "00000000 05000000 26D57E0A 399C3A5E"          // 160: parameter "WIDTH"
+    "08000000 00000000 719C3A5E"                   // 176:   number 8, text ""
+    "00000000 04000000 3CD37E1B 719C3A5E"          // 188: parameter "MODE"
+    "00000000 04000000 17FD492A 719C3A5E"          // 204:   number 0, text "fast"
+    "01000000"                                     // 220: end of parameters
+    "00000000"                                     // 224: end of nodes
+    "02000000"                                     // 228: sliceCount 2
     // 232: u1.q -> (top).y: source node 7, source port 9, destination node 4, destination
     // port 6, sourceLow 2, destLow 1, width 6, inverted 1 (the slices of (top) come first)
     "07000000 09000000 04000000 06000000 02000000 01000000 06000000 01000000"
@@ -220,13 +219,14 @@ TEST_F(ModelFileTest, WideOnesSlicesComeBackAsInvertedZeros) {
 
   for (int storedInverted : {0, 1, 5}) {
     // (top) with input y (index 5); slice (top)."(one)" [0..39] -> y.
-    const Bytes foreign = HexToBytes(
-        "CDAB3412 00000100 01000000 00000000 00000000"
-        "05000000 59E8552E 589C3A5E FFFFFFFF 00000000"
-        "4D000000 01000000 089C3A5E 30000000 00000000"
-        "37000000 01000000 00000000 00000000 01000000"
-        "01000000 02000000 04000000 05000000 00000000 00000000 28000000" +
-        std::string(storedInverted == 5 ? "05000000" : storedInverted ? "01000000" : "00000000"));
+    const Bytes foreign = HexToBytes("CDAB3412 00000100 01000000 00000000 00000000"
+                                     "05000000 59E8552E 589C3A5E FFFFFFFF 00000000"
+                                     "4D000000 01000000 089C3A5E 30000000 00000000"
+                                     "37000000 01000000 00000000 00000000 01000000"
+                                     "01000000 02000000 04000000 05000000 00000000 00000000 28000000" +
+                                     std::string(storedInverted == 5 ? "05000000"
+                                                 : storedInverted    ? "01000000"
+                                                                     : "00000000"));
     SimDB loaded;
     EXPECT_FALSE(LoadBytes(loaded, foreign));
     const Slice* wide = loaded.GetTopPort("y")->AsInput()->GetSliceAt(0);
@@ -297,8 +297,8 @@ TEST_F(ModelFileTest, UnresolvableSliceNamesAreReportedAndSkipped) {
       {232, 5, "5 SimDB Load Error: Unable to find node 'a'. Could not link netlist.\n"},
       {236, 0, "5 SimDB Load Error: Unable to find port '(ERROR)'. Could not link netlist.\n"},
       {244, 0, "5 SimDB Load Error: Unable to find port '(ERROR)'. Could not link netlist.\n"},
-      {244, 5, "5 SimDB Load Error: Unable to find port 'a'. Could not link netlist.\n"},  // an output
-      {232, 1, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"},  // (top) has no q
+      {244, 5, "5 SimDB Load Error: Unable to find port 'a'. Could not link netlist.\n"}, // an output
+      {232, 1, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"}, // (top) has no q
   };
   for (const Case& c : cases) {
     SimDB db;
@@ -339,24 +339,15 @@ TEST_F(ModelFileTest, CorruptFilesLeaveAFreshDatabase) {
     size_t offset;
     int value;
   } const cases[] = {
-      {"negative clockCount", 12, -1},
-      {"negative name length", 104, -1},
-      {"name longer than the file", 104, 200},
-      {"name length at the int limit", 104, INT_MAX},
-      {"unknown port marker", 120, 99},
-      {"negative port width", 132, -1},
-      {"absurd port width", 132, 1 << 30},
-      {"negative clock number", 84, -5},
-      {"clock name past the end", 88, 100000},
-      {"negative slice count", 228, -1},
-      {"more slices than bytes", 228, 3},
-      {"slice count at the int limit", 228, INT_MAX},
-      {"name index past the list", 232, 10},
-      {"negative name index", 244, -1},
-      {"negative sourceLow", 248, -1},
-      {"negative destLow", 252, -2},
-      {"absurd width", 256, 1 << 30},
-      {"parameter name past the end", 192, 1000},
+      {"negative clockCount", 12, -1},         {"negative name length", 104, -1},
+      {"name longer than the file", 104, 200}, {"name length at the int limit", 104, INT_MAX},
+      {"unknown port marker", 120, 99},        {"negative port width", 132, -1},
+      {"absurd port width", 132, 1 << 30},     {"negative clock number", 84, -5},
+      {"clock name past the end", 88, 100000}, {"negative slice count", 228, -1},
+      {"more slices than bytes", 228, 3},      {"slice count at the int limit", 228, INT_MAX},
+      {"name index past the list", 232, 10},   {"negative name index", 244, -1},
+      {"negative sourceLow", 248, -1},         {"negative destLow", 252, -2},
+      {"absurd width", 256, 1 << 30},          {"parameter name past the end", 192, 1000},
       {"parameter list never ends", 220, 0},
   };
   const Bytes good = HexToBytes(kSmallDesignHex);
@@ -383,8 +374,8 @@ TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
   } const cases[] = {
       {"a few overlapping slices", 3, true, false, false},
       {"many disjoint slices", 4000, false, true, false},
-      {"too many overlapping pairs", 400, true, false, true},  // 79800 pairs
-      {"too many checks", 23200, false, true, true},           // 269 million checks
+      {"too many overlapping pairs", 400, true, false, true}, // 79800 pairs
+      {"too many checks", 23200, false, true, true},          // 269 million checks
       // Each slice above all earlier ones needs no check at all.
       {"disjoint slices in increasing order", 100000, false, false, false},
   };

@@ -228,8 +228,11 @@ TEST_F(SimDBTest, ParameterValuesReadAsTextOrNumber) {
     ParamValue value;
     const char* text;
     int number;
-  } const cases[] = {{ParamValue("7"), "7", 0}, {ParamValue(7), "7", 7}, {ParamValue(0), "0", 0},
-                     {ParamValue(std::string()), "0", 0}, {ParamValue(static_cast<const char*>(nullptr)), "0", 0},
+  } const cases[] = {{ParamValue("7"), "7", 0},
+                     {ParamValue(7), "7", 7},
+                     {ParamValue(0), "0", 0},
+                     {ParamValue(std::string()), "0", 0},
+                     {ParamValue(static_cast<const char*>(nullptr)), "0", 0},
                      {ParamValue(-12), "-12", -12}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.value.ToString(), c.text);

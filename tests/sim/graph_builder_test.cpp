@@ -116,10 +116,10 @@ TEST_F(GraphBuilderTest, OutputsWiredFromInputsCarryTheirValues) {
   EXPECT_EQ(Read("direct"), 0xA5);
   EXPECT_EQ(Read("shifted"), 0xFF);
   EXPECT_EQ(Read("inverted"), 0x5A);
-  EXPECT_EQ(Read("cat"), 0xCA);  // a[7:4] = 0xA low, ~c = 0xC high
+  EXPECT_EQ(Read("cat"), 0xCA); // a[7:4] = 0xA low, ~c = 0xC high
   EXPECT_EQ(Read("ones"), 0xFF);
   EXPECT_EQ(Read("wide"), 0x123456789A);
-  EXPECT_EQ(Read("wideshift"), 0xED);  // ~0x12, after the shift
+  EXPECT_EQ(Read("wideshift"), 0xED); // ~0x12, after the shift
 }
 
 TEST_F(GraphBuilderTest, DownshiftersAreNamedBySourceAndShared) {
@@ -155,7 +155,7 @@ TEST_F(GraphBuilderTest, SeveralSlicesMeetInAnAdapterNamedAfterTheInput) {
   Write("a", 0x0);
   Write("b", 0x3);
   manager.Run(0);
-  EXPECT_EQ(Read("y"), 0x3F);  // the inversion acts inside the adapter
+  EXPECT_EQ(Read("y"), 0x3F); // the inversion acts inside the adapter
 }
 
 // A single slice narrower than its input fills only its own bits: the rest read
@@ -180,7 +180,7 @@ TEST_F(GraphBuilderTest, ShiftsBeyondSixteenBitsGoThroughAnAdapter) {
   EXPECT_NE(Node<Sim::Node_Adapter>("Adapter((top):far)"), nullptr);
   NUVO_UINTEGER value(0u, 70000);
   value.set_bit(66001, 1);
-  value.set_bit(464, 1);  // where a 16-bit amount would have wrapped to
+  value.set_bit(464, 1); // where a 16-bit amount would have wrapped to
   Node<Sim::Node_Perimeter_In>("huge")->SetInput(value);
   manager.Run(0);
   EXPECT_EQ(Read("far"), 0x02);
@@ -206,7 +206,7 @@ TEST_F(GraphBuilderTest, CellInputsAreLinkedFromTheirSlices) {
   NDB::Port* a = In("a", 8);
   auto reduction = [&](const std::string& name, int width, int sourceLow) {
     NDB::Node* node = db.NewNode(name);
-    node->OperatorCode() = 7;  // AND reduction
+    node->OperatorCode() = 7; // AND reduction
     node->SetParameter("width_datain", width);
     NDB::Input* datain = node->NewPort("datain", NDB::Port::kInput)->AsInput();
     datain->Width() = width;
@@ -248,20 +248,20 @@ TEST_F(GraphBuilderTest, UnrecognisedCodesFailTheBuildAfterVisitingEveryNode) {
     EXPECT_TRUE(HasMessage(MessageLevel::FatalError, "Unrecognized operator code (" + std::to_string(code) +
                                                          ") for DB node n" + std::to_string(code)));
   }
-  EXPECT_EQ(manager.FindNode("a"), nullptr);  // no perimeter node, nothing linked
+  EXPECT_EQ(manager.FindNode("a"), nullptr); // no perimeter node, nothing linked
   EXPECT_EQ(manager.FindNode("y"), nullptr);
   EXPECT_EQ(Sim::ModelDllPath(), "/models/bin");
 }
 
 TEST_F(GraphBuilderTest, LinkingProblemsAreMessagesNotFailures) {
-  NDB::Node* ghost = db.NewNode("ghost");  // never made into a simulation node
+  NDB::Node* ghost = db.NewNode("ghost"); // never made into a simulation node
   NDB::Port* q = ghost->NewPort("q", NDB::Port::kOutput);
   q->Width() = 8;
   NDB::Input* shifted = Out("shifted", 4);
   Feed(shifted, 0, 4, q, 4);
   NDB::Input* direct = Out("direct", 8);
   Feed(direct, 0, 8, q, 0);
-  Sim::GraphBuilder::Build(db, manager);  // fails on ghost's code; only the passes below matter
+  Sim::GraphBuilder::Build(db, manager); // fails on ghost's code; only the passes below matter
   ClearQueuedMessages();
 
   Sim::BuildContext context(&manager);

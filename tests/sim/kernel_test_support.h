@@ -25,9 +25,7 @@ struct WidthQuery {
   NDB::ParamQuery Query() { return NDB::ParamQuery(this, &WidthQuery::Answer); }
 };
 
-inline NDB::ParamQuery NoQuery() {
-  return NDB::ParamQuery();
-}
+inline NDB::ParamQuery NoQuery() { return NDB::ParamQuery(); }
 
 // A value of the given width built from words, least significant first.
 inline NUVO_UINTEGER Value(int width, std::vector<uint32_t> words, std::vector<uint32_t> xWords = {}) {

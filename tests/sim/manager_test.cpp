@@ -39,7 +39,7 @@ TEST_F(ManagerTest, LookupMissRecordsNullEntryAndRaisesLaterIds) {
 TEST_F(ManagerTest, EmptyQueryLeavesNodeDefaults) {
   Sim::Node_Perimeter_In* in = Input("a");
   EXPECT_EQ(in->FindPort("(perimeter io)")->GetWidth(), 32);
-  EXPECT_EQ(in->GetManager(), nullptr);  // perimeter inputs ignore the manager
+  EXPECT_EQ(in->GetManager(), nullptr); // perimeter inputs ignore the manager
 }
 
 TEST_F(ManagerTest, ReusedNameIsFatalAndKeepsOldNodeAlive) {
@@ -84,7 +84,7 @@ TEST_F(ManagerTest, PortOrderKeepsFirstPosition) {
 
 TEST_F(ManagerTest, RunCountsCycles) {
   TestGate* gate = Gate("g");
-  manager.Run(-2);  // builds the scheduler, runs nothing
+  manager.Run(-2); // builds the scheduler, runs nothing
   ASSERT_NE(manager.GetScheduler(), nullptr);
   EXPECT_EQ(gate->evaluations, 0);
   EXPECT_EQ(gate->preSchedules, 1);
@@ -107,7 +107,7 @@ TEST_F(ManagerTest, FeedthroughQueryDropsSchedulerAndNextRunRebuilds) {
   manager.QueryFeedthrough(answers);
   EXPECT_EQ(manager.GetScheduler(), nullptr);
   EXPECT_EQ(manager.CurrentCycle(), -1);
-  EXPECT_EQ(gate->preSchedules, 1);  // the query reused the existing scheduler
+  EXPECT_EQ(gate->preSchedules, 1); // the query reused the existing scheduler
 
   manager.Run(1);
   EXPECT_EQ(gate->preSchedules, 2);

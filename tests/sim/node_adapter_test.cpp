@@ -98,9 +98,9 @@ TEST_F(AdapterTest, WideFieldsCarryUndefinedBitsAndNarrowFieldsDoNot) {
   Port_Out_Con wide("W", nullptr, 48);
   Port_Out_Con narrowDriver("N", nullptr, 40);
   adapter.SetSize(3, 40);
-  adapter.AddInput(40, 0, 8, &wide, false);       // top byte of W into the bottom byte
+  adapter.AddInput(40, 0, 8, &wide, false);         // top byte of W into the bottom byte
   adapter.AddInput(0, 16, 8, &narrowDriver, false); // below bit 31: read as a word
-  adapter.AddInput(4, 32, 8, &wide, false);        // a 12-bit input port: narrow, so no undefined bits
+  adapter.AddInput(4, 32, 8, &wide, false);         // a 12-bit input port: narrow, so no undefined bits
   EXPECT_FALSE(adapter.IsNarrow());
   wide.SetValue(Value(48, {0x00000AB0, 0x5A00}, {0x00000100, 0x0100}));
   narrowDriver.SetValue(Value(40, {0x77}, {0xFF}));

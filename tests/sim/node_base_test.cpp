@@ -23,8 +23,8 @@ protected:
 };
 
 TEST_F(NodeBaseTest, InitNamesResetsAndFilesThePorts) {
-  ProbeNode node({{"a", 8, Spec::Input}, {"q", 8, Spec::CombOutput}, {"r", 40, Spec::RegOutput},
-                  {"b", 40, Spec::Input, 1}});
+  ProbeNode node(
+      {{"a", 8, Spec::Input}, {"q", 8, Spec::CombOutput}, {"r", 40, Spec::RegOutput}, {"b", 40, Spec::Input, 1}});
   node.SetQueued(true);
   node.SetSuccessor(&node);
   node.SetVisitCount(3);
@@ -103,7 +103,7 @@ TEST_F(NodeBaseTest, FindPortMissIsReportedAndReadsUndefined) {
   Port_Base* port = node.FindPort("b");
   EXPECT_EQ(port, Sim::TopNode()->UnusedPort());
   EXPECT_EQ(TakeMessages(), (Messages{{3, "Referenced non-existent port name 'b' on 'UNKNOWN!'node 'alu'. Unable to "
-                                         "connect models (using X instead)."}}));
+                                          "connect models (using X instead)."}}));
 }
 
 TEST_F(NodeBaseTest, TheBaseCreatePortsReportsThatItWasReached) {
@@ -114,7 +114,7 @@ TEST_F(NodeBaseTest, TheBaseCreatePortsReportsThatItWasReached) {
   } bare;
   bare.CreatePorts(NoQuery());
   EXPECT_EQ(TakeMessages(), (Messages{{5, "CreatePorts() reached in abstract class Node_Base. Function should be "
-                                         "overridden when creating node model. Call was on object: "}}));
+                                          "overridden when creating node model. Call was on object: "}}));
   EXPECT_EQ(bare.TypeLabel(), "UNKNOWN!");
   EXPECT_EQ(bare.Describe(), nullptr);
   EXPECT_TRUE(bare.IsDeletable());
@@ -130,9 +130,9 @@ TEST_F(NodeBaseTest, NameHash) {
   const Case cases[] = {
       {"", false, 0},
       {"", true, 1},
-      {"a", false, 0x3FDE},    // 'a' fourteen times
+      {"a", false, 0x3FDE}, // 'a' fourteen times
       {"a", true, 0x3FDF},
-      {"abc", false, 0x76F0},  // "abccbacbacbacb"
+      {"abc", false, 0x76F0}, // "abccbacbacbacb"
       {"(top)", false, 0x15ECC},
       {"\xE9t\xE9", false, 0x176CC}, // characters above 127 count as negative
   };
@@ -151,27 +151,27 @@ TEST_F(NodeBaseTest, NameHash) {
 
 TEST(TypeLabelsTest, EveryLabelIsEightCharacters) {
   const char* const labels[] = {
-      Sim::Labels::Node_Base, Sim::Labels::Node_Concurrent, Sim::Labels::Node_Perimeter_In,
+      Sim::Labels::Node_Base,          Sim::Labels::Node_Concurrent,    Sim::Labels::Node_Perimeter_In,
       Sim::Labels::Node_Perimeter_Out, Sim::Labels::Node_Constant_Sngl, Sim::Labels::Node_Adapter,
-      Sim::Labels::Node_Downshifter, Sim::Labels::Node_Mux2to1, Sim::Labels::Node_MuxSimple,
-      Sim::Labels::Node_MuxSmall, Sim::Labels::Node_UnsnAdd, Sim::Labels::Node_SignAdd,
-      Sim::Labels::Node_UnsnAdd_Sm, Sim::Labels::Node_UnsnMul, Sim::Labels::Node_SignMul,
-      Sim::Labels::Node_CombOr, Sim::Labels::Node_CombOr_Sm, Sim::Labels::Node_CombAnd,
-      Sim::Labels::Node_CombAnd_Sm, Sim::Labels::Node_CombXor, Sim::Labels::Node_CombXor_Sm,
-      Sim::Labels::Node_DFFE, Sim::Labels::Node_DFFE_Bit, Sim::Labels::Node_UnsnAddSub,
-      Sim::Labels::Node_SignAddSub, Sim::Labels::Node_Selector, Sim::Labels::Node_Selector_Sm,
-      Sim::Labels::Node_UnsnCmpLE, Sim::Labels::Node_SignCmpLE, Sim::Labels::Node_BufTri,
-      Sim::Labels::Node_Mux, Sim::Labels::Node_Mux_Sm, Sim::Labels::Node_UnsnDiv,
-      Sim::Labels::Node_SignDiv, Sim::Labels::Node_UnsnMod, Sim::Labels::Node_SignMod,
-      Sim::Labels::Node_SHL, Sim::Labels::Node_SHR, Sim::Labels::Node_ROL, Sim::Labels::Node_ROR,
-      Sim::Labels::Node_BufDrn, Sim::Labels::Node_Decoder, Sim::Labels::Node_Latch,
-      Sim::Labels::Node_LpmCompare, Sim::Labels::Node_LpmComparePiped, Sim::Labels::Node_HemShiftTaps,
-      Sim::Labels::Node_Abs, Sim::Labels::Node_MuxConc, Sim::Labels::Node_MuxPiped,
-      Sim::Labels::Node_BusMux2, Sim::Labels::Node_ZMOD, Sim::Labels::Node_HemSyncRam,
-      Sim::Labels::Node_LpmMult, Sim::Labels::Node_HemAccumulate, Sim::Labels::Node_LpmAddSub,
-      Sim::Labels::Node_ParallelAdd, Sim::Labels::Node_Counter, Sim::Labels::Node_RamDP,
-      Sim::Labels::Node_HemMultAdd, Sim::Labels::Node_GrayCounter, Sim::Labels::Node_SnglFifo,
-      Sim::Labels::Node_DualFifo,
+      Sim::Labels::Node_Downshifter,   Sim::Labels::Node_Mux2to1,       Sim::Labels::Node_MuxSimple,
+      Sim::Labels::Node_MuxSmall,      Sim::Labels::Node_UnsnAdd,       Sim::Labels::Node_SignAdd,
+      Sim::Labels::Node_UnsnAdd_Sm,    Sim::Labels::Node_UnsnMul,       Sim::Labels::Node_SignMul,
+      Sim::Labels::Node_CombOr,        Sim::Labels::Node_CombOr_Sm,     Sim::Labels::Node_CombAnd,
+      Sim::Labels::Node_CombAnd_Sm,    Sim::Labels::Node_CombXor,       Sim::Labels::Node_CombXor_Sm,
+      Sim::Labels::Node_DFFE,          Sim::Labels::Node_DFFE_Bit,      Sim::Labels::Node_UnsnAddSub,
+      Sim::Labels::Node_SignAddSub,    Sim::Labels::Node_Selector,      Sim::Labels::Node_Selector_Sm,
+      Sim::Labels::Node_UnsnCmpLE,     Sim::Labels::Node_SignCmpLE,     Sim::Labels::Node_BufTri,
+      Sim::Labels::Node_Mux,           Sim::Labels::Node_Mux_Sm,        Sim::Labels::Node_UnsnDiv,
+      Sim::Labels::Node_SignDiv,       Sim::Labels::Node_UnsnMod,       Sim::Labels::Node_SignMod,
+      Sim::Labels::Node_SHL,           Sim::Labels::Node_SHR,           Sim::Labels::Node_ROL,
+      Sim::Labels::Node_ROR,           Sim::Labels::Node_BufDrn,        Sim::Labels::Node_Decoder,
+      Sim::Labels::Node_Latch,         Sim::Labels::Node_LpmCompare,    Sim::Labels::Node_LpmComparePiped,
+      Sim::Labels::Node_HemShiftTaps,  Sim::Labels::Node_Abs,           Sim::Labels::Node_MuxConc,
+      Sim::Labels::Node_MuxPiped,      Sim::Labels::Node_BusMux2,       Sim::Labels::Node_ZMOD,
+      Sim::Labels::Node_HemSyncRam,    Sim::Labels::Node_LpmMult,       Sim::Labels::Node_HemAccumulate,
+      Sim::Labels::Node_LpmAddSub,     Sim::Labels::Node_ParallelAdd,   Sim::Labels::Node_Counter,
+      Sim::Labels::Node_RamDP,         Sim::Labels::Node_HemMultAdd,    Sim::Labels::Node_GrayCounter,
+      Sim::Labels::Node_SnglFifo,      Sim::Labels::Node_DualFifo,
   };
   for (const char* label : labels)
     EXPECT_EQ(std::strlen(label), 8u) << '"' << label << '"';

@@ -195,7 +195,7 @@ TEST_F(PerimeterTest, TopResolvesDesignPortsByName) {
 
   EXPECT_EQ(top->FindPort("nowhere"), top->UnusedPort());
   EXPECT_EQ(TakeMessages(), (Messages{{3, "Referenced non-existent port name 'nowhere' on 'PERIM IO'node '(top)'. "
-                                         "Unable to connect models (using X instead)."}}));
+                                          "Unable to connect models (using X instead)."}}));
   EXPECT_FALSE(top->IsDeletable());
   EXPECT_FALSE(top->Evaluate());
   EXPECT_TRUE(top->IsIdle());

@@ -90,7 +90,7 @@ public:
   bool IsCombinationalFrom(Sim::Node_Base* driver) const override {
     return static_cast<Sim::Port_In*>(clr_)->GetDriver()->GetOwner() == driver;
   }
-  bool IsIdle() const override { return true; }  // clocked through its clock-pending bit
+  bool IsIdle() const override { return true; } // clocked through its clock-pending bit
   void CreatePorts(const NDB::ParamQuery&) override {
     d_ = AddPort(NewInputPort("d", 8, Sim::Unconnected::Zero));
     clr_ = AddPort(NewInputPort("clr", 1, Sim::Unconnected::Zero));
@@ -134,10 +134,10 @@ protected:
   // nodes have one port each, so their port name may be left out.
   static void Link(Sim::Node_Base* from, Sim::Node_Base* to, const std::string& toPort = "in0",
                    const std::string& fromPort = "") {
-    Sim::Port_Base* source = from->FindPort(!fromPort.empty()                                          ? fromPort
+    Sim::Port_Base* source = from->FindPort(!fromPort.empty()                                        ? fromPort
                                             : dynamic_cast<Sim::Node_Perimeter_In*>(from) != nullptr ? "(perimeter io)"
-                                            : dynamic_cast<TestReg*>(from) != nullptr                 ? "q"
-                                                                                                       : "out");
+                                            : dynamic_cast<TestReg*>(from) != nullptr                ? "q"
+                                                                                                     : "out");
     const bool toOutput = dynamic_cast<Sim::Node_Perimeter_Out*>(to) != nullptr;
     to->FindPort(toOutput ? "(perimeter io)" : toPort)->SetDriver(source);
   }

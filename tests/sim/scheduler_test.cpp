@@ -22,7 +22,8 @@ TEST_F(SchedulerTest, FirstCycleClocksNeverIdleNodesThenEvaluatesAll) {
   in->SetInput64(1, 0);
   manager.Run(1);
 
-  const auto firstEval = std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("eval", 0) == 0; });
+  const auto firstEval =
+      std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("eval", 0) == 0; });
   EXPECT_EQ(EventLog(log.begin(), firstEval), EventLog{"clock g1"});
   EXPECT_EQ(g1->evaluations, 1);
   EXPECT_EQ(g2->evaluations, 1);
@@ -101,7 +102,7 @@ TEST_F(SchedulerTest, LargeDesignEvaluatesEachChangedNodeOnce) {
 TEST_F(SchedulerTest, SuccessorAndFanoutLists) {
   Sim::Node_Perimeter_In* in = Input("a");
   TestGate* split = Gate("split");
-  TestGate* twice = Gate("twice", 2);  // fed twice by one driver
+  TestGate* twice = Gate("twice", 2); // fed twice by one driver
   TestGate* left = Gate("left");
   TestGate* leaf = Gate("leaf");
   Link(in, split);
@@ -142,7 +143,7 @@ TEST_F(SchedulerTest, UnstableLoopReportedOnceAndDrainedNodesStayQueued) {
   TestGate* b1 = Gate("b1", 2);
   TestGate* b2 = Gate("b2");
   for (const char* filler : {"f1", "f2", "f3", "f4"})
-    Gate(filler);  // ten nodes with (top): the limit is 200
+    Gate(filler); // ten nodes with (top): the limit is 200
   TestGate* a1 = Gate("a1");
   TestGate* a2 = Gate("a2");
   a1->invert = true;
@@ -199,10 +200,10 @@ TEST_F(SchedulerTest, ClockBitsFollowRegistryIndexPastNullEntries) {
   Link(reg, out);
   in->SetInput64(7, 0);
   manager.Run(1);
-  EXPECT_EQ(reg->clocks, 0);  // idle registers start without a clock bit
+  EXPECT_EQ(reg->clocks, 0); // idle registers start without a clock bit
 
   ASSERT_EQ(reg->GetIndex(), 4);
-  manager.SetClockPending(2, true);  // a null entry: nothing to clock
+  manager.SetClockPending(2, true); // a null entry: nothing to clock
   manager.Run(1);
   EXPECT_EQ(reg->clocks, 0);
   manager.SetClockPending(reg->GetIndex(), true);
@@ -220,7 +221,7 @@ TEST_F(SchedulerTest, ResetRunStartsOver) {
   manager.Reset();
   EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 0);
   manager.Run(1);
-  EXPECT_EQ(gate->evaluations, 2);  // Initialise queued every node again
+  EXPECT_EQ(gate->evaluations, 2); // Initialise queued every node again
   EXPECT_EQ(manager.CurrentCycle(), 2);
 }
 

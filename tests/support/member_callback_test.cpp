@@ -56,7 +56,7 @@ TEST(MemberCallbackTest, ForwardsResultsAndArguments) {
   const auto query = MakeMemberCallback(&params, &Params::Query);
   Answer answer{99};
   EXPECT_EQ(query("depth", &answer), 0);
-  EXPECT_EQ(answer.value, 99);  // the preset default stays
+  EXPECT_EQ(answer.value, 99); // the preset default stays
   EXPECT_EQ(query(nullptr, &answer), 0);
   EXPECT_EQ(query("width", &answer), 1);
   EXPECT_EQ(answer.value, 12);

@@ -41,12 +41,8 @@ struct PopCase {
 
 TEST_F(MessageQueueTest, PopTakesOldestAtOrAboveLevelAndKeepsTheRestInOrder) {
   const PopCase cases[] = {
-      {{1, 3, 0}, 2, true, 3, {1, 0}},
-      {{1, 3, 0}, 0, true, 1, {3, 0}},
-      {{1, 3, 0}, 4, false, 0, {1, 3, 0}},
-      {{-5, 2}, 0, true, 2, {-5}},
-      {{-5}, 0, false, 0, {-5}},
-      {{5, 5, 4}, 5, true, 5, {5, 4}},
+      {{1, 3, 0}, 2, true, 3, {1, 0}}, {{1, 3, 0}, 0, true, 1, {3, 0}}, {{1, 3, 0}, 4, false, 0, {1, 3, 0}},
+      {{-5, 2}, 0, true, 2, {-5}},     {{-5}, 0, false, 0, {-5}},       {{5, 5, 4}, 5, true, 5, {5, 4}},
   };
   for (const PopCase& c : cases) {
     ClearQueuedMessages();

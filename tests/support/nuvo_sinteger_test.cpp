@@ -54,7 +54,10 @@ TEST(NuvoSinteger, ConstructionSignExtendsToTheWidth) {
 }
 
 TEST(NuvoSinteger, ResizeExtendsTheSign) {
-  struct Case { int value, from, to; uint32_t want_pattern; };
+  struct Case {
+    int value, from, to;
+    uint32_t want_pattern;
+  };
   const Case cases[] = {{-3, 4, 8, 0xFD}, {-3, 8, 4, 0xD}, {5, 4, 8, 0x05}, {-1, 1, 32, 0xFFFFFFFF}};
   for (const Case& c : cases) {
     S v(c.value, c.from);
@@ -70,15 +73,30 @@ TEST(NuvoSinteger, ResizeExtendsTheSign) {
   EXPECT_EQ(wide.x_word(3), 0u);
 }
 
-struct ArithCase { int a, wa; char op; int b, wb; s128 want; int want_width; };
+struct ArithCase {
+  int a, wa;
+  char op;
+  int b, wb;
+  s128 want;
+  int want_width;
+};
 
 TEST(NuvoSinteger, SumDifferenceProductWidths) {
   const ArithCase cases[] = {
-      {7, 4, '+', 7, 4, 14, 5},    {-1, 4, '+', -1, 4, -2, 5},  {3, 4, '+', -1, 4, 2, 5},
-      {1, 4, '+', -3, 4, -2, 4},   {-8, 4, '+', -8, 4, -16, 5}, {3, 4, '+', 2, 4, 5, 4},
-      {7, 4, '-', -1, 4, 8, 5},    {-8, 4, '-', 1, 4, -9, 5},   {5, 4, '-', 3, 4, 2, 4},
-      {-8, 4, '*', -8, 4, 64, 8},  {-8, 4, '*', 7, 4, -56, 8},  {-1, 40, '+', -1, 3, -2, 41},
-      {-2, 32, '-', INT32_MAX, 32, -s128(2) - INT32_MAX, 33}, {-1, 32, '-', INT32_MAX, 32, INT32_MIN, 32},
+      {7, 4, '+', 7, 4, 14, 5},
+      {-1, 4, '+', -1, 4, -2, 5},
+      {3, 4, '+', -1, 4, 2, 5},
+      {1, 4, '+', -3, 4, -2, 4},
+      {-8, 4, '+', -8, 4, -16, 5},
+      {3, 4, '+', 2, 4, 5, 4},
+      {7, 4, '-', -1, 4, 8, 5},
+      {-8, 4, '-', 1, 4, -9, 5},
+      {5, 4, '-', 3, 4, 2, 4},
+      {-8, 4, '*', -8, 4, 64, 8},
+      {-8, 4, '*', 7, 4, -56, 8},
+      {-1, 40, '+', -1, 3, -2, 41},
+      {-2, 32, '-', INT32_MAX, 32, -s128(2) - INT32_MAX, 33},
+      {-1, 32, '-', INT32_MAX, 32, INT32_MIN, 32},
       {INT32_MIN, 32, '*', INT32_MIN, 32, s128(1) << 62, 64},
   };
   for (const ArithCase& c : cases) {
@@ -128,10 +146,13 @@ TEST(NuvoSinteger, MixedSumsAreExact) {
 }
 
 TEST(NuvoSinteger, ArithmeticShiftRight) {
-  struct Case { int value, width; unsigned n; s128 want; };
-  const Case cases[] = {{-8, 32, 1, -4}, {-8, 64, 1, -4}, {-8, 40, 1, -4}, {-5, 32, 40, -1},
-                        {-8, 64, 0, -8}, {-8, 96, 0, -8}, {-1, 64, 63, -1}, {-8, 64, 33, -1},
-                        {100, 40, 3, 12}, {INT32_MIN, 32, 31, -1}};
+  struct Case {
+    int value, width;
+    unsigned n;
+    s128 want;
+  };
+  const Case cases[] = {{-8, 32, 1, -4}, {-8, 64, 1, -4},  {-8, 40, 1, -4},  {-5, 32, 40, -1}, {-8, 64, 0, -8},
+                        {-8, 96, 0, -8}, {-1, 64, 63, -1}, {-8, 64, 33, -1}, {100, 40, 3, 12}, {INT32_MIN, 32, 31, -1}};
   for (const Case& c : cases) {
     S v(c.value, c.width);
     v >>= c.n;
@@ -148,8 +169,8 @@ TEST(NuvoSinteger, ArithmeticShiftRight) {
 
 TEST(NuvoSinteger, DivisionAndRemainderTruncate) {
   const ArithCase cases[] = {
-      {-7, 8, '/', 2, 8, -3, 8},   {-7, 8, '%', 2, 4, -1, 4},  {1000, 16, '%', -3, 8, 1, 8},
-      {7, 8, '/', -2, 8, -3, 8},   {-7, 8, '/', -2, 4, 3, 8},  {INT32_MIN, 32, '/', 2, 32, INT32_MIN / 2, 32},
+      {-7, 8, '/', 2, 8, -3, 8},           {-7, 8, '%', 2, 4, -1, 4}, {1000, 16, '%', -3, 8, 1, 8},
+      {7, 8, '/', -2, 8, -3, 8},           {-7, 8, '/', -2, 4, 3, 8}, {INT32_MIN, 32, '/', 2, 32, INT32_MIN / 2, 32},
       {INT32_MIN, 32, '%', 3, 32, -2, 32},
   };
   for (const ArithCase& c : cases) {
@@ -159,7 +180,9 @@ TEST(NuvoSinteger, DivisionAndRemainderTruncate) {
     EXPECT_TRUE(to128(r) == c.want) << c.a << c.op << c.b;
     EXPECT_FALSE(r.has_x());
   }
-  struct XCase { int a, wa, b, wb; };
+  struct XCase {
+    int a, wa, b, wb;
+  };
   const XCase undefined[] = {{-128, 8, -1, 8}, {INT32_MIN, 32, -1, 32}, {5, 8, 0, 8}, {5, 40, 0, 40}};
   for (const XCase& c : undefined) {
     const S q = S(c.a, c.wa) / S(c.b, c.wb), r = S(c.a, c.wa) % S(c.b, c.wb);

@@ -63,9 +63,14 @@ std::string thrown_string(void (*f)()) {
 }
 
 TEST(NuvoUinteger, ConstructionNormalisesWidthAndMasks) {
-  struct Case { uint32_t value; int width; int want_width; uint32_t want_word0; };
-  const Case cases[] = {{0xFF, 4, 4, 0xF}, {5, 0, 1, 1}, {5, -3, 1, 1}, {0xFFFFFFFF, 32, 32, 0xFFFFFFFF},
-                        {7, 40, 40, 7}, {0xFFFFFFFF, 1, 1, 1}};
+  struct Case {
+    uint32_t value;
+    int width;
+    int want_width;
+    uint32_t want_word0;
+  };
+  const Case cases[] = {{0xFF, 4, 4, 0xF}, {5, 0, 1, 1},         {5, -3, 1, 1}, {0xFFFFFFFF, 32, 32, 0xFFFFFFFF},
+                        {7, 40, 40, 7},    {0xFFFFFFFF, 1, 1, 1}};
   for (const Case& c : cases) {
     const U v(c.value, c.width);
     EXPECT_EQ(v.width(), c.want_width) << c.value << "/" << c.width;
@@ -108,10 +113,8 @@ TEST(NuvoUinteger, BitPositionsOutsideTheWidthThrowTheirTexts) {
       EXPECT_STREQ(text, "NUVO_UINTEGER::bit() called with illegal bit_position");
     }
   }
-  EXPECT_EQ(thrown_text([] { U(0, 8).set_bit(-1, 1); }),
-            "NUVO_UINTEGER::set_bit() called with illegal bit_position");
-  EXPECT_EQ(thrown_text([] { U(0, 8).set_bit(8, 1); }),
-            "NUVO_UINTEGER::set_bit() called with illegal bit_position");
+  EXPECT_EQ(thrown_text([] { U(0, 8).set_bit(-1, 1); }), "NUVO_UINTEGER::set_bit() called with illegal bit_position");
+  EXPECT_EQ(thrown_text([] { U(0, 8).set_bit(8, 1); }), "NUVO_UINTEGER::set_bit() called with illegal bit_position");
 }
 
 TEST(NuvoUinteger, HasXIsKeptUntilTheLastUndefinedBitIsSet) {
@@ -148,7 +151,7 @@ TEST(NuvoUinteger, ResizeKeepsLowBitsAndReadsNewBitsAsZero) {
   EXPECT_EQ(v.word(0), 1u);
   U big = from128(~u128(0), 128);
   big.set_all_x();
-  big.resize(40); // shrinks inside its storage
+  big.resize(40);  // shrinks inside its storage
   big.resize(128); // grows again: the dropped words must not come back
   EXPECT_EQ(to128(big), mask128(40));
   EXPECT_EQ(big.x_word(2), 0u);
@@ -191,7 +194,10 @@ TEST(NuvoUinteger, HashesFollowTheirPublishedSteps) {
   EXPECT_EQ(U::hash_word(1), 0x62BAF5A0u);
   EXPECT_EQ(U::hash_text("a", 1), -902917054);
   EXPECT_EQ(U::hash_text("hello", 5), -1259046373);
-  EXPECT_EQ(U::hash_text("\xff\x80" "A", 3), 1854560503);
+  EXPECT_EQ(U::hash_text("\xff\x80"
+                         "A",
+                         3),
+            1854560503);
   const U v = from128(u128(0xDEADBEEF) << 40, 100);
   EXPECT_EQ(v.hash(0), U::hash_word(0) ^ U::hash_word(0xADBEEF00u) ^ U::hash_word(0xDEu) ^ U::hash_word(0));
   EXPECT_EQ(v.hash(8), v.hash(0) & 0xFFu);
@@ -256,7 +262,14 @@ TEST(NuvoUinteger, AssignmentKeepsTheDestinationWidthAndStorage) {
 }
 
 TEST(NuvoUinteger, SumWidthsAndUndefinedPlanes) {
-  struct Case { uint64_t a; int wa; uint64_t b; int wb; u128 want; int want_width; };
+  struct Case {
+    uint64_t a;
+    int wa;
+    uint64_t b;
+    int wb;
+    u128 want;
+    int want_width;
+  };
   const Case cases[] = {
       {200, 8, 100, 8, 300, 9},
       {100, 8, 100, 8, 200, 8},
@@ -302,10 +315,11 @@ TEST(NuvoUinteger, DifferenceAndProductWidths) {
 
 TEST(NuvoUinteger, AndOrPerBitTruthTable) {
   // 'X' is a 1-bit undefined value.
-  struct Case { char a, b, and_r, or_r; };
-  const Case cases[] = {{'1', 'X', 'X', '1'}, {'0', 'X', '0', 'X'}, {'X', 'X', 'X', 'X'},
-                        {'X', '1', 'X', '1'}, {'X', '0', '0', 'X'}, {'1', '0', '0', '1'},
-                        {'1', '1', '1', '1'}, {'0', '0', '0', '0'}};
+  struct Case {
+    char a, b, and_r, or_r;
+  };
+  const Case cases[] = {{'1', 'X', 'X', '1'}, {'0', 'X', '0', 'X'}, {'X', 'X', 'X', 'X'}, {'X', '1', 'X', '1'},
+                        {'X', '0', '0', 'X'}, {'1', '0', '0', '1'}, {'1', '1', '1', '1'}, {'0', '0', '0', '0'}};
   auto make = [](char c) { return with_x(c == '1', 1, c == 'X'); };
   auto text = [](U v) { return std::string(v.to_bin()); };
   for (const Case& c : cases) {
@@ -349,14 +363,24 @@ TEST(NuvoUinteger, XorAndNotUndefinedRules) {
 }
 
 TEST(NuvoUinteger, ShiftWidthRules) {
-  struct Case { uint64_t a; int wa; bool left; unsigned n; u128 want; int want_width; };
+  struct Case {
+    uint64_t a;
+    int wa;
+    bool left;
+    unsigned n;
+    u128 want;
+    int want_width;
+  };
   const Case cases[] = {
-      {0xAB, 8, true, 4, 0xAB0, 12},       {0xAB, 8, false, 10, 0, 1},
-      {0x81, 8, false, 7, 1, 1},           {0xFF, 8, true, 24, 0xFF000000u, 32},
+      {0xAB, 8, true, 4, 0xAB0, 12},
+      {0xAB, 8, false, 10, 0, 1},
+      {0x81, 8, false, 7, 1, 1},
+      {0xFF, 8, true, 24, 0xFF000000u, 32},
       {0xFF, 8, true, 40, u128(0xFF) << 40, 48},
       {0xFFFFFFFF, 32, true, 32, u128(0xFFFFFFFF) << 32, 64},
       {0xFFFFFFFFFFull, 40, true, 70, u128(0xFFFFFFFFFFull) << 70, 110},
-      {0xFFFFFFFFFFull, 40, false, 36, 0xF, 4}, {0xFFFFFFFFFFull, 40, false, 40, 0, 1},
+      {0xFFFFFFFFFFull, 40, false, 36, 0xF, 4},
+      {0xFFFFFFFFFFull, 40, false, 40, 0, 1},
       {0x8000000000ull, 40, false, 39, 1, 1},
   };
   for (const Case& c : cases) {

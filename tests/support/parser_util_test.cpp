@@ -19,10 +19,19 @@ TEST(ParserUtilTest, StringToIntReadsTheLeadingNumberAndSaturates) {
     const char* text;
     int value;
   } cases[] = {
-      {"12abc", 12},         {" -7", -7},           {"\t\n+5", 5},          {"abc", 0},
-      {"", 0},               {"-", 0},              {"- 5", 0},             {"0x1F", 0},
-      {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"99999999999999999999", INT_MAX},
-      {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN},
+      {"12abc", 12},
+      {" -7", -7},
+      {"\t\n+5", 5},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"- 5", 0},
+      {"0x1F", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ParserUtil::StringToInt(c.text), c.value) << '"' << c.text << '"';
@@ -100,9 +109,7 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteAll(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+void WriteAll(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 bool Exists(const std::string& path) {
   struct stat info;

@@ -18,7 +18,7 @@ struct OutputCase {
 
 TEST(FormatportTest, ConvertOutputTable) {
   const OutputCase cases[] = {
-      {"f", {4}, {4}, 0, 200, -3.5},            // 200 - 256 = -56, over 16
+      {"f", {4}, {4}, 0, 200, -3.5}, // 200 - 256 = -56, over 16
       {"f", {4}, {4}, 0, 56, 3.5},
       {"s", {8}, {0}, 0, 255, -1},
       {"s", {8}, {0}, 0, 127, 127},
@@ -26,14 +26,14 @@ TEST(FormatportTest, ConvertOutputTable) {
       {"u", {8}, {0}, 0, 255, 255},
       {"b", {1}, {0}, 0, 1, 1},
       {"s", {1}, {0}, 0, 1, -1},
-      {"s", {8}, {0}, 1, 255, 255},              // beyond the types
-      {"s", {8}, {0}, -1, 255, 255},             // negative position
-      {"s", {64}, {0}, 0, 255, 255},             // width outside 1..63: unchanged
+      {"s", {8}, {0}, 1, 255, 255},  // beyond the types
+      {"s", {8}, {0}, -1, 255, 255}, // negative position
+      {"s", {64}, {0}, 0, 255, 255}, // width outside 1..63: unchanged
       {"s", {0}, {0}, 0, 255, 255},
       {"s", {63}, {0}, 0, 4611686018427387904.0, -4611686018427387904.0},
-      {"f", {8}, {70}, 0, 3, 3 * std::ldexp(1.0, -70)},   // sum above 63: unsigned, still scaled
-      {"f", {8}, {-2}, 0, 10, 40},                        // negative fraction scales up
-      {"f", {2147483647}, {1}, 0, 6, 3},                  // no int overflow in width + fraction
+      {"f", {8}, {70}, 0, 3, 3 * std::ldexp(1.0, -70)}, // sum above 63: unsigned, still scaled
+      {"f", {8}, {-2}, 0, 10, 40},                      // negative fraction scales up
+      {"f", {2147483647}, {1}, 0, 6, 3},                // no int overflow in width + fraction
       {"s", {8}, {0}, 0, std::nan(""), 0},
   };
   for (const OutputCase& c : cases) {

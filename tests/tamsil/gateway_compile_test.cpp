@@ -168,8 +168,8 @@ protected:
     gateway.ExportAddInputNames(inputList);
     gateway.ExportAddOutputNames(std::list<std::string>(outputs.begin(), outputs.end()));
     std::vector<bool> feedthrough;
-    EXPECT_FALSE(gateway.ExportSetupModels(netlist, false, static_cast<int>(inputs.size()), inputList, feedthrough,
-                                           false))
+    EXPECT_FALSE(
+        gateway.ExportSetupModels(netlist, false, static_cast<int>(inputs.size()), inputList, feedthrough, false))
         << console_.Text();
     for (const std::vector<double>& row : rows) {
       for (size_t i = 0; i < row.size(); ++i)
@@ -197,14 +197,14 @@ TEST_F(GatewayCompileTest, CompiledNetlistSimulates) {
   EXPECT_TRUE(Exists(netlist + ".simdb"));
   ASSERT_NE(parser, nullptr);
   EXPECT_EQ(parser->GetDesignName(), "design");
-  EXPECT_EQ(parser->GetNumInputs(), 2);  // the clock is no design input
+  EXPECT_EQ(parser->GetNumInputs(), 2); // the clock is no design input
   EXPECT_EQ(parser->GetInputName(0), "a");
   EXPECT_EQ(parser->GetFirstClock(), "clk");
 
   // A flip-flop samples while a cycle settles and takes the sample at the next
   // clock: two cycles per row show each row's value.
-  const auto results = Simulate(netlist, {"a", "en"}, {"q", "par", "any", "none", "hot"},
-                                {{5, 1}, {0, 1}, {11, 1}, {6, 0}, {6, 1}}, 2);
+  const auto results =
+      Simulate(netlist, {"a", "en"}, {"q", "par", "any", "none", "hot"}, {{5, 1}, {0, 1}, {11, 1}, {6, 0}, {6, 1}}, 2);
   const std::vector<std::vector<double>> expected = {
       {5, 0, 1, 0, 32}, {0, 0, 0, 1, 1}, {11, 1, 1, 0, 2048}, {11, 1, 1, 0, 2048}, {6, 0, 1, 0, 64}};
   EXPECT_EQ(results, expected);
@@ -316,7 +316,7 @@ TEST_F(GatewayCompileTest, TheModelFileNeverOverwritesAnInput) {
 // Clock messages: several clocks warn; clocks made inside the design are an error.
 TEST_F(GatewayCompileTest, ClockMessagesNameTheClocks) {
   struct Case {
-    const char* clocks;  // the connections of two flip-flops' clock ports
+    const char* clocks; // the connections of two flip-flops' clock ports
     const char* printed;
   };
   const Case cases[] = {
@@ -327,11 +327,10 @@ TEST_F(GatewayCompileTest, ClockMessagesNameTheClocks) {
       {"g g",
        "Trellion Error: top: 'top' includes 1 internally derived clock signal.\nIt will be simulated as a single "
        "clock system, so may not give correct simulation results.\ntop intenal clocks:\n\tg \n"},
-      {"g h",
-       "Trellion Warning: top: 'top' is a multiple (2) clock system, but will be simulated as a single clock "
-       "system.\ntop clocks:\n\tg h \n\n"
-       "Trellion Error: top: 'top' includes 2 internally derived clock signals.\nIt will be simulated as a "
-       "single clock system, so may not give correct simulation results.\ntop intenal clocks:\n\tg h \n"},
+      {"g h", "Trellion Warning: top: 'top' is a multiple (2) clock system, but will be simulated as a single clock "
+              "system.\ntop clocks:\n\tg h \n\n"
+              "Trellion Error: top: 'top' includes 2 internally derived clock signals.\nIt will be simulated as a "
+              "single clock system, so may not give correct simulation results.\ntop intenal clocks:\n\tg h \n"},
   };
   for (const Case& c : cases) {
     const std::string clocks = c.clocks;
@@ -340,9 +339,13 @@ TEST_F(GatewayCompileTest, ClockMessagesNameTheClocks) {
     const std::string netlist = Write("top.vo", "module top (clkA, clkB, d, q);\n"
                                                 "  input clkA;\n  input clkB;\n  input d;\n  output q;\n"
                                                 "  wire g;\n  wire h;\n  wire m;\n  wire r;\n"
-                                                "  FF f1 (.C(" + first + "), .D(d), .Q(m));\n"
-                                                "  FF f2 (.C(" + second + "), .D(m), .Q(r));\n"
-                                                "  assign q = r;\nendmodule\n");
+                                                "  FF f1 (.C(" +
+                                                    first +
+                                                    "), .D(d), .Q(m));\n"
+                                                    "  FF f2 (.C(" +
+                                                    second +
+                                                    "), .D(m), .Q(r));\n"
+                                                    "  assign q = r;\nendmodule\n");
     bool ok = false;
     Compile(netlist, &ok);
     EXPECT_TRUE(ok) << c.clocks;

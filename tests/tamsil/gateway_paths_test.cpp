@@ -16,7 +16,7 @@ namespace {
 TEST(GatewayPathsTest, StripLastPathComponent) {
   const std::pair<const char*, const char*> cases[] = {
       {"/a/b/c", "/a/b"}, {"C:\\x\\y", "C:\\x"}, {"a/b\\c", "a/b"}, {"a\\b/c", "a\\b"},
-      {"name", "name"},   {"/top", ""},          {"", ""},           {"dir/", "dir"},
+      {"name", "name"},   {"/top", ""},          {"", ""},          {"dir/", "dir"},
   };
   for (const auto& [path, expected] : cases)
     EXPECT_EQ(GatewayCore::StripLastPathComponent(path), expected) << path;
@@ -26,15 +26,15 @@ TEST(GatewayPathsTest, SplitModelPathGivesTopLevelNameAndDesignDirectory) {
   struct Case {
     const char* path;
     const char* top;
-    const char* directory;  // after this path, starting from "(previous)"
+    const char* directory; // after this path, starting from "(previous)"
   };
   const Case cases[] = {
       {"C:\\work\\top.vo", "top", "C:\\work"},
       {"/home/u/designs/alu.vo", "alu", "/home/u/designs"},
       {"/home/u/designs/alu.v", "alu", "/home/u/designs"},
-      {"C:\\dev\\top", "top", "C:\\dev"},  // no extension: nothing is cut
+      {"C:\\dev\\top", "top", "C:\\dev"}, // no extension: nothing is cut
       {"/srv/v2/cpu", "cpu", "/srv/v2"},
-      {"top.vo", "top", "(previous)"},     // no directory: the previous one stays
+      {"top.vo", "top", "(previous)"}, // no directory: the previous one stays
       {"mixed\\dir/leaf.vo", "leaf", "mixed\\dir"},
       {"/rooted.vo", "rooted", "/"},
       {"name.vox", "name.vox", "(previous)"},
@@ -91,9 +91,9 @@ TEST(GatewayPathsTest, SharedLibraryExportsOnlyTheGateway) {
   std::string line;
   while (std::getline(lines, line)) {
     const std::string symbol = line.substr(line.find(' ', line.find(' ') + 1) + 1);
-    const bool allowed = symbol.rfind("ExportTamsilC_Gateway::", 0) == 0 ||
-                         symbol.rfind("DynamicLibrary::", 0) == 0 || symbol.find(" for DynamicLibrary") !=
-                         std::string::npos || symbol == "mexFunction" || symbol == "sc_main";
+    const bool allowed = symbol.rfind("ExportTamsilC_Gateway::", 0) == 0 || symbol.rfind("DynamicLibrary::", 0) == 0 ||
+                         symbol.find(" for DynamicLibrary") != std::string::npos || symbol == "mexFunction" ||
+                         symbol == "sc_main";
     EXPECT_TRUE(allowed) << symbol;
   }
 }

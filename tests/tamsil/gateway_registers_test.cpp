@@ -22,9 +22,7 @@ constexpr int kFlipFlop = 1;
 
 class GatewayRegistersTest : public ::testing::Test {
 protected:
-  GatewayRegistersTest() {
-    ClearQueuedMessages();
-  }
+  GatewayRegistersTest() { ClearQueuedMessages(); }
   ~GatewayRegistersTest() override { ClearQueuedMessages(); }
 
   // Design "regs": a flip-flop "ff" of the given width (no "array_width" for one
@@ -75,7 +73,7 @@ enum Input { kD, kClr, kLd, kAd, kEn };
 
 struct TimingStep {
   const char* what;
-  std::vector<std::pair<int, double>> writes;  // input position, value
+  std::vector<std::pair<int, double>> writes; // input position, value
   int cycles;
   double q;
 };

@@ -44,7 +44,7 @@ TEST_F(GatewayReportTest, EachLevelPrintsItsOwnFormat) {
     EXPECT_EQ(fresh.ReportMessages(MessageLevel::Info), c.error);
     EXPECT_EQ(console.Take(), c.printed);
     EXPECT_EQ(fresh.GetPrintedCount(), c.counted);
-    ClearQueuedMessages();  // a negative level is never taken out by minLevel 0
+    ClearQueuedMessages(); // a negative level is never taken out by minLevel 0
   }
 }
 

@@ -152,14 +152,14 @@ TEST_F(GatewaySetupTest, TwoSetupsOnOneGatewayReplaceTheSimulation) {
   WriteWires("second.vo");
   gateway.ExportAddInputNames({"a", "b"});
   EXPECT_FALSE(Setup("first.vo", {"a", "b"}));
-  gateway.ExportAddInputNames({"a", "b"});  // the list doubles; each copy finds its node again
+  gateway.ExportAddInputNames({"a", "b"}); // the list doubles; each copy finds its node again
   EXPECT_FALSE(Setup("second.vo", {"a", "b"}));
   EXPECT_EQ(gateway.ExportGetTopLevelName(), "second");
   EXPECT_EQ(console.Text(), "");
 
   gateway.ExportAddOutputNames({"z"});
   EXPECT_FALSE(Setup("second.vo", {"a", "b"}));
-  gateway.ExportWriteInput(3, 0x0F);  // the second copy of b
+  gateway.ExportWriteInput(3, 0x0F); // the second copy of b
   gateway.ExportRun(1);
   EXPECT_EQ(gateway.ExportReadOutput(0), 0xF0);
   EXPECT_EQ(console.Text(), "");

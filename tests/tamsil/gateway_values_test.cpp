@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <systemc>
 #include <gtest/gtest.h>
+#include <systemc>
 
 #include "common/scratch_dir.h"
 #include "netdb/input.h"
@@ -82,11 +82,7 @@ TEST_F(GatewayValuesTest, NumbersTruncateTowardZeroAndOddDoublesStaySafe) {
     double read;
   };
   const Case cases[] = {
-      {2.9, 2.0},
-      {-2.9, -2.0},
-      {std::nan(""), 0.0},
-      {1e30, 9223372036854775807.0},
-      {-1e30, -9223372036854775808.0},
+      {2.9, 2.0}, {-2.9, -2.0}, {std::nan(""), 0.0}, {1e30, 9223372036854775807.0}, {-1e30, -9223372036854775808.0},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(gateway.ExportWriteInput(0, c.written));
@@ -112,7 +108,7 @@ TEST_F(GatewayValuesTest, WideValuesTravelAsWords) {
   wide.range(63, 0) = 0xFFFFFFFFFFFFFFFFull;
   gateway.ExportWriteUnsignedWideInput(0, wide);
   gateway.ExportRun(1);
-  EXPECT_EQ(gateway.ExportReadOutput(1), 1099511627774.0);  // 2^40 - 2
+  EXPECT_EQ(gateway.ExportReadOutput(1), 1099511627774.0); // 2^40 - 2
   EXPECT_EQ(gateway.ExportReadOutput(0), -1.0);
 
   sc_dt::sc_ufix read(64, 64);
@@ -134,15 +130,15 @@ TEST_F(GatewayValuesTest, WideReadLeavesBitsAboveTheOutputAndDropsBitsBeyondTheT
   ExportTamsilC_Gateway gateway;
   ASSERT_FALSE(Setup(gateway));
   sc_dt::sc_ufix value(40, 40);
-  value.range(39, 32) = 0xFFu;  // bit 32 set, and bits above it
+  value.range(39, 32) = 0xFFu; // bit 32 set, and bits above it
   value.range(31, 0) = 0x00000005u;
   gateway.ExportWriteUnsignedWideInput(1, value);
   gateway.ExportRun(1);
 
   sc_dt::sc_fix target(40, 40);
-  target.range(39, 32) = 0xA4u;  // bits 33..39 hold 1010010, bit 32 0
+  target.range(39, 32) = 0xA4u; // bits 33..39 hold 1010010, bit 32 0
   target.range(31, 0) = 0u;
-  gateway.ExportReadWideOutput(target, 2);  // out33: bit 32 set, no sign extension
+  gateway.ExportReadWideOutput(target, 2); // out33: bit 32 set, no sign extension
   EXPECT_EQ(target.range(39, 33).to_uint(), 0x52u);
   EXPECT_EQ(target.range(32, 32).to_uint(), 1u);
   EXPECT_EQ(target.range(31, 0).to_uint(), 5u);
@@ -170,10 +166,9 @@ TEST_F(GatewayValuesTest, BadIndexesPostFatalErrorsThatTheNextRunPrints) {
   EXPECT_EQ(target.range(31, 0).to_uint(), 0u);
   EXPECT_EQ(console_.Text(), "");
   gateway.ExportRun(0);
-  EXPECT_EQ(console_.Take(),
-            "Trellion Fatal Error: wires: Passed an output index (-1) that was out of bounds\n"
-            "Trellion Fatal Error: wires: Passed an input index (3) that was out of bounds\n"
-            "Trellion Fatal Error: wires: Passed an output index (4) that was out of bounds\n");
+  EXPECT_EQ(console_.Take(), "Trellion Fatal Error: wires: Passed an output index (-1) that was out of bounds\n"
+                             "Trellion Fatal Error: wires: Passed an input index (3) that was out of bounds\n"
+                             "Trellion Fatal Error: wires: Passed an output index (4) that was out of bounds\n");
 }
 
 TEST_F(GatewayValuesTest, EveryOperationBeforeSetupReportsTheMissingManager) {
@@ -184,7 +179,7 @@ TEST_F(GatewayValuesTest, EveryOperationBeforeSetupReportsTheMissingManager) {
   EXPECT_FALSE(gateway.ExportWriteWideInput(0, value));
   EXPECT_EQ(gateway.ExportReadOutput(0), 0.0);
   gateway.ExportReadWideOutput(value, 0);
-  EXPECT_EQ(value.to_int(), 0);  // the 32-bit zero, cut to the target
+  EXPECT_EQ(value.to_int(), 0); // the 32-bit zero, cut to the target
   EXPECT_FALSE(gateway.ExportRun(1));
   const std::string text = console_.Take();
   std::string expected;
@@ -203,7 +198,7 @@ TEST_F(GatewayValuesTest, CoreRunZeroSettlesWithoutCountingACycle) {
   EXPECT_FALSE(core.WriteInput(2, 77.0));
   EXPECT_FALSE(core.Run(0));
   EXPECT_EQ(core.ReadOutput(3), 77.0);
-  EXPECT_EQ(core.GetManager()->CurrentCycle(), 1);  // no cycle run yet
+  EXPECT_EQ(core.GetManager()->CurrentCycle(), 1); // no cycle run yet
   EXPECT_FALSE(core.Run(2));
   EXPECT_EQ(core.GetManager()->CurrentCycle(), 3);
   EXPECT_FALSE(core.Run(-1));

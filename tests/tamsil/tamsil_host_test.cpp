@@ -69,8 +69,7 @@ protected:
 
   RunResult Run(const std::string& arguments) {
     const std::string errPath = dir_ + "/stderr.txt";
-    const std::string command =
-        std::string(TAMSIL_TEST_ROOT) + "/trellion/bin/tamsil " + arguments + " 2>" + errPath;
+    const std::string command = std::string(TAMSIL_TEST_ROOT) + "/trellion/bin/tamsil " + arguments + " 2>" + errPath;
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -92,21 +91,19 @@ protected:
 };
 
 TEST_F(TamsilHostTest, StimulusRowsGiveOneOutputRowPerCycle) {
-  const std::string stimulus = WriteStimulus(
-      "a, w\n"
-      "0x5A,1\n"
-      "\n"
-      "165,0xFFFFFFFFFFFFFFFF\n"
-      ",0x20000000000000\n"
-      "7\n");
+  const std::string stimulus = WriteStimulus("a, w\n"
+                                             "0x5A,1\n"
+                                             "\n"
+                                             "165,0xFFFFFFFFFFFFFFFF\n"
+                                             ",0x20000000000000\n"
+                                             "7\n");
   const RunResult r = Run("run " + model_ + ".simdb --outputs y,n,w2 --stimulus " + stimulus);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "cycle,y,n,w2\n"
-            "1,165,165,1\n"
-            "2,90,90,0xFFFFFFFFFFFFFFFF\n"
-            "3,90,90,0x0020000000000000\n"
-            "4,112,248,0x0020000000000000\n");
+  EXPECT_EQ(r.out, "cycle,y,n,w2\n"
+                   "1,165,165,1\n"
+                   "2,90,90,0xFFFFFFFFFFFFFFFF\n"
+                   "3,90,90,0x0020000000000000\n"
+                   "4,112,248,0x0020000000000000\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -114,13 +111,13 @@ TEST_F(TamsilHostTest, DefaultsCyclesFormatAndFeedthrough) {
   const std::string stimulus = WriteStimulus("a\n-3\n0.75\n");
   // Inputs and outputs default to the model's, in name order; the output n is a
   // signed byte, the input a fixed point with 2 fraction bits.
-  RunResult r = Run("run " + model_ + " --format f8.2,u64:s8,u8,u64 --stimulus " + stimulus +
-                    " --cycles 3 --feedthrough");
+  RunResult r =
+      Run("run " + model_ + " --format f8.2,u64:s8,u8,u64 --stimulus " + stimulus + " --cycles 3 --feedthrough");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "cycle,n,w2,y\n"
-            "1,11,0,79\n"  // a = -12 = 0xF4
-            "2,-4,0,48\n"  // a = 3
+            "1,11,0,79\n" // a = -12 = 0xF4
+            "2,-4,0,48\n" // a = 3
             "3,-4,0,48\n");
   EXPECT_NE(r.err.find("feedthrough a: yes\nfeedthrough w: yes\n"), std::string::npos) << r.err;
 
@@ -133,35 +130,32 @@ TEST_F(TamsilHostTest, DefaultsCyclesFormatAndFeedthrough) {
 // negative one as two's complement at the input's width, a fixed-point one
 // scaled exactly.
 TEST_F(TamsilHostTest, DecimalsOfAnySizeAreExact) {
-  const std::string stimulus = WriteStimulus(
-      "a,w\n"
-      "9007199254740993,18446744073709551616\n"
-      "-9007199254740993,-18446744073709551615\n"
-      ",9007199254740993\n"
-      ",-340282366920938463463374607431768211457\n");
+  const std::string stimulus = WriteStimulus("a,w\n"
+                                             "9007199254740993,18446744073709551616\n"
+                                             "-9007199254740993,-18446744073709551615\n"
+                                             ",9007199254740993\n"
+                                             ",-340282366920938463463374607431768211457\n");
   const RunResult r =
       Run("run " + model_ + " --inputs a,w --outputs n,w2 --format f8.2,u64:u8,u64 --stimulus " + stimulus);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "cycle,n,w2\n"
-            "1,251,0\n"  // a = (2^53 + 1) * 4 mod 256 = 4; w = 2^64 keeps its low 64 bits
-            "2,3,1\n"    // a = -4 = 0xFC; w = -(2^64 - 1) = 1
+            "1,251,0\n" // a = (2^53 + 1) * 4 mod 256 = 4; w = 2^64 keeps its low 64 bits
+            "2,3,1\n"   // a = -4 = 0xFC; w = -(2^64 - 1) = 1
             "3,3,0x0020000000000001\n"
-            "4,3,0xFFFFFFFFFFFFFFFF\n");  // -(2^128 + 1) in 64 bits
+            "4,3,0xFFFFFFFFFFFFFFFF\n"); // -(2^128 + 1) in 64 bits
 }
 
 TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) {
   RunResult r = Run("run " + dir_ + "/missing");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("Trellion Fatal Error: missing: The simulation model is missing."), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("Trellion Fatal Error: missing: The simulation model is missing."), std::string::npos) << r.err;
 
   r = Run("run " + model_ + " --inputs a,nope --outputs y");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("Trellion Fatal Error: design: Unable to locate design input #1 named nope"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("Trellion Fatal Error: design: Unable to locate design input #1 named nope"), std::string::npos)
       << r.err;
 
   struct UsageCase {
@@ -192,28 +186,30 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
 // while the enable sampled at the last clock was off, and the clear acts in
 // its own cycle. Inputs written for a cycle reach the register at the next.
 TEST_F(TamsilHostTest, BundledExampleStepsItsRegister) {
-  const RunResult r = Run("run " + std::string(TAMSIL_TEST_ROOT) + "/examples/example.vo --outputs q,onehot,parity "
-                          "--stimulus " + std::string(TAMSIL_SOURCE_ROOT) + "/examples/example.csv --feedthrough");
+  const RunResult r = Run("run " + std::string(TAMSIL_TEST_ROOT) +
+                          "/examples/example.vo --outputs q,onehot,parity "
+                          "--stimulus " +
+                          std::string(TAMSIL_SOURCE_ROOT) + "/examples/example.csv --feedthrough");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "cycle,q,onehot,parity\n"
-            "1,0,1,0\n"  // the first clock precedes the first sample
+            "1,0,1,0\n" // the first clock precedes the first sample
             "2,1,2,1\n"
             "3,3,8,0\n"
             "4,7,128,1\n"
             "5,15,128,0\n"
             "6,30,64,0\n"
-            "7,61,32,1\n"  // en written 0: this clock still saw it on
+            "7,61,32,1\n" // en written 0: this clock still saw it on
             "8,61,32,1\n"
             "9,61,32,1\n"
             "10,61,32,1\n"
             "11,122,4,1\n"
             "12,244,16,1\n"
-            "13,0,1,0\n"  // clr: cleared at once
+            "13,0,1,0\n" // clr: cleared at once
             "14,0,1,0\n"
             "15,1,2,1\n"
             "16,3,8,0\n");
-  EXPECT_EQ(r.err, "feedthrough clr: yes\nfeedthrough en: no\n");  // inputs in name order
+  EXPECT_EQ(r.err, "feedthrough clr: yes\nfeedthrough en: no\n"); // inputs in name order
 }
 
 TEST_F(TamsilHostTest, HelpDescribesEveryOption) {
@@ -335,13 +331,12 @@ TEST_F(TamsilHostTest, CounterAddressesARomInitialisedFromAHexFile) {
   const RunResult r = Run("run " + design + " --hex-dir " + hexDir + " --cycles 5 --outputs address,data");
   EXPECT_EQ(r.status, 0) << r.err;
   // The ROM's q is one cycle behind its address (the counter starts at 0).
-  EXPECT_EQ(r.out,
-            "cycle,address,data\n"
-            "1,0,1\n"
-            "2,1,1\n"
-            "3,2,17\n"
-            "4,3,33\n"
-            "5,4,49\n");
+  EXPECT_EQ(r.out, "cycle,address,data\n"
+                   "1,0,1\n"
+                   "2,1,1\n"
+                   "3,2,17\n"
+                   "4,3,33\n"
+                   "5,4,49\n");
   EXPECT_EQ(r.err, "");
 
   // Without the directory the ROM file is not found: set-up fails.

@@ -33,16 +33,15 @@ void ReportTo(const std::string& topLevelName) {
 
 } // namespace
 
-const char kCompileUsageText[] =
-    "Usage: tamsil compile NETLIST MAP\n"
-    "\n"
-    "Compiles the structural Verilog netlist NETLIST with the mapping file MAP into\n"
-    "the model file NETLIST.simdb (design.vo gives design.vo.simdb), which\n"
-    "`tamsil run NETLIST` simulates. The library's messages go to standard error;\n"
-    "the model file's name is printed on standard output when it was written. The\n"
-    "exit status is 0 when the model file was written, 1 when it was not, and 2 for\n"
-    "a bad command line (a model file that would overwrite the netlist or the\n"
-    "mapping file is refused).\n";
+const char kCompileUsageText[] = "Usage: tamsil compile NETLIST MAP\n"
+                                 "\n"
+                                 "Compiles the structural Verilog netlist NETLIST with the mapping file MAP into\n"
+                                 "the model file NETLIST.simdb (design.vo gives design.vo.simdb), which\n"
+                                 "`tamsil run NETLIST` simulates. The library's messages go to standard error;\n"
+                                 "the model file's name is printed on standard output when it was written. The\n"
+                                 "exit status is 0 when the model file was written, 1 when it was not, and 2 for\n"
+                                 "a bad command line (a model file that would overwrite the netlist or the\n"
+                                 "mapping file is refused).\n";
 
 int CompileCommand(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -62,7 +61,8 @@ int CompileCommand(const std::vector<std::string>& args) {
   const std::string topLevelName = SplitModelPathParts(netlist).topLevelName;
   NDB::SimDB db;
   bool written = false;
-  CompileNetlistFile(netlist, map, &db, [&topLevelName] { ReportTo(topLevelName); }, &written);
+  CompileNetlistFile(
+      netlist, map, &db, [&topLevelName] { ReportTo(topLevelName); }, &written);
   std::fflush(stderr);
   if (!written)
     return Fail(kNotWritten, "no model file written for '" + netlist + "'");

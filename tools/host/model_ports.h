@@ -11,8 +11,8 @@ struct DesignPort {
 };
 
 struct ModelPorts {
-  std::vector<DesignPort> inputs;   // in name order
-  std::vector<DesignPort> outputs;  // in name order
+  std::vector<DesignPort> inputs;  // in name order
+  std::vector<DesignPort> outputs; // in name order
 };
 
 // Reads modelPath + ".simdb"; false when it is missing or not a valid model file

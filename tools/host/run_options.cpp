@@ -72,8 +72,7 @@ bool ApplyOption(Option option, const std::string& name, const std::string& valu
     if (ParseInt(value, 0, INT_MAX, &options->cycles))
       return true;
     break;
-  case Option::Format:
-    return ParseFormatSpec(value, options, error);
+  case Option::Format: return ParseFormatSpec(value, options, error);
   case Option::HexDir:
     options->hexDirGiven = true;
     options->hexDir = value;

@@ -13,13 +13,13 @@ struct PortFormat {
 };
 
 struct RunOptions {
-  std::string model;  // as set-up takes it, without ".simdb"
+  std::string model; // as set-up takes it, without ".simdb"
   bool inputsGiven = false;
   std::vector<std::string> inputs;
   bool outputsGiven = false;
   std::vector<std::string> outputs;
-  std::string stimulus;  // empty: none
-  int cycles = -1;       // -1: not given
+  std::string stimulus; // empty: none
+  int cycles = -1;      // -1: not given
   bool formatGiven = false;
   bool formatOff = false;
   std::vector<PortFormat> inputFormats;

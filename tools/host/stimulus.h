@@ -7,7 +7,7 @@
 
 struct StimulusTable {
   std::vector<std::string> columns;
-  std::vector<std::vector<std::string>> rows;  // cells as written, blanks trimmed
+  std::vector<std::vector<std::string>> rows; // cells as written, blanks trimmed
 };
 
 // Reads the file; blank lines are skipped, a row may be shorter than the header
@@ -21,9 +21,9 @@ struct StimulusValue {
   enum class Kind { Held, Number, Hex, Decimal };
   Kind kind = Kind::Held;
   double number = 0.0;
-  std::string hexDigits;      // without "0x", most significant first
-  std::string decimalDigits;  // Decimal: the magnitude, without sign
-  bool negative = false;      // Decimal: a '-' was written
+  std::string hexDigits;     // without "0x", most significant first
+  std::string decimalDigits; // Decimal: the magnitude, without sign
+  bool negative = false;     // Decimal: a '-' was written
 };
 
 // An empty cell holds the input; "0x..." is a hex bit pattern of 4 bits per digit;

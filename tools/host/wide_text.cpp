@@ -92,7 +92,7 @@ sc_dt::sc_ufix ZeroUfix(int width) {
 sc_dt::sc_ufix HexToUfix(const std::string& digits) {
   std::vector<unsigned> words((digits.size() + 7) / 8, 0);
   for (size_t i = 0; i < digits.size(); ++i) {
-    const size_t nibble = digits.size() - 1 - i;  // counted from the least significant digit
+    const size_t nibble = digits.size() - 1 - i; // counted from the least significant digit
     words[nibble / 8] |= static_cast<unsigned>(DigitValue(digits[i])) << (4 * (nibble % 8));
   }
   return WordsToUfix(words, static_cast<int>(digits.size()) * 4);

@@ -4,13 +4,9 @@
 
 #include <dlfcn.h>
 
-DynamicLibrary::DynamicLibrary(const std::string& path, bool flag) : path_(path) {
-  mConstructorImplementation(flag);
-}
+DynamicLibrary::DynamicLibrary(const std::string& path, bool flag) : path_(path) { mConstructorImplementation(flag); }
 
-DynamicLibrary::DynamicLibrary(std::string& path, bool flag) : path_(path) {
-  mConstructorImplementation(flag);
-}
+DynamicLibrary::DynamicLibrary(std::string& path, bool flag) : path_(path) { mConstructorImplementation(flag); }
 
 DynamicLibrary::DynamicLibrary(const char* path, bool flag) : path_(path != nullptr ? path : "") {
   mConstructorImplementation(flag);
@@ -38,18 +34,10 @@ void* DynamicLibrary::getSymbolAddress(const char* name) const {
   return ::dlsym(instance_, name);
 }
 
-void* DynamicLibrary::getSymbolAddress(const std::string& name) const {
-  return getSymbolAddress(name.c_str());
-}
+void* DynamicLibrary::getSymbolAddress(const std::string& name) const { return getSymbolAddress(name.c_str()); }
 
-void* DynamicLibrary::getSymbolAddress(std::string& name) const {
-  return getSymbolAddress(name.c_str());
-}
+void* DynamicLibrary::getSymbolAddress(std::string& name) const { return getSymbolAddress(name.c_str()); }
 
-DynamicLibrary::Instance DynamicLibrary::getLibraryInstance() const {
-  return instance_;
-}
+DynamicLibrary::Instance DynamicLibrary::getLibraryInstance() const { return instance_; }
 
-void DynamicLibrary::setLibraryInstance(Instance instance) {
-  instance_ = instance;
-}
+void DynamicLibrary::setLibraryInstance(Instance instance) { instance_ = instance; }

@@ -7,7 +7,7 @@
 namespace Sim {
 
 struct InitFileLocation {
-  std::string path;        // the candidate found, or the name as written
+  std::string path; // the candidate found, or the name as written
   bool found = false;
   // Found in the directory while the name as written is another file too.
   bool duplicate = false;

@@ -26,9 +26,7 @@ struct ParamRow {
 };
 
 // A parameter passed under its own name.
-constexpr ParamRow Text(const char* name, const char* defaultText) {
-  return {name, name, Pass::Text, 0, defaultText};
-}
+constexpr ParamRow Text(const char* name, const char* defaultText) { return {name, name, Pass::Text, 0, defaultText}; }
 constexpr ParamRow Integer(const char* name, int defaultNumber) {
   return {name, name, Pass::Integer, defaultNumber, nullptr};
 }
@@ -57,7 +55,7 @@ struct PortRow {
   const char* name;
   Role role;
   Width width;
-  int unconnected;  // inputs only: one of the Unconnected kinds (port_in.h)
+  int unconnected; // inputs only: one of the Unconnected kinds (port_in.h)
 };
 
 constexpr PortRow Clock(const char* name) { return {name, Role::Clock, Bits(1), 0}; }
@@ -75,9 +73,9 @@ struct Span {
   constexpr Span() = default;
   constexpr Span(const T* r, size_t n) : rows(r), count(n) {}
   template <size_t N>
-  constexpr Span(const T (&array)[N]) : rows(array), count(N) {}  // NOLINT: arrays convert freely
+  constexpr Span(const T (&array)[N]) : rows(array), count(N) {} // NOLINT: arrays convert freely
   template <typename Vector, typename = decltype(std::declval<const Vector&>().data())>
-  Span(const Vector& vector) : rows(vector.data()), count(vector.size()) {}  // NOLINT
+  Span(const Vector& vector) : rows(vector.data()), count(vector.size()) {} // NOLINT
 
   const T* begin() const { return rows; }
   const T* end() const { return rows + count; }
@@ -85,11 +83,11 @@ struct Span {
 
 struct Tables {
   const char* library;       // model library name, without directory or suffix
-  Span<ParamRow> parameters;  // in read order
+  Span<ParamRow> parameters; // in read order
   // Netlist names in the order the model receives them; empty: the read order.
   // A parameter left out is read but not passed.
   Span<const char*> passOrder;
-  Span<PortRow> ports;        // clocks, inputs, outputs in declaration order
+  Span<PortRow> ports; // clocks, inputs, outputs in declaration order
 };
 
 } // namespace ModelCell

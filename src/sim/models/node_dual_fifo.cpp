@@ -10,24 +10,15 @@ namespace {
 using namespace ModelCell;
 
 const ParamRow kParameters[] = {
-    Integer("lpm_width", 1),
-    Integer("lpm_widthu", 1),
-    Integer("lpm_numwords", 2),
-    Integer("delay_rdusedw", 1),
-    Integer("delay_wrusedw", 1),
-    Integer("rdsync_delaypipe", 3),
-    Integer("wrsync_delaypipe", 3),
-    Text("intended_device_family", "ZOLT20KE"),
-    Text("lpm_showahead", "OFF"),
-    Text("add_usedw_msb_bit", "OFF"),
-    Text("write_aclr_synch", "OFF"),
-    Text("underflow_checking", "ON"),
-    Text("overflow_checking", "ON"),
-    Text("clocks_are_synchronized", "FALSE"),
-    Text("use_eab", "ON"),
-    Text("add_ram_output_register", "OFF"),
-    Integer("add_width", 1),
-    Text("lpm_hint", "USE_EAB=ON"),
+    Integer("lpm_width", 1),         Integer("lpm_widthu", 1),
+    Integer("lpm_numwords", 2),      Integer("delay_rdusedw", 1),
+    Integer("delay_wrusedw", 1),     Integer("rdsync_delaypipe", 3),
+    Integer("wrsync_delaypipe", 3),  Text("intended_device_family", "ZOLT20KE"),
+    Text("lpm_showahead", "OFF"),    Text("add_usedw_msb_bit", "OFF"),
+    Text("write_aclr_synch", "OFF"), Text("underflow_checking", "ON"),
+    Text("overflow_checking", "ON"), Text("clocks_are_synchronized", "FALSE"),
+    Text("use_eab", "ON"),           Text("add_ram_output_register", "OFF"),
+    Integer("add_width", 1),         Text("lpm_hint", "USE_EAB=ON"),
     Text("lpm_type", "dcfifo"),
 };
 

@@ -39,6 +39,8 @@ const Tables kTables = {"zmod_hemaccumulate", kParameters, {}, kPorts};
 
 std::string Node_HemAccumulate::TypeLabel() const { return Labels::Node_HemAccumulate; }
 
-void Node_HemAccumulate::CreatePorts(const NDB::ParamQuery& parameterQuery) { BuildFromTables(kTables, parameterQuery); }
+void Node_HemAccumulate::CreatePorts(const NDB::ParamQuery& parameterQuery) {
+  BuildFromTables(kTables, parameterQuery);
+}
 
 } // namespace Sim

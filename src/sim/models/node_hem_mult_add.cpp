@@ -138,7 +138,7 @@ const ParamRow kParameters[] = {
     Text("intended_device_family", "Pelmora"),
     Text("loadconst_control_aclr", "UNUSED"),
     Text("loadconst_control_register", "UNUSED"),
-    {"loadconst_value", "loadconst_value", Pass::Text, 64, nullptr},  // read as a number, passed as text
+    {"loadconst_value", "loadconst_value", Pass::Text, 64, nullptr}, // read as a number, passed as text
     Text("lpm_type", "hemmult_add"),
     Text("mult01_round_aclr", "ACLR3"),
     Text("mult01_round_register", "CLOCK0"),

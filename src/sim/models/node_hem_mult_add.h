@@ -14,8 +14,8 @@ class Node_HemMultAdd : public Node_ZMOD {
 public:
   // The two groups of device families that change the cell's defaults and ports.
   struct Family {
-    bool extended = false;  // the later families, the V families included
-    bool v = false;         // the V families, which add coefficient selects and datac
+    bool extended = false; // the later families, the V families included
+    bool v = false;        // the V families, which add coefficient selects and datac
   };
   // The whole text, ignoring case; blanks count.
   static Family ClassifyFamily(const std::string& text);

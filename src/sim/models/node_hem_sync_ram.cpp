@@ -69,17 +69,53 @@ const ParamRow kParameters[] = {
 // The parameters passed before and after init_file, which goes as the resolved
 // path; the two core clock enables are read but never passed.
 const char* const kPassedBeforeInitFile[] = {
-    "operation_mode", "outdata_reg_a", "address_aclr_a", "outdata_aclr_a", "indata_aclr_a", "wrcontrol_aclr_a",
-    "byteena_aclr_a", "rdcontrol_reg_b", "address_reg_b", "outdata_reg_b", "outdata_aclr_b", "rdcontrol_aclr_b",
-    "indata_reg_b", "wrcontrol_wraddress_reg_b", "byteena_reg_b", "indata_aclr_b", "wrcontrol_aclr_b",
-    "address_aclr_b", "byteena_aclr_b", "clock_enable_input_a", "clock_enable_output_a", "clock_enable_input_b",
-    "clock_enable_output_b", "read_during_write_mode_port_a", "read_during_write_mode_port_b", "enable_ecc",
-    "eccstatus_reg", "eccstatus_aclr", "clock_enable_eccstatus", "read_during_write_mode_mixed_ports",
+    "operation_mode",
+    "outdata_reg_a",
+    "address_aclr_a",
+    "outdata_aclr_a",
+    "indata_aclr_a",
+    "wrcontrol_aclr_a",
+    "byteena_aclr_a",
+    "rdcontrol_reg_b",
+    "address_reg_b",
+    "outdata_reg_b",
+    "outdata_aclr_b",
+    "rdcontrol_aclr_b",
+    "indata_reg_b",
+    "wrcontrol_wraddress_reg_b",
+    "byteena_reg_b",
+    "indata_aclr_b",
+    "wrcontrol_aclr_b",
+    "address_aclr_b",
+    "byteena_aclr_b",
+    "clock_enable_input_a",
+    "clock_enable_output_a",
+    "clock_enable_input_b",
+    "clock_enable_output_b",
+    "read_during_write_mode_port_a",
+    "read_during_write_mode_port_b",
+    "enable_ecc",
+    "eccstatus_reg",
+    "eccstatus_aclr",
+    "clock_enable_eccstatus",
+    "read_during_write_mode_mixed_ports",
     "ram_block_type",
 };
 const char* const kPassedAfterInitFile[] = {
-    "init_file_layout", "intended_device_family", "hint", "maximum_depth", "width_byteena_b", "byte_size",
-    "width_byteena", "width_byteena_a", "width_b", "widthad_b", "numwords_b", "width_a", "widthad_a", "numwords_a",
+    "init_file_layout",
+    "intended_device_family",
+    "hint",
+    "maximum_depth",
+    "width_byteena_b",
+    "byte_size",
+    "width_byteena",
+    "width_byteena_a",
+    "width_b",
+    "widthad_b",
+    "numwords_b",
+    "width_a",
+    "widthad_a",
+    "numwords_a",
     "width_eccstatus",
 };
 
@@ -137,8 +173,8 @@ std::string Node_HemSyncRam::ResolveInitFile(const std::string& operationMode, c
 
   std::string directory;
   if (manager_ != nullptr)
-    directory = manager_->GetHexFileDirectory().empty() ? manager_->GetDesignDirectory()
-                                                        : manager_->GetHexFileDirectory();
+    directory =
+        manager_->GetHexFileDirectory().empty() ? manager_->GetDesignDirectory() : manager_->GetHexFileDirectory();
   const InitFileLocation location = FindInitFile(directory, initFile);
   if (location.duplicate)
     QueueMessage(MessageLevel::Warning,

@@ -10,12 +10,8 @@ namespace {
 using namespace ModelCell;
 
 const ParamRow kParameters[] = {
-    Text("lpm_representation", "UNSIGNED"),
-    Text("lpm_direction", "UNUSED"),
-    Text("lpm_hint", "UNUSED"),
-    Text("lpm_type", "lpm_add_sub"),
-    Integer("lpm_width", 1),
-    Integer("lpm_pipeline", 0),
+    Text("lpm_representation", "UNSIGNED"), Text("lpm_direction", "UNUSED"), Text("lpm_hint", "UNUSED"),
+    Text("lpm_type", "lpm_add_sub"),        Integer("lpm_width", 1),         Integer("lpm_pipeline", 0),
 };
 
 const PortRow kPorts[] = {

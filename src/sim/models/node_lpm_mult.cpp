@@ -23,8 +23,8 @@ const ParamRow kParameters[] = {
 
 // The model receives the texts before the numbers.
 const char* const kPassOrder[] = {
-    "lpm_representation", "lpm_type",   "lpm_hint",   "use_hhdl_implementation", "lpm_widtha",
-    "lpm_widthb",         "lpm_widthp", "lpm_widths", "lpm_pipeline",
+    "lpm_representation", "lpm_type",   "lpm_hint",     "use_hhdl_implementation", "lpm_widtha", "lpm_widthb",
+    "lpm_widthp",         "lpm_widths", "lpm_pipeline",
 };
 
 const PortRow kPorts[] = {

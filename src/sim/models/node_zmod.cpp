@@ -42,9 +42,7 @@ Node_ZMOD::~Node_ZMOD() {
   handle_ = 0;
 }
 
-bool Node_ZMOD::IsModelUsable() const {
-  return Loaded(model_) && handle_ != 0;
-}
+bool Node_ZMOD::IsModelUsable() const { return Loaded(model_) && handle_ != 0; }
 
 void Node_ZMOD::LoadModel(const std::string& modelName) {
   const std::string modelPath = LibraryPath(modelName);
@@ -165,18 +163,14 @@ void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
     AddPortInformation(port->GetName(), 1, port->GetWidth());
 }
 
-void Node_ZMOD::OnInputConnected(Port_In* port) {
-  RegisterConnectedInput(port);
-}
+void Node_ZMOD::OnInputConnected(Port_In* port) { RegisterConnectedInput(port); }
 
 void Node_ZMOD::InitModel() {
   if (IsModelUsable())
     entries_.init(handle_);
 }
 
-void Node_ZMOD::PreSchedule() {
-  InitModel();
-}
+void Node_ZMOD::PreSchedule() { InitModel(); }
 
 void Node_ZMOD::SetModelPortValue(const char* name, const NUVO_UINTEGER* value) {
   if (IsModelUsable())

@@ -30,8 +30,8 @@ public:
   struct InputBinding {
     Node_ZMOD* owner;
     std::string name;
-    Port_Base* port;          // owned by the node through its port map
-    NUVO_UINTEGER lastSent;   // at the declared width; 0 until something else is sent
+    Port_Base* port;        // owned by the node through its port map
+    NUVO_UINTEGER lastSent; // at the declared width; 0 until something else is sent
   };
   struct OutputBinding {
     Node_ZMOD* owner;
@@ -103,8 +103,8 @@ protected:
   void DeclarePorts(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders);
   // The holder read under a netlist name; null (and an Internal Error) for a
   // name the table lacks.
-  static const NDB::ParamValue* FindHolder(const ModelCell::Tables& tables,
-                                           const std::vector<NDB::ParamValue>& holders, const char* netlistName);
+  static const NDB::ParamValue* FindHolder(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
+                                           const char* netlistName);
 
 private:
   struct EntryPoints {

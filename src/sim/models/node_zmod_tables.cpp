@@ -106,9 +106,7 @@ int64_t Node_ZMOD::PortWidth(const ModelCell::Tables& tables, const std::vector<
 void Node_ZMOD::DeclarePorts(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders) {
   for (const ModelCell::PortRow& row : tables.ports) {
     switch (row.role) {
-    case ModelCell::Role::Clock:
-      AddClockPort(row.name);
-      break;
+    case ModelCell::Role::Clock: AddClockPort(row.name); break;
     case ModelCell::Role::Input:
       AddInputPort(row.name, Frame::ClampWidth(PortWidth(tables, holders, row.width), *this), row.unconnected);
       break;

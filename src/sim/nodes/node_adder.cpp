@@ -21,10 +21,8 @@ const AdderRow kUnsn = {Labels::Node_UnsnAdd, true, false};
 const AdderRow kSign = {Labels::Node_SignAdd, true, true};
 
 const Frame::PortRow kPorts[] = {
-    {"dataa", Frame::kWidthA, Unconnected::Undefined},
-    {"datab", Frame::kWidthB, Unconnected::Undefined},
-    {"cin", Frame::kOneBit, Unconnected::Undefined},
-    {"dataout", Frame::kWidthO, Frame::kOutput},
+    {"dataa", Frame::kWidthA, Unconnected::Undefined}, {"datab", Frame::kWidthB, Unconnected::Undefined},
+    {"cin", Frame::kOneBit, Unconnected::Undefined},   {"dataout", Frame::kWidthO, Frame::kOutput},
     {"cout", Frame::kOneBit, Frame::kOutput},
 };
 

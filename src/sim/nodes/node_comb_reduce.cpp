@@ -68,12 +68,9 @@ void Node_CombReduce::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
   switch (row_.op) {
-  case ReduceOp::Or:
-    return word != 0;
-  case ReduceOp::And:
-    return (word & mask_) == mask_;
-  case ReduceOp::Xor:
-    return Parity(word & mask_);
+  case ReduceOp::Or: return word != 0;
+  case ReduceOp::And: return (word & mask_) == mask_;
+  case ReduceOp::Xor: return Parity(word & mask_);
   }
   return 0;
 }
@@ -87,18 +84,14 @@ uint32_t Node_CombReduce::ReduceWide(const NUVO_UINTEGER& value) const {
   for (int i = 0; i < words; ++i) {
     const uint32_t word = value.word(i);
     switch (row_.op) {
-    case ReduceOp::Or:
-      result |= word != 0;
-      break;
+    case ReduceOp::Or: result |= word != 0; break;
     case ReduceOp::And: {
       const int bitsHere = width_ - 32 * i;
       const uint32_t full = Frame::LowMask(bitsHere);
       result &= (word & full) == full;
       break;
     }
-    case ReduceOp::Xor:
-      result ^= Parity(word);
-      break;
+    case ReduceOp::Xor: result ^= Parity(word); break;
     }
   }
   return result;

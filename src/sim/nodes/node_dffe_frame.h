@@ -18,11 +18,9 @@ enum Port { kDatain, kDataout, kAdata, kPreset, kClear, kAload, kEna, kSclr, kSl
 // data reads undefined. sclr and sload are declared for the netlist's sake
 // and never read.
 inline constexpr Frame::PortRow kPorts[kPortCount] = {
-    {"datain", 0, Unconnected::Undefined}, {"dataout", 0, Frame::kOutput},
-    {"adata", 0, Unconnected::Zero},       {"preset", 0, Unconnected::Zero},
-    {"clear", 0, Unconnected::Zero},       {"aload", 0, Unconnected::Zero},
-    {"ena", 0, Unconnected::One},          {"sclr", 0, Unconnected::Zero},
-    {"sload", 0, Unconnected::Zero},
+    {"datain", 0, Unconnected::Undefined}, {"dataout", 0, Frame::kOutput},  {"adata", 0, Unconnected::Zero},
+    {"preset", 0, Unconnected::Zero},      {"clear", 0, Unconnected::Zero}, {"aload", 0, Unconnected::Zero},
+    {"ena", 0, Unconnected::One},          {"sclr", 0, Unconnected::Zero},  {"sload", 0, Unconnected::Zero},
 };
 
 // True when the driver node reaches the outputs without a clock: it drives

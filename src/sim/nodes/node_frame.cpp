@@ -11,8 +11,7 @@
 namespace Sim {
 namespace Frame {
 
-void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t readCount,
-                    NDB::ParamValue* holders) {
+void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t readCount, NDB::ParamValue* holders) {
   for (size_t i = 0; i < readCount; ++i)
     query(reads[i].name, &holders[reads[i].holder]);
 }

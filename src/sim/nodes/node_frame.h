@@ -27,8 +27,7 @@ struct ParamRead {
 
 // Makes holders from their defaults (numbers) and runs the reads in order. The
 // query's answers are not looked at: a missing parameter leaves the holder.
-void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t readCount,
-                    NDB::ParamValue* holders);
+void ReadParameters(const NDB::ParamQuery& query, const ParamRead* reads, size_t readCount, NDB::ParamValue* holders);
 
 template <size_t R, size_t H>
 void ReadParameters(const NDB::ParamQuery& query, const ParamRead (&reads)[R], NDB::ParamValue (&holders)[H]) {

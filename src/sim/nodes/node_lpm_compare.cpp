@@ -21,11 +21,11 @@ const Frame::ParamRead kPipedReads[] = {
 
 // The clear reads 0 and the clock enable 1 while unconnected.
 const Frame::PortRow kPorts[kPortCount] = {
-    {"dataa", 0, Unconnected::Undefined}, {"datab", 0, Unconnected::Undefined},
+    {"dataa", 0, Unconnected::Undefined},        {"datab", 0, Unconnected::Undefined},
     {"aclr", Frame::kOneBit, Unconnected::Zero}, {"clken", Frame::kOneBit, Unconnected::One},
-    {"alb", Frame::kOneBit, Frame::kOutput},  {"aeb", Frame::kOneBit, Frame::kOutput},
-    {"agb", Frame::kOneBit, Frame::kOutput},  {"aleb", Frame::kOneBit, Frame::kOutput},
-    {"aneb", Frame::kOneBit, Frame::kOutput}, {"ageb", Frame::kOneBit, Frame::kOutput},
+    {"alb", Frame::kOneBit, Frame::kOutput},     {"aeb", Frame::kOneBit, Frame::kOutput},
+    {"agb", Frame::kOneBit, Frame::kOutput},     {"aleb", Frame::kOneBit, Frame::kOutput},
+    {"aneb", Frame::kOneBit, Frame::kOutput},    {"ageb", Frame::kOneBit, Frame::kOutput},
 };
 
 // The six relations packed as bits 0 to 5: alb, aeb, agb, aleb, aneb, ageb.

@@ -17,8 +17,8 @@ enum Width { kDataWidth, kSelectWidth, kResultWidth };
 // aclr and clken are declared for the netlist's sake; the combinational cell
 // never reads them.
 const Frame::PortRow kConcPorts[] = {
-    {"data", kDataWidth, Unconnected::Undefined},  {"sel", kSelectWidth, Unconnected::Undefined},
-    {"result", kResultWidth, Frame::kOutput},      {"aclr", Frame::kOneBit, Unconnected::Undefined},
+    {"data", kDataWidth, Unconnected::Undefined},      {"sel", kSelectWidth, Unconnected::Undefined},
+    {"result", kResultWidth, Frame::kOutput},          {"aclr", Frame::kOneBit, Unconnected::Undefined},
     {"clken", Frame::kOneBit, Unconnected::Undefined},
 };
 const Frame::PortRow kPipedPorts[] = {

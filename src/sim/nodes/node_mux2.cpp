@@ -59,9 +59,7 @@ void Node_Mux2Family::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::MakeZero(result_, width_);
 }
 
-bool Node_Mux2Family::Evaluate() {
-  return row_.kind == Mux2Kind::WholeValue ? EvaluateWholeValue() : EvaluatePerBit();
-}
+bool Node_Mux2Family::Evaluate() { return row_.kind == Mux2Kind::WholeValue ? EvaluateWholeValue() : EvaluatePerBit(); }
 
 // Values up to 32 bits move as words; a wider one passes whole, so no bit
 // above 31 is lost.

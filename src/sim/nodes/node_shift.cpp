@@ -26,9 +26,8 @@ bool IsRotator(const ShiftRow& row) { return row.op == ShiftOp::RotateLeft || ro
 enum Holder { kWidthIn, kWidthAmount, kWidthOut, kFillMode, kHolderCount };
 
 // "fill" comes last and only for the shifters.
-const Frame::ParamRead kReads[] = {{"width", kWidthIn},     {"width", kWidthAmount},
-                                   {"width", kWidthOut},    {"width_in", kWidthIn},
-                                   {"width_amount", kWidthAmount}, {"width_out", kWidthOut},
+const Frame::ParamRead kReads[] = {{"width", kWidthIn},    {"width", kWidthAmount},        {"width", kWidthOut},
+                                   {"width_in", kWidthIn}, {"width_amount", kWidthAmount}, {"width_out", kWidthOut},
                                    {"fill", kFillMode}};
 constexpr size_t kRotatorReads = 6;
 
@@ -84,15 +83,9 @@ bool Node_Shift::Evaluate() {
   const uint32_t n = ports_[kAmount]->GetValueInt();
   work_ = ports_[kDatain]->GetValue();
   switch (row_.op) {
-  case ShiftOp::Left:
-    ShiftLeft(n);
-    break;
-  case ShiftOp::Right:
-    ShiftRight(n);
-    break;
-  default:
-    Rotate(n);
-    break;
+  case ShiftOp::Left: ShiftLeft(n); break;
+  case ShiftOp::Right: ShiftRight(n); break;
+  default: Rotate(n); break;
   }
   Frame::SyncUndefinedFlag(work_);
   result_ = work_;

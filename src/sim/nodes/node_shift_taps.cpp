@@ -11,14 +11,16 @@ namespace {
 
 enum Holder { kTapCount, kDistance, kWidth, kPowerUp, kType, kHint, kFamily, kHolderCount };
 // The last four are read for the netlist's sake and not used.
-const Frame::ParamRead kReads[] = {
-    {"number_of_taps", kTapCount}, {"tap_distance", kDistance}, {"width", kWidth}, {"power_up_state", kPowerUp},
-    {"lpm_type", kType},       {"lpm_hint", kHint},         {"intended_device_family", kFamily}};
+const Frame::ParamRead kReads[] = {{"number_of_taps", kTapCount},      {"tap_distance", kDistance}, {"width", kWidth},
+                                   {"power_up_state", kPowerUp},       {"lpm_type", kType},         {"lpm_hint", kHint},
+                                   {"intended_device_family", kFamily}};
 
 enum Width { kStageWidth, kTapsWidth };
 const Frame::PortRow kPorts[] = {
-    {"shiftin", kStageWidth, Unconnected::Undefined}, {"clken", Frame::kOneBit, Unconnected::One},
-    {"shiftout", kStageWidth, Frame::kOutput},        {"aclr", Frame::kOneBit, Unconnected::Zero},
+    {"shiftin", kStageWidth, Unconnected::Undefined},
+    {"clken", Frame::kOneBit, Unconnected::One},
+    {"shiftout", kStageWidth, Frame::kOutput},
+    {"aclr", Frame::kOneBit, Unconnected::Zero},
     {"taps", kTapsWidth, Frame::kOutput},
 };
 
@@ -27,8 +29,8 @@ const Frame::PortRow kPorts[] = {
 std::string Node_HemShiftTaps::TypeLabel() const { return Labels::Node_HemShiftTaps; }
 
 void Node_HemShiftTaps::CreatePorts(const NDB::ParamQuery& parameterQuery) {
-  NDB::ParamValue holders[kHolderCount] = {4, 3, 8, std::string("CLEARED"), std::string("hemshift_taps"),
-                                           std::string("UNUSED"), std::string("Pelmora")};
+  NDB::ParamValue holders[kHolderCount] = {
+      4, 3, 8, std::string("CLEARED"), std::string("hemshift_taps"), std::string("UNUSED"), std::string("Pelmora")};
   Frame::ReadParameters(parameterQuery, kReads, holders);
   // No tap and no stage make no register: such counts become 1.
   taps_ = std::max(holders[kTapCount].GetInt(), 1);

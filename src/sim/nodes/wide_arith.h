@@ -46,9 +46,9 @@ public:
 
 private:
   const NUVO_UINTEGER& value_;
-  int top_;            // the value's top word
-  uint32_t fill_;      // every word above it
-  uint32_t topFill_;   // the bits above the width in the top word
+  int top_;          // the value's top word
+  uint32_t fill_;    // every word above it
+  uint32_t topFill_; // the bits above the width in the top word
 };
 
 // Value plane of target := a + b + carryIn, or a - b when subtract (carryIn

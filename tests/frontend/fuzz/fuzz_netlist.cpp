@@ -2,9 +2,9 @@
 // parse into a database or fail with one grammar error, without touching
 // memory they do not own.
 #include "common/fuzz_scratch.h"
-#include "frontend/test_map.h"
 #include "frontend/grammar_errors.h"
 #include "frontend/grammar_parser.h"
+#include "frontend/test_map.h"
 #include "frontend/tokenizer.h"
 #include "netdb/simdb.h"
 #include "support/console.h"
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string map = directory + "/map.xml";
   static const bool mapWritten =
       (FuzzWriteFile(map, reinterpret_cast<const uint8_t*>(kTestMap), sizeof kTestMap - 1), true);
-  static ConsoleCapture quiet;  // the unknown-parameter listing
+  static ConsoleCapture quiet; // the unknown-parameter listing
   (void)mapWritten;
   FuzzWriteFile(netlist, data, size);
   TokenizeAll(netlist, size);

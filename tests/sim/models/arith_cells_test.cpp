@@ -32,7 +32,7 @@ const std::string kModelDir = std::string(TAMSIL_TEST_ROOT) + "/bin";
 
 struct Params {
   using Values = std::vector<std::pair<std::string, NDB::ParamValue>>;
-  Params(Values v = {}) : values(std::move(v)) {}  // NOLINT: tests write a list of values
+  Params(Values v = {}) : values(std::move(v)) {} // NOLINT: tests write a list of values
   Values values;
   std::vector<std::string> asked;
   bool Answer(const char* name, NDB::ParamValue* out) {
@@ -103,23 +103,22 @@ protected:
 };
 
 TEST_F(ArithCellsTest, MultiplierPassesTextsFirst) {
-  EXPECT_EQ(Contract<Sim::Node_LpmMult>(),
-            "string lpm_representation = \"UNSIGNED\"\n"
-            "string lpm_type = \"lpm_mult\"\n"
-            "string lpm_hint = \"UNUSED\"\n"
-            "string use_hhdl_implementation = \"OFF\"\n"
-            "integer lpm_widtha = 1\n"
-            "integer lpm_widthb = 1\n"
-            "integer lpm_widthp = 1\n"
-            "integer lpm_widths = 1\n"
-            "integer lpm_pipeline = 0\n"
-            "clock 1 clock\n"
-            "dataa 1 (unused)\n"
-            "datab 1 (unused)\n"
-            "sum 1 (zero)\n"
-            "aclr 1 (zero)\n"
-            "clken 1 (one)\n"
-            "result 1 out\n");
+  EXPECT_EQ(Contract<Sim::Node_LpmMult>(), "string lpm_representation = \"UNSIGNED\"\n"
+                                           "string lpm_type = \"lpm_mult\"\n"
+                                           "string lpm_hint = \"UNUSED\"\n"
+                                           "string use_hhdl_implementation = \"OFF\"\n"
+                                           "integer lpm_widtha = 1\n"
+                                           "integer lpm_widthb = 1\n"
+                                           "integer lpm_widthp = 1\n"
+                                           "integer lpm_widths = 1\n"
+                                           "integer lpm_pipeline = 0\n"
+                                           "clock 1 clock\n"
+                                           "dataa 1 (unused)\n"
+                                           "datab 1 (unused)\n"
+                                           "sum 1 (zero)\n"
+                                           "aclr 1 (zero)\n"
+                                           "clken 1 (one)\n"
+                                           "result 1 out\n");
   const std::string overridden = Contract<Sim::Node_LpmMult>(
       {{{"lpm_widtha", 8}, {"lpm_widthb", 6}, {"lpm_widthp", 14}, {"lpm_widths", 3}, {"lpm_representation", 7}}});
   EXPECT_NE(overridden.find("string lpm_representation = \"7\"\n"), std::string::npos) << overridden;
@@ -135,7 +134,7 @@ TEST_F(ArithCellsTest, AccumulatorAndAddSubPassInReadOrder) {
             "string lpm_type = \"hemaccumulate\"\n"
             "integer width_in = 12\n"
             "integer width_out = 8\n"
-            "integer extra_latency = 0\n"  // an integer stored as text passes as 0
+            "integer extra_latency = 0\n" // an integer stored as text passes as 0
             "clock 1 clock\n"
             "cin 1 (zero)\n"
             "data 12 (unused)\n"
@@ -167,21 +166,20 @@ TEST_F(ArithCellsTest, AccumulatorAndAddSubPassInReadOrder) {
 }
 
 TEST_F(ArithCellsTest, ParallelAdderRenamesAndMultipliesItsDataWidth) {
-  EXPECT_EQ(Contract<Sim::Node_ParallelAdd>(),
-            "integer width = 4\n"
-            "integer size = 2\n"
-            "integer widthr = 4\n"
-            "integer shift = 0\n"
-            "integer pipeline = 0\n"
-            "string representation = \"UNSIGNED\"\n"
-            "string msw_subtract = \"NO\"\n"
-            "string result_alignment = \"LSB\"\n"
-            "string lpm_type = \"parallel_add\"\n"
-            "clock 1 clock\n"
-            "data 8 (unused)\n"
-            "aclr 1 (zero)\n"
-            "clken 1 (one)\n"
-            "result 4 out\n");
+  EXPECT_EQ(Contract<Sim::Node_ParallelAdd>(), "integer width = 4\n"
+                                               "integer size = 2\n"
+                                               "integer widthr = 4\n"
+                                               "integer shift = 0\n"
+                                               "integer pipeline = 0\n"
+                                               "string representation = \"UNSIGNED\"\n"
+                                               "string msw_subtract = \"NO\"\n"
+                                               "string result_alignment = \"LSB\"\n"
+                                               "string lpm_type = \"parallel_add\"\n"
+                                               "clock 1 clock\n"
+                                               "data 8 (unused)\n"
+                                               "aclr 1 (zero)\n"
+                                               "clken 1 (one)\n"
+                                               "result 4 out\n");
   const std::string wide = Contract<Sim::Node_ParallelAdd>({{{"width_in", 6}, {"size", 5}, {"msw", "YES"}}});
   EXPECT_NE(wide.find("integer width = 6\ninteger size = 5\n"), std::string::npos) << wide;
   EXPECT_NE(wide.find("string msw_subtract = \"YES\"\n"), std::string::npos) << wide;
@@ -218,18 +216,17 @@ TEST_F(ArithCellsTest, CounterPrefixesEveryName) {
 }
 
 TEST_F(ArithCellsTest, GrayCounterDefaults) {
-  EXPECT_EQ(Contract<Sim::Node_GrayCounter>(),
-            "integer width = 3\n"
-            "integer pvalue = 0\n"
-            "string lpm_type = \"h_graycounter\"\n"
-            "clock 1 clock\n"
-            "cnt_en 1 (one)\n"
-            "clk_en 1 (one)\n"
-            "updown 1 (zero)\n"
-            "aclr 1 (zero)\n"
-            "sclr 1 (zero)\n"
-            "q 3 out\n"
-            "qbin 3 out\n");
+  EXPECT_EQ(Contract<Sim::Node_GrayCounter>(), "integer width = 3\n"
+                                               "integer pvalue = 0\n"
+                                               "string lpm_type = \"h_graycounter\"\n"
+                                               "clock 1 clock\n"
+                                               "cnt_en 1 (one)\n"
+                                               "clk_en 1 (one)\n"
+                                               "updown 1 (zero)\n"
+                                               "aclr 1 (zero)\n"
+                                               "sclr 1 (zero)\n"
+                                               "q 3 out\n"
+                                               "qbin 3 out\n");
 }
 
 // Lines of a contract that start with prefix, and those that end with suffix.
@@ -251,9 +248,9 @@ bool Has(const std::string& contract, const std::string& line) {
 
 TEST_F(ArithCellsTest, MultiplyAddFamilies) {
   struct Case {
-    const char* family;  // null: not given
+    const char* family; // null: not given
     int parameters, integers, inputs, outputs;
-    const char* unconnected;  // what addnsub1, addnsub3, sourcea and sourceb read
+    const char* unconnected; // what addnsub1, addnsub3, sourcea and sourceb read
     const char* portAddnsub1;
     bool vInputs;
   } cases[] = {
@@ -281,7 +278,7 @@ TEST_F(ArithCellsTest, MultiplyAddFamilies) {
     EXPECT_EQ(CountLines(contract, "integer "), c.integers);
     EXPECT_EQ(CountLines(contract, "clock"), 4);
     EXPECT_EQ(CountLines(contract, "", " out"), c.outputs);
-    EXPECT_EQ(CountLines(contract, "", ")"), c.inputs);  // inputs read (unused), (zero) or (one)
+    EXPECT_EQ(CountLines(contract, "", ")"), c.inputs); // inputs read (unused), (zero) or (one)
     for (const char* input : {"addnsub1 1 ", "addnsub3 1 ", "sourcea 1 ", "sourceb 1 "})
       EXPECT_TRUE(Has(contract, input + std::string(c.unconnected))) << input;
     EXPECT_TRUE(Has(contract, "string port_addnsub1 = \"" + std::string(c.portAddnsub1) + "\""));
@@ -322,7 +319,7 @@ TEST_F(ArithCellsTest, MultiplyAddOrderAndOddParameters) {
   passed.erase(family);
   EXPECT_TRUE(std::is_sorted(passed.begin(), passed.end()));
 
-  EXPECT_TRUE(Has(contract, "string port_addnsub1 = \"PORT_CONNECTIVITY\""));  // the netlist wins
+  EXPECT_TRUE(Has(contract, "string port_addnsub1 = \"PORT_CONNECTIVITY\"")); // the netlist wins
   EXPECT_TRUE(Has(contract, "string port_addnsub3 = \"UNUSED\""));
   EXPECT_TRUE(Has(contract, "string addnsub_multiplier_register1 = \"UNREGISTERED\""));
   EXPECT_TRUE(Has(contract, "string addnsub_multiplier_pipeline_aclr3 = \"NONE\""));

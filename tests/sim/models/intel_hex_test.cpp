@@ -20,8 +20,8 @@ namespace {
 // A record written out by hand, checksum included.
 std::string Record(int address, int type, const std::vector<int>& bytes) {
   char text[16];
-  std::snprintf(text, sizeof text, ":%02X%04X%02X", static_cast<unsigned>(bytes.size()),
-                static_cast<unsigned>(address), static_cast<unsigned>(type));
+  std::snprintf(text, sizeof text, ":%02X%04X%02X", static_cast<unsigned>(bytes.size()), static_cast<unsigned>(address),
+                static_cast<unsigned>(type));
   std::string line = text;
   unsigned sum = static_cast<unsigned>(bytes.size() + (address >> 8) + (address & 0xFF) + type);
   for (int byte : bytes) {
@@ -40,9 +40,7 @@ std::vector<int> Ramp(int count, int first) {
   return bytes;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -130,8 +128,8 @@ TEST_F(IntelHexTest, LoadStoresDataRecordsAndReportsTheRange) {
 TEST_F(IntelHexTest, LoadRefusesBadLinesAndRecordsPastTheImage) {
   const std::string path = scratch.File("bad.hex");
   // A record reaching 0x10000 is refused whole; one ending at 0xFFFF is kept.
-  WriteText(path, Record(0xFFF0, 0, Ramp(17, 1)) + "\n" + "garbage\n" + Record(0xFFFE, 0, {5, 6}) + "\n" +
-                      ":00000001FF");
+  WriteText(path,
+            Record(0xFFF0, 0, Ramp(17, 1)) + "\n" + "garbage\n" + Record(0xFFFE, 0, {5, 6}) + "\n" + ":00000001FF");
   LoadHexFile(path.c_str());
   EXPECT_EQ(console.Take(), "   Error: '" + path + "', line: 1\n" + "   Error: '" + path + "', line: 2\n" +
                                 "   Loaded 2 bytes between: FFFE to FFFF\n");

@@ -118,33 +118,56 @@ enum class Kind { File, Directory, Pipe };
 
 struct SearchCase {
   const char* what;
-  const char* hexDir;    // relative to the scratch root unless it starts with '.', "" for none
-  Where where;           // where init.hex is made (the directory searched, the working directory)
+  const char* hexDir; // relative to the scratch root unless it starts with '.', "" for none
+  Where where;        // where init.hex is made (the directory searched, the working directory)
   Kind kind;
   const char* mode;
-  const char* initFile;  // "@" stands for an absolute path to a file outside both places
-  const char* passed;    // "@" as above; "$" stands for the scratch root
+  const char* initFile; // "@" stands for an absolute path to a file outside both places
+  const char* passed;   // "@" as above; "$" stands for the scratch root
   Messages messages;
 };
 
 TEST_F(MemCellsTest, InitFileSearch) {
   const SearchCase cases[] = {
       {"in the hex-file directory", "hex", kInDirectory, Kind::File, "SINGLE_PORT", "init.hex", "$/hex/init.hex", {}},
-      {"in the design directory when no hex-file directory is set", "", kInDirectory, Kind::File, "ROM", "init.hex",
-       "$/design/init.hex", {}},
+      {"in the design directory when no hex-file directory is set",
+       "",
+       kInDirectory,
+       Kind::File,
+       "ROM",
+       "init.hex",
+       "$/design/init.hex",
+       {}},
       {"only in the working directory", "hex", kInWorkDir, Kind::File, "SINGLE_PORT", "init.hex", "init.hex", {}},
-      {"in both: the directory's, with a warning", "hex", kBoth, Kind::File, "DUAL_PORT", "init.hex",
-       "$/hex/init.hex", {{2, kDuplicate}}},
-      {"a relative directory tries ./dir first", "rel", kBoth, Kind::File, "SINGLE_PORT", "init.hex",
-       "./rel/init.hex", {{2, kDuplicate}}},
-      {"one file reached twice is no duplicate", ".", kBoth, Kind::File, "SINGLE_PORT", "init.hex",
-       "././init.hex", {}},
+      {"in both: the directory's, with a warning",
+       "hex",
+       kBoth,
+       Kind::File,
+       "DUAL_PORT",
+       "init.hex",
+       "$/hex/init.hex",
+       {{2, kDuplicate}}},
+      {"a relative directory tries ./dir first",
+       "rel",
+       kBoth,
+       Kind::File,
+       "SINGLE_PORT",
+       "init.hex",
+       "./rel/init.hex",
+       {{2, kDuplicate}}},
+      {"one file reached twice is no duplicate", ".", kBoth, Kind::File, "SINGLE_PORT", "init.hex", "././init.hex", {}},
       {"an absolute name is found as written", "hex", kNowhere, Kind::File, "ROM", "@", "@", {}},
       {"missing RAM file", "hex", kNowhere, Kind::File, "SINGLE_PORT", "init.hex", "init.hex", {{2, kRamMissing}}},
       {"missing ROM file", "", kNowhere, Kind::File, "rom", "init.hex", "init.hex", {{4, kRomMissing}}},
       {"ROM without a file", "hex", kNowhere, Kind::File, "Rom", "unused", "", {{4, kRomUninitialized}}},
       {"RAM without a file", "hex", kNowhere, Kind::File, "SINGLE_PORT", "UNUSED", "", {}},
-      {"a directory is no file", "hex", kBoth, Kind::Directory, "SINGLE_PORT", "init.hex", "init.hex",
+      {"a directory is no file",
+       "hex",
+       kBoth,
+       Kind::Directory,
+       "SINGLE_PORT",
+       "init.hex",
+       "init.hex",
        {{2, kRamMissing}}},
       {"a pipe is no file", "hex", kBoth, Kind::Pipe, "ROM", "init.hex", "init.hex", {{4, kRomMissing}}},
   };
@@ -210,29 +233,54 @@ TEST_F(MemCellsTest, SearchMessagesPrecedeAFailedLoad) {
 }
 
 TEST_F(MemCellsTest, SyncRamPassesFortySevenParametersAndItsPorts) {
-  Params params{{{"width_a", 16}, {"widthad_a", 5}, {"width_byteena_a", 2}, {"hint", NDB::ParamValue("fast")},
+  Params params{{{"width_a", 16},
+                 {"widthad_a", 5},
+                 {"width_byteena_a", 2},
+                 {"hint", NDB::ParamValue("fast")},
                  {"clock_enable_core_a", NDB::ParamValue("BYPASS")}}};
   Make<Sim::Node_HemSyncRam>(params);
   const std::string log = recorder.TakeLog();
   const std::vector<std::string> texts = {
-      "operation_mode = \"SINGLE_PORT\"", "outdata_reg_a = \"UNREGISTERED\"", "address_aclr_a = \"NONE\"",
-      "outdata_aclr_a = \"NONE\"", "indata_aclr_a = \"CLEAR0\"", "wrcontrol_aclr_a = \"CLEAR0\"",
-      "byteena_aclr_a = \"NONE\"", "rdcontrol_reg_b = \"CLOCK1\"", "address_reg_b = \"CLOCK1\"",
-      "outdata_reg_b = \"UNREGISTERED\"", "outdata_aclr_b = \"NONE\"", "rdcontrol_aclr_b = \"NONE\"",
-      "indata_reg_b = \"CLOCK1\"", "wrcontrol_wraddress_reg_b = \"CLOCK1\"", "byteena_reg_b = \"CLOCK1\"",
-      "indata_aclr_b = \"NONE\"", "wrcontrol_aclr_b = \"NONE\"", "address_aclr_b = \"NONE\"",
-      "byteena_aclr_b = \"NONE\"", "clock_enable_input_a = \"NORMAL\"", "clock_enable_output_a = \"NORMAL\"",
-      "clock_enable_input_b = \"NORMAL\"", "clock_enable_output_b = \"NORMAL\"",
+      "operation_mode = \"SINGLE_PORT\"",
+      "outdata_reg_a = \"UNREGISTERED\"",
+      "address_aclr_a = \"NONE\"",
+      "outdata_aclr_a = \"NONE\"",
+      "indata_aclr_a = \"CLEAR0\"",
+      "wrcontrol_aclr_a = \"CLEAR0\"",
+      "byteena_aclr_a = \"NONE\"",
+      "rdcontrol_reg_b = \"CLOCK1\"",
+      "address_reg_b = \"CLOCK1\"",
+      "outdata_reg_b = \"UNREGISTERED\"",
+      "outdata_aclr_b = \"NONE\"",
+      "rdcontrol_aclr_b = \"NONE\"",
+      "indata_reg_b = \"CLOCK1\"",
+      "wrcontrol_wraddress_reg_b = \"CLOCK1\"",
+      "byteena_reg_b = \"CLOCK1\"",
+      "indata_aclr_b = \"NONE\"",
+      "wrcontrol_aclr_b = \"NONE\"",
+      "address_aclr_b = \"NONE\"",
+      "byteena_aclr_b = \"NONE\"",
+      "clock_enable_input_a = \"NORMAL\"",
+      "clock_enable_output_a = \"NORMAL\"",
+      "clock_enable_input_b = \"NORMAL\"",
+      "clock_enable_output_b = \"NORMAL\"",
       "read_during_write_mode_port_a = \"NEW_DATA_NO_NBE_READ\"",
-      "read_during_write_mode_port_b = \"NEW_DATA_NO_NBE_READ\"", "enable_ecc = \"FALSE\"",
-      "eccstatus_reg = \"UNREGISTERED\"", "eccstatus_aclr = \"NONE\"", "clock_enable_eccstatus = \"NORMAL\"",
-      "read_during_write_mode_mixed_ports = \"DONT_CARE\"", "ram_block_type = \"AUTO\"", "init_file = \"\"",
-      "init_file_layout = \"UNUSED\"", "intended_device_family = \"PELMORA\"", "lpm_hint = \"fast\"",
+      "read_during_write_mode_port_b = \"NEW_DATA_NO_NBE_READ\"",
+      "enable_ecc = \"FALSE\"",
+      "eccstatus_reg = \"UNREGISTERED\"",
+      "eccstatus_aclr = \"NONE\"",
+      "clock_enable_eccstatus = \"NORMAL\"",
+      "read_during_write_mode_mixed_ports = \"DONT_CARE\"",
+      "ram_block_type = \"AUTO\"",
+      "init_file = \"\"",
+      "init_file_layout = \"UNUSED\"",
+      "intended_device_family = \"PELMORA\"",
+      "lpm_hint = \"fast\"",
   };
   const std::vector<std::string> integers = {
-      "maximum_depth = 0", "width_byteena_b = 1", "byte_size = 8", "width_byteena = 1", "width_byteena_a = 2",
-      "width_b = 8", "widthad_b = 4", "numwords_b = 4", "width_a = 16", "widthad_a = 5", "numwords_a = 4",
-      "width_eccstatus = 3",
+      "maximum_depth = 0",   "width_byteena_b = 1", "byte_size = 8",  "width_byteena = 1",
+      "width_byteena_a = 2", "width_b = 8",         "widthad_b = 4",  "numwords_b = 4",
+      "width_a = 16",        "widthad_a = 5",       "numwords_a = 4", "width_eccstatus = 3",
   };
   std::vector<std::string> expected;
   for (const std::string& text : texts)
@@ -241,20 +289,20 @@ TEST_F(MemCellsTest, SyncRamPassesFortySevenParametersAndItsPorts) {
     expected.push_back("integer " + integer);
   EXPECT_EQ(LogLines(log, {"string ", "integer "}), expected);
 
-  EXPECT_EQ(LogLines(log, {"port "}),
-            (std::vector<std::string>{
-                "port clock0 connected 1 width 1", "port clock1 connected 1 width 1",
-                "port data_a connected 0 width 16", "port data_b connected 0 width 8",
-                "port address_a connected 0 width 5", "port address_b connected 0 width 4",
-                "port wren_a connected 0 width 1", "port rden_a connected 0 width 1",
-                "port wren_b connected 0 width 1", "port rden_b connected 0 width 1",
-                "port clocken0 connected 0 width 1", "port clocken1 connected 0 width 1",
-                "port clocken2 connected 0 width 1", "port clocken3 connected 0 width 1",
-                "port aclr0 connected 0 width 1", "port aclr1 connected 0 width 1",
-                "port addressstall_a connected 0 width 1", "port addressstall_b connected 0 width 1",
-                "port byteena_a connected 0 width 2", "port byteena_b connected 0 width 1",
-                "port q_a connected 1 width 16", "port q_b connected 1 width 8",
-                "port eccstatus connected 1 width 2"}));
+  EXPECT_EQ(
+      LogLines(log, {"port "}),
+      (std::vector<std::string>{"port clock0 connected 1 width 1",         "port clock1 connected 1 width 1",
+                                "port data_a connected 0 width 16",        "port data_b connected 0 width 8",
+                                "port address_a connected 0 width 5",      "port address_b connected 0 width 4",
+                                "port wren_a connected 0 width 1",         "port rden_a connected 0 width 1",
+                                "port wren_b connected 0 width 1",         "port rden_b connected 0 width 1",
+                                "port clocken0 connected 0 width 1",       "port clocken1 connected 0 width 1",
+                                "port clocken2 connected 0 width 1",       "port clocken3 connected 0 width 1",
+                                "port aclr0 connected 0 width 1",          "port aclr1 connected 0 width 1",
+                                "port addressstall_a connected 0 width 1", "port addressstall_b connected 0 width 1",
+                                "port byteena_a connected 0 width 2",      "port byteena_b connected 0 width 1",
+                                "port q_a connected 1 width 16",           "port q_b connected 1 width 8",
+                                "port eccstatus connected 1 width 2"}));
 }
 
 TEST_F(MemCellsTest, DualPortRamPassesEveryParameterUnderItsLibraryName) {
@@ -262,21 +310,20 @@ TEST_F(MemCellsTest, DualPortRamPassesEveryParameterUnderItsLibraryName) {
   Make<Sim::Node_RamDP>(params);
   EXPECT_EQ(Reported(), Messages{}) << "the file is neither searched for nor reported";
   const std::string log = recorder.TakeLog();
-  EXPECT_EQ(LogLines(log, {"string ", "integer "}),
-            (std::vector<std::string>{
-                "integer lpm_width = 1", "integer lpm_widthad = 6", "integer lpm_numwords = 40",
-                "string lpm_indata = \"REGISTERED\"", "string lpm_rdaddress_control = \"REGISTERED\"",
-                "string lpm_wraddress_control = \"REGISTERED\"", "string lpm_outdata = \"REGISTERED\"",
-                "string lpm_file = \"missing.hex\"", "string use_eab = \"OFF\"", "string rden_used = \"TRUE\"",
-                "string intended_device_family = \"ZOLT20KE\"", "string lpm_type = \"lpm_ram_dp\"",
-                "string lpm_hint = \"UNUSED\""}));
+  EXPECT_EQ(
+      LogLines(log, {"string ", "integer "}),
+      (std::vector<std::string>{"integer lpm_width = 1", "integer lpm_widthad = 6", "integer lpm_numwords = 40",
+                                "string lpm_indata = \"REGISTERED\"", "string lpm_rdaddress_control = \"REGISTERED\"",
+                                "string lpm_wraddress_control = \"REGISTERED\"", "string lpm_outdata = \"REGISTERED\"",
+                                "string lpm_file = \"missing.hex\"", "string use_eab = \"OFF\"",
+                                "string rden_used = \"TRUE\"", "string intended_device_family = \"ZOLT20KE\"",
+                                "string lpm_type = \"lpm_ram_dp\"", "string lpm_hint = \"UNUSED\""}));
   EXPECT_EQ(LogLines(log, {"port "}),
-            (std::vector<std::string>{
-                "port rdclock connected 1 width 1", "port wrclock connected 1 width 1",
-                "port data connected 0 width 1", "port rdaddress connected 0 width 6",
-                "port wraddress connected 0 width 6", "port rdclken connected 0 width 1",
-                "port wrclken connected 0 width 1", "port rden connected 0 width 1", "port wren connected 0 width 1",
-                "port q connected 1 width 1"}));
+            (std::vector<std::string>{"port rdclock connected 1 width 1", "port wrclock connected 1 width 1",
+                                      "port data connected 0 width 1", "port rdaddress connected 0 width 6",
+                                      "port wraddress connected 0 width 6", "port rdclken connected 0 width 1",
+                                      "port wrclken connected 0 width 1", "port rden connected 0 width 1",
+                                      "port wren connected 0 width 1", "port q connected 1 width 1"}));
 }
 
 TEST_F(MemCellsTest, FifosDeclareTheirClocksAndPortsInOrder) {
@@ -298,13 +345,13 @@ TEST_F(MemCellsTest, FifosDeclareTheirClocksAndPortsInOrder) {
   log = recorder.TakeLog();
   EXPECT_EQ(LogLines(log, {"string ", "integer "}).size(), 19u);
   EXPECT_EQ(LogLines(log, {"port "}),
-            (std::vector<std::string>{
-                "port rdclk connected 1 width 1", "port wrclk connected 1 width 1", "port data connected 0 width 12",
-                "port aclr connected 0 width 1", "port rdreq connected 0 width 1", "port wrreq connected 0 width 1",
-                "port rdfull connected 1 width 1", "port wrfull connected 1 width 1",
-                "port rdempty connected 1 width 1", "port wrempty connected 1 width 1",
-                "port rdusedw connected 1 width 3", "port wrusedw connected 1 width 3",
-                "port q connected 1 width 12"}));
+            (std::vector<std::string>{"port rdclk connected 1 width 1", "port wrclk connected 1 width 1",
+                                      "port data connected 0 width 12", "port aclr connected 0 width 1",
+                                      "port rdreq connected 0 width 1", "port wrreq connected 0 width 1",
+                                      "port rdfull connected 1 width 1", "port wrfull connected 1 width 1",
+                                      "port rdempty connected 1 width 1", "port wrempty connected 1 width 1",
+                                      "port rdusedw connected 1 width 3", "port wrusedw connected 1 width 3",
+                                      "port q connected 1 width 12"}));
 }
 
 } // namespace

@@ -125,24 +125,23 @@ TEST_F(NodeZmodTest, GoldenCallLog) {
   Params params{{{"n", 6}, {"mode", NDB::ParamValue(7)}}};
   RecorderNode* node = MakeNode(&params);
   ASSERT_TRUE(node->IsModelUsable());
-  EXPECT_EQ(recorder.TakeLog(),
-            "1: create\n"
-            "1: string lpm_mode = \"7\"\n"
-            "1: string level = \"64\"\n"
-            "1: integer n = 6\n"
-            "1: integer lpm_m = 5\n"
-            "1: port clk_a connected 1 width 1\n"
-            "1: port clk_b connected 1 width 1\n"
-            "1: port nu connected 0 width 4\n"
-            "1: port nz connected 0 width 4\n"
-            "1: port no connected 0 width 4\n"
-            "1: port wu connected 0 width 40\n"
-            "1: port wz connected 0 width 40\n"
-            "1: port wo connected 0 width 40\n"
-            "1: port d connected 0 width 6\n"
-            "1: port dw connected 0 width 30\n"
-            "1: port q connected 1 width 6\n"
-            "1: port qw connected 1 width 40\n");
+  EXPECT_EQ(recorder.TakeLog(), "1: create\n"
+                                "1: string lpm_mode = \"7\"\n"
+                                "1: string level = \"64\"\n"
+                                "1: integer n = 6\n"
+                                "1: integer lpm_m = 5\n"
+                                "1: port clk_a connected 1 width 1\n"
+                                "1: port clk_b connected 1 width 1\n"
+                                "1: port nu connected 0 width 4\n"
+                                "1: port nz connected 0 width 4\n"
+                                "1: port no connected 0 width 4\n"
+                                "1: port wu connected 0 width 40\n"
+                                "1: port wz connected 0 width 40\n"
+                                "1: port wo connected 0 width 40\n"
+                                "1: port d connected 0 width 6\n"
+                                "1: port dw connected 0 width 30\n"
+                                "1: port q connected 1 width 6\n"
+                                "1: port qw connected 1 width 40\n");
 
   // Linking: only the inputs that get a driver are declared again.
   Sim::Node_Perimeter_In* a = DesignInput("a", 6);
@@ -151,9 +150,8 @@ TEST_F(NodeZmodTest, GoldenCallLog) {
   node->FindPort("dw")->SetDriver(b->GetPort());
   Sim::Node_Perimeter_Out* q = DesignOutput("yq", 6, node->FindPort("q"));
   Sim::Node_Perimeter_Out* qw = DesignOutput("yqw", 40, node->FindPort("qw"));
-  EXPECT_EQ(recorder.TakeLog(),
-            "1: port d connected 1 width 6\n"
-            "1: port dw connected 1 width 30\n");
+  EXPECT_EQ(recorder.TakeLog(), "1: port d connected 1 width 6\n"
+                                "1: port dw connected 1 width 30\n");
 
   // The feed-through query builds a scheduler and drops it; the first run
   // builds another: two inits.
@@ -171,23 +169,22 @@ TEST_F(NodeZmodTest, GoldenCallLog) {
   // propagation sends what differs from 0: the ones, the undefined wide input
   // and the written input (a narrow input, "b" among them, reads an undefined
   // value as 0).
-  EXPECT_EQ(recorder.TakeLog(),
-            "1: init\n"
-            "1: set clk_a = 1'h1\n"
-            "1: set clk_b = 1'h1\n"
-            "1: evaluate\n"
-            "1: set clk_a = 1'h0\n"
-            "1: set clk_b = 1'h0\n"
-            "1: evaluate\n"
-            "1: get q\n"
-            "1: get qw\n"
-            "1: set no = 4'hF\n"
-            "1: set wu = 40'hXXXXXXXXXX\n"
-            "1: set wo = 40'hFFFFFFFFFF\n"
-            "1: set d = 6'h03\n"
-            "1: evaluate\n"
-            "1: get q\n"
-            "1: get qw\n");
+  EXPECT_EQ(recorder.TakeLog(), "1: init\n"
+                                "1: set clk_a = 1'h1\n"
+                                "1: set clk_b = 1'h1\n"
+                                "1: evaluate\n"
+                                "1: set clk_a = 1'h0\n"
+                                "1: set clk_b = 1'h0\n"
+                                "1: evaluate\n"
+                                "1: get q\n"
+                                "1: get qw\n"
+                                "1: set no = 4'hF\n"
+                                "1: set wu = 40'hXXXXXXXXXX\n"
+                                "1: set wo = 40'hFFFFFFFFFF\n"
+                                "1: set d = 6'h03\n"
+                                "1: evaluate\n"
+                                "1: get q\n"
+                                "1: get qw\n");
   EXPECT_EQ(q->ReadValue().to_uint(), 0x15u);
   NUVO_UINTEGER wide = qw->ReadValue();
   EXPECT_STREQ(wide.to_hex(), "X00000002B");
@@ -196,11 +193,10 @@ TEST_F(NodeZmodTest, GoldenCallLog) {
   a->SetInput(NUVO_UINTEGER(0x3u, 6));
   b->SetInput(NUVO_UINTEGER(0x1234u, 30));
   manager.Run(0);
-  EXPECT_EQ(recorder.TakeLog(),
-            "1: set dw = 30'h00001234\n"
-            "1: evaluate\n"
-            "1: get q\n"
-            "1: get qw\n");
+  EXPECT_EQ(recorder.TakeLog(), "1: set dw = 30'h00001234\n"
+                                "1: evaluate\n"
+                                "1: get q\n"
+                                "1: get qw\n");
 }
 
 // A model-library directory of links to the installed libraries, without the
@@ -233,8 +229,8 @@ struct LoadCase {
   // The reason of "Unable to load DLL: " (a library and its tag), or null.
   const char* reasonLibrary;
   const char* reasonTag;
-  bool linked;   // all eleven entry points found
-  bool created;  // a model made
+  bool linked;  // all eleven entry points found
+  bool created; // a model made
 };
 
 TEST_F(NodeZmodTest, LoadFailuresReportInOrderAndLeaveNoPorts) {
@@ -244,9 +240,19 @@ TEST_F(NodeZmodTest, LoadFailuresReportInOrderAndLeaveNoPorts) {
       {"info missing", {"vasto_info"}, "zmod_recorder", "vasto_info", "(ZMOD req VASTO)", false, false},
       {"base missing", {"zmod_base"}, "zmod_recorder", "zmod_base", "(ZMOD req BASE)", false, false},
       {"model missing", {"zmod_cell"}, "zmod_recorder", "zmod_cell", " (Function Model)", false, false},
-      {"info named over base", {"zmod_base", "vasto_info"}, "zmod_recorder", "vasto_info", "(ZMOD req VASTO)",
-       false, false},
-      {"stl named over model", {"vasto_stl", "zmod_cell"}, "zmod_recorder", "vasto_stl", "(ZMOD req STL)", false,
+      {"info named over base",
+       {"zmod_base", "vasto_info"},
+       "zmod_recorder",
+       "vasto_info",
+       "(ZMOD req VASTO)",
+       false,
+       false},
+      {"stl named over model",
+       {"vasto_stl", "zmod_cell"},
+       "zmod_recorder",
+       "vasto_stl",
+       "(ZMOD req STL)",
+       false,
        false},
       {"optional ones missing", {"qrx_util", "nuvo_int"}, "zmod_recorder", nullptr, nullptr, true, true},
       {"entry point missing", {}, "zmod_recorder_unlinked", nullptr, nullptr, false, false},
@@ -262,8 +268,8 @@ TEST_F(NodeZmodTest, LoadFailuresReportInOrderAndLeaveNoPorts) {
     RecorderNode* node = Mgr::NewNode<RecorderNode>(&local, "cell", none.Query());
 
     std::string printed;
-    for (const char* library : {"vasto_stl", "qrx_util", "vasto_xml_parser", "vasto_info", "nuvo_int", "zmod_base",
-                                "zmod_cell"}) {
+    for (const char* library :
+         {"vasto_stl", "qrx_util", "vasto_xml_parser", "vasto_info", "nuvo_int", "zmod_base", "zmod_cell"}) {
       for (const std::string& left : c.missing) {
         if (left == library)
           printed += "Couldn't load library '" + dir.File(library) + "'\n";
@@ -274,8 +280,8 @@ TEST_F(NodeZmodTest, LoadFailuresReportInOrderAndLeaveNoPorts) {
     const std::string modelPath = dir.File("zmod_cell");
     Messages expected = {{1, "DLL PATH = " + dir.Path()}, {1, "LOADING DLL: " + modelPath}};
     if (c.reasonLibrary != nullptr)
-      expected.push_back({4, "Unable to load DLL: " + dir.File(c.reasonLibrary) + c.reasonTag + "dll_path: " +
-                                 dir.Path()});
+      expected.push_back(
+          {4, "Unable to load DLL: " + dir.File(c.reasonLibrary) + c.reasonTag + "dll_path: " + dir.Path()});
     if (!c.linked)
       expected.push_back({4, "Unable to link to DLL model: " + modelPath});
     if (!c.created)
@@ -299,15 +305,15 @@ TEST_F(NodeZmodTest, EmptyDirectoryGivesRootedPaths) {
   Sim::ModelDllPath().clear();
   RecorderNode* node = MakeNode();
   EXPECT_FALSE(node->IsModelUsable());
-  EXPECT_EQ(console.Take(),
-            "Couldn't load library '/vasto_stl.so'\nCouldn't load library '/qrx_util.so'\n"
-            "Couldn't load library '/vasto_xml_parser.so'\nCouldn't load library '/vasto_info.so'\n"
-            "Couldn't load library '/nuvo_int.so'\nCouldn't load library '/zmod_base.so'\n"
-            "Couldn't load library '/zmod_recorder.so'\n");
+  EXPECT_EQ(console.Take(), "Couldn't load library '/vasto_stl.so'\nCouldn't load library '/qrx_util.so'\n"
+                            "Couldn't load library '/vasto_xml_parser.so'\nCouldn't load library '/vasto_info.so'\n"
+                            "Couldn't load library '/nuvo_int.so'\nCouldn't load library '/zmod_base.so'\n"
+                            "Couldn't load library '/zmod_recorder.so'\n");
   const Messages messages = TakeMessages();
   ASSERT_EQ(messages.size(), 5u);
   EXPECT_EQ(messages[0], (std::pair<int, std::string>{1, "DLL PATH = "}));
-  EXPECT_EQ(messages[2], (std::pair<int, std::string>{4, "Unable to load DLL: /vasto_info.so(ZMOD req VASTO)dll_path: "}));
+  EXPECT_EQ(messages[2],
+            (std::pair<int, std::string>{4, "Unable to load DLL: /vasto_info.so(ZMOD req VASTO)dll_path: "}));
 }
 
 // A null output pointer leaves the port as it was; a narrow output takes only
@@ -362,4 +368,4 @@ TEST_F(NodeZmodTest, DescribeShowsLastSentInputsAndModelOutputs) {
                                " d = 0 dw = 0 |Out  q = 9 qw = 0000000000");
 }
 
-}  // namespace
+} // namespace

@@ -51,9 +51,9 @@ namespace {
 // The multiplexers, selectors, shifters and the shift register, settled.
 TEST(Describe, TextsOfSelectingCells) {
   Design design;
-  const std::pair<const char*, int> cells[] = {{"simple", 2},  {"small", 2}, {"wide", 2},  {"bus", 22},
-                                               {"pick", 12},   {"sel", 9},   {"shl", 15},  {"shr", 16},
-                                               {"rol", 17},    {"ror", 18},  {"taps", 105}};
+  const std::pair<const char*, int> cells[] = {{"simple", 2}, {"small", 2}, {"wide", 2},  {"bus", 22},
+                                               {"pick", 12},  {"sel", 9},   {"shl", 15},  {"shr", 16},
+                                               {"rol", 17},   {"ror", 18},  {"taps", 105}};
   const Params params[] = {{{"width", 8}},
                            {{"array_width", 8}},
                            {{"array_width", 40}},

@@ -18,10 +18,16 @@ struct BufferCase {
 TEST(Buffers, DriveTableOfCases) {
   const BufferCase cases[] = {
       // A disabled buffer drives zero, never high impedance.
-      {"tri 64 disabled", kBufTri, 64, {{"datain", 64, Value(0x1234, 64, 0xF)}, {"enable", 1, Value(0, 1)}},
+      {"tri 64 disabled",
+       kBufTri,
+       64,
+       {{"datain", 64, Value(0x1234, 64, 0xF)}, {"enable", 1, Value(0, 1)}},
        "0000000000000000"},
-      {"tri 64 enabled passes undefined bits", kBufTri, 64,
-       {{"datain", 64, Value(0x1234, 64, 0xF)}, {"enable", 1, Value(1, 1)}}, "000000000000123X"},
+      {"tri 64 enabled passes undefined bits",
+       kBufTri,
+       64,
+       {{"datain", 64, Value(0x1234, 64, 0xF)}, {"enable", 1, Value(1, 1)}},
+       "000000000000123X"},
       {"tri 8 enabled", kBufTri, 8, {{"datain", 8, Value(0xA5, 8)}, {"enable", 1, Value(1, 1)}}, "A5"},
       // An unconnected enable reads zero on its one-bit port.
       {"tri enable unconnected", kBufTri, 8, {{"datain", 8, Value(0xA5, 8)}}, "00"},

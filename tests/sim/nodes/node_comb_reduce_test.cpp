@@ -36,11 +36,47 @@ TEST(CombReduce, ReducesTableOfCases) {
       // Word classes read the value plane only: an undefined input reads 0.
       {"or word undefined", kOr, {{"width_datain", 32}}, 32, AllX(32), "0"},
       // Wide classes fold bits 0 to W - 1 of the value plane.
-      {"and 40 ones", kAnd, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0xFFFFFFFF, 40); v.set_word(1, 0xFF); return v; }(), "1"},
-      {"and 40 one zero", kAnd, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0xFFFFFFFF, 40); v.set_word(1, 0x7F); return v; }(), "0"},
-      {"or 40 high bit", kOr, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0, 40); v.set_word(1, 0x80); return v; }(), "1"},
+      {"and 40 ones",
+       kAnd,
+       {{"width_datain", 40}},
+       40,
+       [] {
+         NUVO_UINTEGER v(0xFFFFFFFF, 40);
+         v.set_word(1, 0xFF);
+         return v;
+       }(),
+       "1"},
+      {"and 40 one zero",
+       kAnd,
+       {{"width_datain", 40}},
+       40,
+       [] {
+         NUVO_UINTEGER v(0xFFFFFFFF, 40);
+         v.set_word(1, 0x7F);
+         return v;
+       }(),
+       "0"},
+      {"or 40 high bit",
+       kOr,
+       {{"width_datain", 40}},
+       40,
+       [] {
+         NUVO_UINTEGER v(0, 40);
+         v.set_word(1, 0x80);
+         return v;
+       }(),
+       "1"},
       {"or 40 zero", kOr, {{"width_datain", 40}}, 40, Value(0, 40), "0"},
-      {"xor 40 parity", kXor, {{"width_datain", 40}}, 40, []{ NUVO_UINTEGER v(0x1, 40); v.set_word(1, 0x3); return v; }(), "1"},
+      {"xor 40 parity",
+       kXor,
+       {{"width_datain", 40}},
+       40,
+       [] {
+         NUVO_UINTEGER v(0x1, 40);
+         v.set_word(1, 0x3);
+         return v;
+       }(),
+       "1"},
       // An undefined bit counts as the value its plane holds.
       {"xor 40 undefined bit", kXor, {{"width_datain", 40}}, 40, Value(0x3, 40, 0x2), "0"},
   };

@@ -24,12 +24,42 @@ TEST(CmpLE, LessOrLessEqual) {
       {"unsigned -8 vs 1", {{"width_a", 4}, {"width_b", 8}}, 4, 8, Value(8, 4), Value(1, 8), 1, "0"},
       {"signed -8 vs 1 (<=)", {{"signed", 1}, {"width_a", 4}, {"width_b", 8}}, 4, 8, Value(8, 4), Value(1, 8), 1, "1"},
       {"signed -8 vs 1 (<)", {{"signed", 1}, {"width_a", 4}, {"width_b", 8}}, 4, 8, Value(8, 4), Value(1, 8), 0, "1"},
-      {"signed -1 (4) vs -1 (40)", {{"signed", 1}, {"width_a", 4}, {"width_b", 40}}, 4, 40, Value(0xF, 4),
-       []{ NUVO_UINTEGER v(0xFFFFFFFF, 40); v.set_word(1, 0xFF); return v; }(), 0, "0"},
-      {"signed -2 (40) vs -1 (4)", {{"signed", 1}, {"width_a", 40}, {"width_b", 4}}, 40, 4,
-       []{ NUVO_UINTEGER v(0xFFFFFFFE, 40); v.set_word(1, 0xFF); return v; }(), Value(0xF, 4), 0, "1"},
-      {"unsigned wide high word decides", {{"width", 40}}, 40, 40,
-       []{ NUVO_UINTEGER v(0, 40); v.set_word(1, 1); return v; }(), Value(0xFFFFFFFF, 40), 1, "0"},
+      {"signed -1 (4) vs -1 (40)",
+       {{"signed", 1}, {"width_a", 4}, {"width_b", 40}},
+       4,
+       40,
+       Value(0xF, 4),
+       [] {
+         NUVO_UINTEGER v(0xFFFFFFFF, 40);
+         v.set_word(1, 0xFF);
+         return v;
+       }(),
+       0,
+       "0"},
+      {"signed -2 (40) vs -1 (4)",
+       {{"signed", 1}, {"width_a", 40}, {"width_b", 4}},
+       40,
+       4,
+       [] {
+         NUVO_UINTEGER v(0xFFFFFFFE, 40);
+         v.set_word(1, 0xFF);
+         return v;
+       }(),
+       Value(0xF, 4),
+       0,
+       "1"},
+      {"unsigned wide high word decides",
+       {{"width", 40}},
+       40,
+       40,
+       [] {
+         NUVO_UINTEGER v(0, 40);
+         v.set_word(1, 1);
+         return v;
+       }(),
+       Value(0xFFFFFFFF, 40),
+       1,
+       "0"},
       {"undefined bits ignored", {{"width", 32}}, 32, 32, Value(3, 32, 0x4), Value(3, 32), 1, "1"},
   };
   for (const CmpCase& c : cases) {
@@ -57,9 +87,7 @@ TEST(LpmCompare, SixRelationsSignedOnlyOnExactText) {
   const Case cases[] = {
       {"SIGNED", "1 0 0 1 1 0"},   // -1 < 1
       {"UNSIGNED", "0 0 1 0 1 1"}, // 15 > 1
-      {"signed", "0 0 1 0 1 1"},
-      {"SIGNED ", "0 0 1 0 1 1"},
-      {1, "0 0 1 0 1 1"},
+      {"signed", "0 0 1 0 1 1"},   {"SIGNED ", "0 0 1 0 1 1"}, {1, "0 0 1 0 1 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.representation.ToString());
@@ -75,9 +103,9 @@ TEST(LpmCompare, ClearZeroesAllAndClockEnableIsIgnored) {
   CellDesign cell(kLpmCompare, {{"lpm_width", 40}}, {{"dataa", 40}, {"datab", 40}, {"aclr", 1}, {"clken", 1}},
                   kLpmOutputs);
   ASSERT_FALSE(cell.Failed());
-  EXPECT_EQ(cell.Settle({{"dataa", Value(1, 40)}, {"datab", Value(2, 40)}, {"aclr", Value(1, 1)},
-                         {"clken", Value(0, 1)}}),
-            "0 0 0 0 0 0");
+  EXPECT_EQ(
+      cell.Settle({{"dataa", Value(1, 40)}, {"datab", Value(2, 40)}, {"aclr", Value(1, 1)}, {"clken", Value(0, 1)}}),
+      "0 0 0 0 0 0");
   EXPECT_EQ(cell.Settle({{"aclr", Value(0, 1)}}), "1 0 0 1 1 0");
   EXPECT_FALSE(cell.design().Node("cell")->IsIdle());
 }
@@ -99,10 +127,8 @@ void RunSteps(int depth, const std::vector<Step>& steps) {
   std::string before = "0 0 0"; // what the empty pipeline shows
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "depth " << depth << " step " << n++);
-    const std::string settled = cell.Settle({{"dataa", Value(s.a, 8)},
-                                             {"datab", Value(s.b, 8)},
-                                             {"clken", Value(s.clken, 1)},
-                                             {"aclr", Value(s.aclr, 1)}});
+    const std::string settled = cell.Settle(
+        {{"dataa", Value(s.a, 8)}, {"datab", Value(s.b, 8)}, {"clken", Value(s.clken, 1)}, {"aclr", Value(s.aclr, 1)}});
     // Between edges the outputs hold, except that a clear acts at once.
     EXPECT_EQ(settled, s.aclr != 0 ? "0 0 0" : before);
     cell.design().Run(1);
@@ -119,7 +145,7 @@ TEST(LpmComparePiped, DepthOneShowsWhatTheEdgeTookIn) {
                   {kGreater[0], kGreater[1], 1, 0, "0 0 1"},
                   {kEqual[0], kEqual[1], 0, 0, "0 0 1"}, // disabled: nothing moves
                   {kEqual[0], kEqual[1], 1, 0, "0 1 0"},
-                  {kLess[0], kLess[1], 1, 1, "0 0 0"},   // cleared, and the edge takes nothing
+                  {kLess[0], kLess[1], 1, 1, "0 0 0"}, // cleared, and the edge takes nothing
                   {kLess[0], kLess[1], 1, 0, "1 0 0"},
               });
 }
@@ -132,7 +158,7 @@ TEST(LpmComparePiped, DepthThreeShowsTwoEnabledEdgesLater) {
                   {kGreater[0], kGreater[1], 0, 0, "1 0 0"}, // disabled edge
                   {kLess[0], kLess[1], 1, 0, "0 0 1"},
                   {kLess[0], kLess[1], 1, 0, "0 1 0"},
-                  {kLess[0], kLess[1], 0, 1, "0 0 0"},       // the clear empties every stage
+                  {kLess[0], kLess[1], 0, 1, "0 0 0"}, // the clear empties every stage
                   {kEqual[0], kEqual[1], 1, 0, "0 0 0"},
                   {kEqual[0], kEqual[1], 1, 0, "0 0 0"},
                   {kGreater[0], kGreater[1], 1, 0, "0 1 0"},
@@ -200,7 +226,8 @@ TEST(Comparators, FeedthroughAnswers) {
   std::vector<std::pair<std::string, bool>> flat;
   for (const auto& [key, through] : answers)
     flat.emplace_back(key.name, through);
-  EXPECT_EQ(flat, (std::vector<std::pair<std::string, bool>>{{"pa", false}, {"pclr", true}, {"qa", true}, {"la", true}}));
+  EXPECT_EQ(flat,
+            (std::vector<std::pair<std::string, bool>>{{"pa", false}, {"pclr", true}, {"qa", true}, {"la", true}}));
   EXPECT_TRUE(design.Node("piped")->IsSequential());
 }
 

@@ -44,9 +44,7 @@ std::string HexAt(u128 value, int width) {
 
 // An undefined result; a port narrower than 32 bits holds no undefined bits and
 // reads 0.
-std::string Undefined(int width) {
-  return std::string(static_cast<size_t>((width + 3) / 4), width < 32 ? '0' : 'X');
-}
+std::string Undefined(int width) { return std::string(static_cast<size_t>((width + 3) / 4), width < 32 ? '0' : 'X'); }
 
 struct Widths {
   int wa, wb, wo;
@@ -132,14 +130,12 @@ private:
 };
 
 TEST(Division, WideAgainstReference) {
-  const Widths widthSets[] = {{40, 40, 40}, {64, 64, 64},  {64, 40, 64},  {40, 64, 40},   {64, 33, 40},
-                              {40, 40, 64}, {96, 96, 96},  {127, 65, 127}, {100, 127, 70}, {80, 70, 120},
-                              {127, 100, 127}};
+  const Widths widthSets[] = {{40, 40, 40}, {64, 64, 64},   {64, 40, 64},   {40, 64, 40},  {64, 33, 40},   {40, 40, 64},
+                              {96, 96, 96}, {127, 65, 127}, {100, 127, 70}, {80, 70, 120}, {127, 100, 127}};
   const u128 one = 1;
-  const u128 specials[] = {0,           1,           2,           3,          7,          ~u128{0},
-                           ~u128{0} - 1, one << 32,  (one << 32) + 5,        one << 39,  (one << 39) - 1,
-                           one << 63,   (one << 63) - 1,        0xFFFFFFFF, 0x123456789ABCDEF1ull,
-                           one << 64,   (one << 95) | 1,        one << 126, (one << 126) - 1,
+  const u128 specials[] = {0, 1, 2, 3, 7, ~u128{0}, ~u128{0} - 1, one << 32, (one << 32) + 5, one << 39,
+                           (one << 39) - 1, one << 63, (one << 63) - 1, 0xFFFFFFFF, 0x123456789ABCDEF1ull, one << 64,
+                           (one << 95) | 1, one << 126, (one << 126) - 1,
                            (static_cast<u128>(0xFEDCBA9876543210ull) << 64) | 0x0F1E2D3C4B5A6978ull,
                            // A quotient digit estimate that is one too large.
                            static_cast<u128>(0x7FFFFFFF80000000ull) << 64, (static_cast<u128>(0x80000000) << 64) | 1};
@@ -161,11 +157,10 @@ TEST(Division, WideAgainstReference) {
 // Narrow ports (computed on words) and 32-bit ones: the six-bit defaults, the dividend divided at its own width
 // before the cut to the output, the signed remainder's top-bit clearing.
 TEST(Division, NarrowCasesAndOutputWidth) {
-  const Widths widthSets[] = {{6, 6, 6},   {8, 8, 8},   {8, 8, 4},    {16, 8, 3},   {4, 8, 16},   {8, 8, 3},
+  const Widths widthSets[] = {{6, 6, 6},   {8, 8, 8},    {8, 8, 4},    {16, 8, 3},   {4, 8, 16},   {8, 8, 3},
                               {16, 16, 3}, {32, 32, 16}, {32, 32, 31}, {24, 32, 32}, {32, 32, 32}, {8, 32, 31}};
-  const uint64_t specials[] = {0,    1,    2,    3,    5,      7,      63,         120,        128,
-                               200,  1000, 0xFF, 0xF9, 0xFD,   0x8000, 0xFFFF,     0x7FFFFFFF, 0x80000000,
-                               0xFFFFFFFF};
+  const uint64_t specials[] = {0,    1,    2,    3,    5,      7,      63,         120,        128,       200,
+                               1000, 0xFF, 0xF9, 0xFD, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
   for (const Widths& w : widthSets) {
     SCOPED_TRACE(testing::Message() << "widths " << w.wa << " " << w.wb << " " << w.wo);
     DivisionBench bench(w);
@@ -217,11 +212,11 @@ TEST(AbsoluteValue, ResultAndOverflow) {
       {4, Value(0, 4), "0 0"},
       {1, Value(1, 1), "1 1"},
       {1, Value(0, 1), "0 0"},
-      {32, Value(0xFFFFFFFF, 32, 0x100), "00000001 0"},  // the added one drops undefined bits
+      {32, Value(0xFFFFFFFF, 32, 0x100), "00000001 0"}, // the added one drops undefined bits
       {32, Value(0x80000000, 32), "80000000 1"},
       {40, minusOne40, "0000000001 0"},
-      {40, minusTwoUndefined40, "0X00000002 0"},           // a wide negation keeps them
-      {40, Value(0x7, 40, 0x1), "000000000X 0"},           // non-negative passes as it is
+      {40, minusTwoUndefined40, "0X00000002 0"}, // a wide negation keeps them
+      {40, Value(0x7, 40, 0x1), "000000000X 0"}, // non-negative passes as it is
   };
   for (const AbsCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " " << Hex(c.data));

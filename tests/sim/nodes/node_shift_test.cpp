@@ -17,10 +17,10 @@ NUVO_UINTEGER Words(uint32_t low, uint32_t high, int width) {
 struct ShiftCase {
   int code;
   int widthIn, widthOut;
-  int fillMode;        // the "fill" parameter (shifters only)
+  int fillMode; // the "fill" parameter (shifters only)
   NUVO_UINTEGER datain;
   uint32_t amount;
-  uint32_t fillInput;  // the fill port (shifters only)
+  uint32_t fillInput; // the fill port (shifters only)
   const char* expected;
 };
 
@@ -37,8 +37,8 @@ std::string Settle(const ShiftCase& c) {
 void RunCases(const std::vector<ShiftCase>& cases) {
   for (const ShiftCase& c : cases) {
     EXPECT_EQ(Settle(c), c.expected) << "code " << c.code << ", " << c.widthIn << " -> " << c.widthOut
-                                     << " bits, fill mode " << c.fillMode << ", amount " << c.amount
-                                     << ", fill input " << c.fillInput;
+                                     << " bits, fill mode " << c.fillMode << ", amount " << c.amount << ", fill input "
+                                     << c.fillInput;
   }
 }
 

@@ -112,7 +112,8 @@ TEST(OperatorCodeRows, PipelinedCompareChosenByDepth) {
 // Widths below 1 never reach a port: the node gets one-bit ports and still
 // evaluates.
 TEST(OperatorCodeRows, NonPositiveWidthsBecomeOneBit) {
-  EXPECT_EQ(SettleCell(11, {{"width", 0}}, {{"datain", 1, Value(1, 1)}, {"enable", 1, Value(1, 1)}}, "dataout", 1), "1");
+  EXPECT_EQ(SettleCell(11, {{"width", 0}}, {{"datain", 1, Value(1, 1)}, {"enable", 1, Value(1, 1)}}, "dataout", 1),
+            "1");
   EXPECT_EQ(SettleCell(21, {{"width_i", -3}, {"width_o", -1}}, {{"datain", 1, Value(0, 1)}}, "dataout", 1), "1");
   EXPECT_EQ(SettleCell(7, {{"width_datain", 0}}, {{"datain", 1, Value(1, 1)}}, "dataout", 1), "1");
   Design design;
@@ -155,12 +156,17 @@ TEST(OperatorCodeSelectRows, IdleAndSequentialAnswers) {
     Params params;
     bool idle, sequential, combinationalPath;
   } cases[] = {
-      {2, {}, true, false, false},      {2, {{"array_width", 8}}, true, false, false},
+      {2, {}, true, false, false},
+      {2, {{"array_width", 8}}, true, false, false},
       {2, {{"array_width", 40}}, true, false, false},
-      {9, {}, true, false, false},      {12, {}, true, false, false},
-      {15, {}, true, false, false},     {18, {}, true, false, false},
-      {22, {}, true, false, false},     {105, {}, false, true, false},
-      {112, {}, false, false, false},   {112, {{"lpm_pipeline", 1}}, false, true, true},
+      {9, {}, true, false, false},
+      {12, {}, true, false, false},
+      {15, {}, true, false, false},
+      {18, {}, true, false, false},
+      {22, {}, true, false, false},
+      {105, {}, false, true, false},
+      {112, {}, false, false, false},
+      {112, {{"lpm_pipeline", 1}}, false, true, true},
   };
   for (const auto& c : cases) {
     Design design;

@@ -16,14 +16,18 @@ constexpr uint32_t kFourInputs = 0x44332211u;
 TEST(MuxConc, SelectsPackedInput) {
   const Params params = {{"lpm_width", 8}, {"lpm_size", 4}, {"lpm_widths", 32}};
   const std::pair<uint32_t, const char*> cases[] = {
-      {0, "11"}, {2, "33"}, {3, "44"},
+      {0, "11"},
+      {2, "33"},
+      {3, "44"},
       // Out of range: undefined bits over input 0's value plane, and an 8-bit
       // result holds only the value plane. Bit 31 set is out of range too.
-      {4, "11"}, {0x80000000u, "11"}, {0xFFFFFFFFu, "11"}};
+      {4, "11"},
+      {0x80000000u, "11"},
+      {0xFFFFFFFFu, "11"}};
   for (const auto& [sel, expected] : cases) {
-    EXPECT_EQ(SettleCell(kLpmMux, params, {{"data", 32, Value(kFourInputs, 32)}, {"sel", 32, Value(sel, 32)}},
-                         "result", 8),
-              expected)
+    EXPECT_EQ(
+        SettleCell(kLpmMux, params, {{"data", 32, Value(kFourInputs, 32)}, {"sel", 32, Value(sel, 32)}}, "result", 8),
+        expected)
         << sel;
   }
 }
@@ -41,7 +45,8 @@ TEST(MuxConc, WideInputsAndUndefinedOutOfRange) {
   }
   // Inputs that straddle word boundaries (12 bits each).
   EXPECT_EQ(SettleCell(kLpmMux, {{"lpm_width", 12}, {"lpm_size", 4}, {"lpm_widths", 2}},
-                       {{"data", 48, [] {
+                       {{"data", 48,
+                         [] {
                            NUVO_UINTEGER v(0xCBA98765u, 48);
                            v.set_word(1, 0xFEDC);
                            return v;
@@ -146,10 +151,9 @@ TEST(MuxPiped, RefusedDepthsLeaveAnInertNode) {
     PipedMux mux(depth);
     ASSERT_FALSE(mux.design.Build());
     EXPECT_EQ(mux.design.Node("mux")->TypeLabel(), "MUX PIPE");
-    EXPECT_EQ(TakeReportedMessages(), (Messages{{4, "Pipelined lpm_mux model given invalid pipeline depth"}}))
-        << depth;
-    RunSteps(mux.design, {{{{"data", kFourInputs}, {"sel", 3}, {"clken", 1}, {"aclr", 0}}, 3, "00"},
-                          {{{"aclr", 1}}, 1, "00"}});
+    EXPECT_EQ(TakeReportedMessages(), (Messages{{4, "Pipelined lpm_mux model given invalid pipeline depth"}})) << depth;
+    RunSteps(mux.design,
+             {{{{"data", kFourInputs}, {"sel", 3}, {"clken", 1}, {"aclr", 0}}, 3, "00"}, {{{"aclr", 1}}, 1, "00"}});
   }
 }
 
@@ -199,7 +203,9 @@ TEST(ShiftTaps, WideStagesCopyBothPlanes) {
     design.Run(0);
     design.Run(1);
   }
-  EXPECT_EQ(design.Read("taps"), "000000000A" "00000000XB" "000000000C");
+  EXPECT_EQ(design.Read("taps"), "000000000A"
+                                 "00000000XB"
+                                 "000000000C");
   EXPECT_EQ(design.Read("out"), "000000000A");
 }
 
@@ -236,8 +242,8 @@ TEST(ShiftTaps, CountsBelowOneBecomeOneAndHugeSizesAreRefused) {
     ASSERT_FALSE(sr.design.Build());
     const Messages messages = TakeReportedMessages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), (std::pair<int, std::string>{
-                                   4, "Shift register with taps sr given a size beyond the state limit"}));
+    EXPECT_EQ(messages.back(),
+              (std::pair<int, std::string>{4, "Shift register with taps sr given a size beyond the state limit"}));
     sr.design.Write("clken", 1u);
     sr.design.Write("shiftin", 1u);
     sr.design.Run(2);

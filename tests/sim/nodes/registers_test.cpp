@@ -68,7 +68,7 @@ TEST(FlipFlop, BitAsyncPriorityAndEnable) {
                        {{{"preset", 0}}, 0, "0"},                           // clear acts at once
                        {{{"datain", 1}}, 1, "0"},                           // held by clear across the edge
                        {{{"clear", 0}, {"aload", 1}, {"adata", 1}, {"datain", 0}}, 0, "1"},
-                       {{}, 1, "1"}, // the load holds the state: the edge keeps it
+                       {{}, 1, "1"},             // the load holds the state: the edge keeps it
                        {{{"aload", 0}}, 1, "1"}, // datain is sampled only now
                        {{}, 1, "0"},
                        {{{"datain", 1}, {"ena", 0}}, 2, "0"}, // disabled: the edge keeps the state

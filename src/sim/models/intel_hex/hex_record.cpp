@@ -28,7 +28,7 @@ size_t LengthUpTo(const char* line, size_t limit) { return ::strnlen(line, limit
 
 int ParseHexRecord(const char* line, unsigned char* data, int* address, int* count, int* type) {
   *count = 0;
-  constexpr size_t kShortest = 11;  // ':' + count, address, type and checksum
+  constexpr size_t kShortest = 11; // ':' + count, address, type and checksum
   if (line == nullptr || line[0] != ':' || LengthUpTo(line, kShortest) < kShortest)
     return 0;
   const int length = HexByte(line + 1);

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadHexFile(input.c_str());
   const CIntelHex hex(input.c_str());
   if (hex.Values().size() > size)
-    std::abort();  // at most one number per line, and every line has a byte
+    std::abort(); // at most one number per line, and every line has a byte
   return 0;
 }
