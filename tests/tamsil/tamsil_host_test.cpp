@@ -259,6 +259,28 @@ TEST_F(TamsilHostTest, NarrowConnectionsReadOnlyTheirOwnBits) {
         << r.err;
 }
 
+// A compile that reported an Error writes its model file and still fails; a
+// file of several modules compiles the first and names the others.
+TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  const std::string overlap = dir_ + "/overlap.vo";
+  std::ofstream(overlap) << "module overlap (a, q, y);\n  input [1:0] a;\n  input [1:0] q;\n  output [1:0] y;\n"
+                            "  assign y = q;\n  assign y = a;\nendmodule\n";
+  RunResult r = Run("compile " + overlap + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, overlap + ".simdb\n");
+  EXPECT_NE(r.err.find("Trellion Error: overlap: Ignored overlapping bit Slice"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("reported an error; the model file was written"), std::string::npos) << r.err;
+
+  const std::string two = dir_ + "/two.vo";
+  std::ofstream(two) << "module first (a, y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n"
+                        "module second (b);\n  input b;\nendmodule\n";
+  r = Run("compile " + two + " " + map);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Trellion Warning: two: The netlist holds more than one module: compiled 'first', ignored 'second'\n");
+}
+
 TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
   const std::string broken = dir_ + "/broken.vo";
