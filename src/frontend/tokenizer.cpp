@@ -42,6 +42,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 Tokenizer::Tokenizer(const std::string& path) : FileBuffer(path) {}
 
+int Tokenizer::KeywordCode(const char* word) {
+  for (const WordCode& keyword : kKeywords) {
+    if (std::strcmp(word, keyword.word) == 0)
+      return keyword.code;
+  }
+  return 0;
+}
+
 const Token* Tokenizer::Current() {
   if (current_ == nullptr)
     Advance();
@@ -77,11 +85,9 @@ bool Tokenizer::ReadToken() {
   const char c = Peek();
   if (IsLetter(c)) {
     ReadWord();
-    for (const WordCode& keyword : kKeywords) {
-      if (std::strcmp(word_, keyword.word) == 0) {
-        current_ = std::make_unique<Tok_Keyword>(keyword.code);
-        return false;
-      }
+    if (const int code = KeywordCode(word_)) {
+      current_ = std::make_unique<Tok_Keyword>(code);
+      return false;
     }
     current_ = std::make_unique<Tok_Ident>(word_);
     return false;
