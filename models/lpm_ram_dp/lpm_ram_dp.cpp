@@ -129,7 +129,7 @@ void RamDpCell::Step() {
     q_->value = AllUndefined(width_);
     return;
   }
-  const int wren = wren_->connected ? wren_->Level() : 0;
+  const int wren = ReadBit(*wren_, 1); // idle 1, as the cell drives it when unconnected
   const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
   if (Rising(*rdclock_) || Rising(*wrclock_)) {
     const int rdclken = ReadBit(*rdclken_, 1);
