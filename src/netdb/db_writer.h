@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace NDB {
 
-// Running name index of the writer: text -> the index it was last given.
-using NameIndexMap = std::unordered_map<std::string, int>;
+// Running name index of the writer: text -> the index it was last given. The
+// texts belong to the database being saved.
+using NameIndexMap = std::unordered_map<std::string_view, int>;
 
 class DbWriter {
 public:
