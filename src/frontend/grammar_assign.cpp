@@ -53,15 +53,21 @@ bool GrammarParser::AssignWire(Tokenizer& tok, const std::string& target) {
   const std::string& source = term.name;
   WireInfo& wire = wires_[target];
   if (!source.empty() && IsDeclaredWire(source)) {
-    const WireInfo& sourceWire = wires_[source];
+    WireInfo& sourceWire = wires_[source];
     // An alias stands for the whole source wire, uninverted.
     const bool wholeWire = !term.range.hasRange || (term.range.lo == 0 && term.range.Width() == sourceWire.width);
     if (term.inverted || !wholeWire)
       throw X_AliasPartOrInverted(&tok);
+    const std::string* key = wire.key;
+    const bool aliasedTo = wire.aliasedTo;
     wire = sourceWire;
     wire.isAlias = true;
     wire.aliasTarget = source;
-    ++wireGeneration_;
+    wire.key = key;
+    wire.aliasedTo = aliasedTo;
+    wire.aliasEntry = &sourceWire;
+    wire.widthJump = nullptr;
+    sourceWire.aliasedTo = true;
     return true;
   }
   switch (term.kind) {

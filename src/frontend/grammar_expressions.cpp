@@ -163,41 +163,44 @@ int GrammarParser::DeclaredWidth(const std::string& name) {
 }
 
 // A declared wire, then an I/O declaration, then an alias followed to its
-// end (a walk bounded by the table's size). Every name on the way remembers
-// the answer until the tables change, so a long chain is walked once.
+// end (a walk bounded by the table's size).
 bool GrammarParser::FindDeclaredWidth(const std::string& name, int* width) {
-  const auto memo = widthMemo_.find(name);
-  if (memo != widthMemo_.end() && memo->second.first == wireGeneration_) {
-    *width = memo->second.second;
+  WireInfo* entry = FindWire(name);
+  const WireInfo* end = entry != nullptr ? WidthEntry(entry) : nullptr;
+  if (entry != nullptr && end == nullptr)
+    return false;
+  if (end != nullptr && end->name == *end->key) {
+    *width = end->width;
     return true;
   }
-  std::vector<const std::string*> visited;
-  const std::string* at = &name;
-  bool found = false;
-  for (size_t steps = 0; steps <= wires_.size(); ++steps) {
-    visited.push_back(at);
-    const auto wire = wires_.find(*at);
-    if (wire != wires_.end() && wire->second.name == *at) {
-      *width = wire->second.width;
-      found = true;
-      break;
-    }
-    const auto io = ioIndex_.find(*at);
-    if (io != ioIndex_.end()) {
-      *width = static_cast<int>(ioDecls_[io->second].range.Width());
-      found = true;
-      break;
-    }
-    if (wire == wires_.end() || !wire->second.isAlias || wire->second.aliasTarget.empty() ||
-        wire->second.aliasTarget == *at)
-      break;
-    at = &wire->second.aliasTarget;
-  }
-  if (!found)
+  const auto io = ioIndex_.find(end != nullptr ? *end->key : name);
+  if (io == ioIndex_.end())
     return false;
-  for (const std::string* each : visited)
-    widthMemo_[*each] = {wireGeneration_, *width};
+  *width = static_cast<int>(ioDecls_[io->second].range.Width());
   return true;
+}
+
+bool GrammarParser::EndsWidthChain(const WireInfo& entry) const {
+  return entry.name == *entry.key || ioIndex_.count(*entry.key) != 0;
+}
+
+// Every alias passed on the way remembers where the walk ended, so a chain
+// read again and again is walked about once.
+const WireInfo* GrammarParser::WidthEntry(WireInfo* entry) {
+  widthPath_.clear();
+  WireInfo* at = entry;
+  for (size_t steps = 0; !EndsWidthChain(*at); ++steps) {
+    if (!at->isAlias || at->aliasEntry == nullptr || at->aliasEntry == at || steps > wires_.size())
+      return nullptr;
+    widthPath_.push_back(at);
+    const bool shortcut = at->widthJump != nullptr && at->widthEpoch == widthEpoch_;
+    at = shortcut ? at->widthJump : at->aliasEntry;
+  }
+  for (WireInfo* each : widthPath_) {
+    each->widthJump = at;
+    each->widthEpoch = widthEpoch_;
+  }
+  return at;
 }
 
 int64_t GrammarParser::TermWidth(const Term& term) {

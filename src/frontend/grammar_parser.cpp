@@ -131,17 +131,24 @@ void GrammarParser::ParseRange(Tokenizer& tok, BitRange& range) {
 std::string GrammarParser::ParseIoName(Tokenizer& tok) { return RequireIdent<X_ExpectedModIoName>(tok); }
 
 void GrammarParser::ParseWireDecl(Tokenizer& tok) {
-  WireInfo wire;
   BitRange range;
   tok.Advance();
   ParseRange(tok, range);
-  wire.name = ParseWireName(tok);
+  std::string name = ParseWireName(tok);
   Require<X_ExpectedSemicolon>(tok, TokenKind::Semicolon);
+  const auto [at, added] = wires_.try_emplace(name);
+  WireInfo& wire = at->second;
+  // A declaration cuts an alias off its chain: width shortcuts that jump
+  // across it are stale when other aliases lead through it.
+  if (!added && wire.isAlias && wire.aliasedTo)
+    ++widthEpoch_;
+  const bool aliasedTo = wire.aliasedTo;
+  wire = WireInfo();
+  wire.name = std::move(name);
   // The range gives only the width; later bit numbers address the source port.
   wire.width = static_cast<int>(range.Width());
-  const std::string key = wire.name;
-  wires_[key] = std::move(wire);
-  ++wireGeneration_;
+  wire.key = &at->first;
+  wire.aliasedTo = aliasedTo;
 }
 
 std::string GrammarParser::ParseWireName(Tokenizer& tok) { return RequireIdent<X_ExpectedWireName>(tok); }

@@ -113,6 +113,10 @@ private:
   int DeclaredWidth(const std::string& name);
   // DeclaredWidth without the throw: false when the name is unknown.
   bool FindDeclaredWidth(const std::string& name, int* width);
+  // The entry that ends the entry's alias chain for widths (a declared wire
+  // or an I/O name); null when the chain ends nowhere.
+  const WireInfo* WidthEntry(WireInfo* entry);
+  bool EndsWidthChain(const WireInfo& entry) const;
   int64_t TermWidth(const Term& term);
   int64_t ConnectionWidth();
 
@@ -155,9 +159,13 @@ private:
   // Lookups that keep large netlists linear.
   std::unordered_set<std::string> clockSet_;
   std::unordered_map<std::string, size_t> ioIndex_; // first declaration of each name
-  // Declared widths found since the wire table last changed shape.
-  uint64_t wireGeneration_ = 0;
-  std::unordered_map<std::string, std::pair<uint64_t, int>> widthMemo_;
+  // Alias chains keep shortcuts toward the entries that give their widths
+  // (as a union-find compresses paths); the shortcuts of older epochs are
+  // ignored. New links only lengthen chains beyond a shortcut's end, so
+  // only a declaration that cuts a chain, or a change of the I/O names,
+  // starts a new epoch.
+  uint64_t widthEpoch_ = 1;
+  std::vector<WireInfo*> widthPath_; // scratch of FindDeclaredWidth
   // Limits of a hostile netlist.
   int64_t currentBits_ = 0;
   int64_t replicatedCopies_ = 0;

@@ -38,6 +38,13 @@ struct WireInfo {
   NDB::Port* port = nullptr; // resolved after parsing; not owned
   bool isAlias = false;
   std::string aliasTarget;
+  // Kept for width lookups, which follow aliases through the entries
+  // themselves rather than by name.
+  const std::string* key = nullptr; // this entry's own name in the table
+  WireInfo* aliasEntry = nullptr;   // the target's entry, for an alias
+  bool aliasedTo = false;           // some alias entry has this entry as its target
+  WireInfo* widthJump = nullptr;    // an entry further along the chain, valid in widthEpoch
+  uint64_t widthEpoch = 0;
 };
 
 namespace TermKind {

@@ -20,7 +20,8 @@ void GrammarParser::IndexIoDecls() {
   ioIndex_.clear();
   for (size_t i = 0; i < ioDecls_.size(); ++i)
     ioIndex_.emplace(ioDecls_[i].name, i);
-  ++wireGeneration_;
+  // I/O names end width lookups: every shortcut may now be wrong.
+  ++widthEpoch_;
 }
 
 // The model carries no clock wiring: a clock input gets no design port, and
