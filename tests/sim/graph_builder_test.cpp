@@ -324,10 +324,10 @@ TEST_F(GraphBuilderTest, LinkingProblemsAreMessagesNotFailures) {
       {[&] { return context.LinkPort(nullptr); }, true, 5, "Port linking pass was given a null pointer"},
       {[&] { return context.LinkPort(shifted); }, false, 5, "Linker could not find downshifted output node ghost"},
       {[&] { return context.LinkPort(direct); }, true, 3, "Linker could not find output node ghost"},
-      {[&] { return context.Connect("(top)", "(zero)", "nowhere", "p", false); }, false, 3,
-       "Linker could not find input node nowhere"},
-      {[&] { return context.Connect("(top)", "(zero)", "(top)", "(one)", true); }, false, 5,
-       "Linker attempting to route data into a NON-INPUT port"},
+      {[&] { return context.Connect(manager.EntryOf("(top)"), "(zero)", manager.EntryOf("nowhere"), "p", false); },
+       false, 3, "Linker could not find input node nowhere"},
+      {[&] { return context.Connect(manager.EntryOf("(top)"), "(zero)", manager.EntryOf("(top)"), "(one)", true); },
+       false, 5, "Linker attempting to route data into a NON-INPUT port"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
