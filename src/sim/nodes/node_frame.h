@@ -92,6 +92,9 @@ void SyncUndefinedFlag(NUVO_UINTEGER& value);
 
 // True when the input port is linked to an output port of the given node.
 bool IsDrivenBy(Port_Base* input, const Node_Base* driver);
+// True when the input is linked to a node of the design, not to one of the
+// (top) node's constants.
+bool IsDrivenByLogic(Port_Base* input);
 
 // A trace text built printf-style.
 std::unique_ptr<std::string> FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
