@@ -322,6 +322,15 @@ TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
   EXPECT_NE(r.err.find("Trellion Error: overlap: Ignored overlapping bit Slice"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("reported an error; the model file was written"), std::string::npos) << r.err;
 
+  // An undriven wire read by an output: an Internal Error, on a line of its own.
+  const std::string undriven = dir_ + "/undriven.vo";
+  std::ofstream(undriven) << "module undriven (a, y);\n  input a;\n  output [1:0] y;\n  wire u;\n"
+                             "  assign y = {a, u};\nendmodule\n";
+  r = Run("compile " + undriven + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, undriven + ".simdb\n");
+  EXPECT_NE(r.err.find("technical support for assistance.\ntamsil: the compile of"), std::string::npos) << r.err;
+
   const std::string two = dir_ + "/two.vo";
   std::ofstream(two) << "module first (a, y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n"
                         "module second (b);\n  input b;\nendmodule\n";
