@@ -82,9 +82,11 @@ protected:
     return path;
   }
 
-  RunResult Run(const std::string& arguments) {
+  // shellPrefix runs before the program in the same shell (a ulimit, say).
+  RunResult Run(const std::string& arguments, const std::string& shellPrefix = "") {
     const std::string errPath = dir_ + "/stderr.txt";
-    const std::string command = std::string(TAMSIL_TEST_ROOT) + "/trellion/bin/tamsil " + arguments + " 2>" + errPath;
+    const std::string command =
+        shellPrefix + std::string(TAMSIL_TEST_ROOT) + "/trellion/bin/tamsil " + arguments + " 2>" + errPath;
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -208,28 +210,73 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
   EXPECT_NE(r.err.find("Trellion Fatal Error: design: Unable to locate design input #1 named nope"), std::string::npos)
       << r.err;
 
+  // Rows are judged as the run reaches them, after the table's header.
+  const std::string header = "cycle,n,w2,y\n";
   struct UsageCase {
     std::string arguments;
     std::string message;
+    std::string out;
   };
   const UsageCase cases[] = {
-      {"run " + model_ + " --stimulus " + WriteStimulus("b\n1\n"), "stimulus column 'b' is not one of the inputs"},
-      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1.5\n"), "has a fraction"},
-      {"run " + model_ + " --stimulus " + WriteStimulus("a\nzz\n"), "'zz' is not a number"},
-      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1,2\n"), "more values than the header"},
-      {"run " + model_ + " --stimulus " + dir_ + "/none.csv", "cannot read the stimulus file"},
-      {"run " + model_ + " --cycles -1", "bad value for --cycles"},
-      {"run " + model_ + " --format f8", "bad value for --format"},
-      {"run " + model_ + " --bogus", "unknown option '--bogus'"},
-      {"run", "no model given"},
-      {"walk", "unknown command 'walk'"},
+      {"run " + model_ + " --stimulus " + WriteStimulus("b\n1\n"), "stimulus column 'b' is not one of the inputs", ""},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1.5\n"), ":2: column 'a': '1.5' has a fraction", header},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\nzz\n"), "'zz' is not a number", header},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1,2\n"), ":2: more values than the header", header},
+      {"run " + model_ + " --stimulus " + dir_ + "/none.csv",
+       "cannot read the stimulus file '" + dir_ + "/none.csv': No such file or directory", ""},
+      {"run " + model_ + " --cycles -1", "bad value for --cycles", ""},
+      {"run " + model_ + " --format f8", "bad value for --format", ""},
+      {"run " + model_ + " --bogus", "unknown option '--bogus'", ""},
+      {"run", "no model given", ""},
+      {"walk", "unknown command 'walk'", ""},
   };
   for (const UsageCase& c : cases) {
     r = Run(c.arguments);
     EXPECT_EQ(r.status, 2) << c.arguments;
-    EXPECT_EQ(r.out, "") << c.arguments;
+    EXPECT_EQ(r.out, c.out) << c.arguments;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
   }
+}
+
+// The stimulus is read row by row as the run goes: a row that does not parse
+// stops the run there (exit 2) with its file line, after the rows before it.
+TEST_F(TamsilHostTest, StimulusRowsAreReadAsTheRunNeedsThem) {
+  const std::string bad = WriteStimulus("\xEF\xBB\xBF"
+                                        "a\n"
+                                        "1\n"
+                                        "\n"
+                                        "zz\n"
+                                        "2\n");
+  RunResult r = Run("run " + model_ + " --outputs y --stimulus " + bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "cycle,y\n1,16\n");
+  EXPECT_EQ(r.err, "tamsil: " + bad + ":4: column 'a': 'zz' is not a number\n");
+
+  // A line without end in a 1 GiB file (sparse: zero bytes) is refused at its
+  // cap, in bounded memory.
+  const std::string huge = WriteStimulus("a\n1\n");
+  ASSERT_EQ(::truncate(huge.c_str(), 1LL << 30), 0);
+  r = Run("run " + model_ + " --outputs y --stimulus " + huge, "ulimit -v 1000000; ");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "cycle,y\n1,16\n");
+  EXPECT_EQ(r.err, "tamsil: " + huge + ":3: line longer than 64 MiB\n");
+}
+
+// Only regular files are read: a FIFO, a directory or a device is refused
+// at once (nothing blocks), after the model has been set up.
+TEST_F(TamsilHostTest, StimulusFilesMustBeRegularFilesAndComeAfterTheModel) {
+  const std::string fifo = dir_ + "/fifo.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir_, std::string("/dev/zero")}) {
+    const RunResult r = Run("run " + model_ + " --stimulus " + path, "timeout 20 ");
+    EXPECT_EQ(r.status, 2) << path;
+    EXPECT_EQ(r.out, "") << path;
+    EXPECT_EQ(r.err, "tamsil: cannot read the stimulus file '" + path + "': not a regular file\n") << path;
+  }
+  const RunResult r = Run("run " + dir_ + "/nosuch.vo --stimulus " + WriteStimulus("en\n1\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The simulation model is missing."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("stimulus"), std::string::npos) << r.err;
 }
 
 // The bundled example as the run command runs it: the shift register holds
