@@ -59,7 +59,7 @@ const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
                           "                      keep their values (default 1); with one, rows beyond N are\n"
                           "                      not used and the last row is held after the others run out\n"
                           "                      (default: one cycle per row). N = 0 settles the design once\n"
-                          "                      without a clock and prints one row, cycle 0.\n"
+                          "                      without a clock and prints one row, cycle 1.\n"
                           "  --format SPEC       how numbers are converted, per port position: \"off\", or\n"
                           "                      INPUTS:OUTPUTS, each a comma-separated list of ports written\n"
                           "                      as a type letter, a width and optionally '.' and fraction\n"
@@ -74,6 +74,10 @@ const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
                           "                      output without passing a register\n"
                           "  --hex-dir DIR       the directory of memory initialisation files\n"
                           "  --help              this text\n"
+                          "\n"
+                          "The cycle column counts as the library's messages do (\"undefined at cycle:3\"):\n"
+                          "cycle 1 is the design before any clock edge, and the row printed after the n-th\n"
+                          "clock edge is cycle n + 1, so a run's first row is cycle 2.\n"
                           "\n"
                           "Outputs print in decimal, exactly at any width (undefined bits read as 0),\n"
                           "unless --format gives them the letter x. The exit status is 0 on success, 1\n"
@@ -287,7 +291,9 @@ int RunCommand(const std::vector<std::string>& args) {
       WriteRow(gateway, stimulus, row);
     gateway.ExportRun(settleOnly ? 0 : 1);
     tap.Drain();
-    std::fprintf(out, "%lld", settleOnly ? 0 : step + 1);
+    // Counted as the library counts cycles in its messages: cycle 1 is the design
+    // before any clock edge, cycle n + 1 follows the n-th edge.
+    std::fprintf(out, "%lld", settleOnly ? 1 : step + 2);
     for (size_t i = 0; i < columns.size(); ++i)
       std::fprintf(out, ",%s", ReadOutputText(gateway, static_cast<int>(i), columns[i]).c_str());
     std::fputc('\n', out);
