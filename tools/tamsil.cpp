@@ -189,17 +189,26 @@ void CreateFormatter(ExportTamsilC_Gateway& gateway, const RunOptions& options) 
       ListOf(options.outputFormats, &PortFormat::fractionBits), 0, 0);
 }
 
+// Inputs this wide and narrower take numbers through the library's number
+// write (64 bits, two's complement); wider ones are written bit for bit.
+constexpr int kNumberWriteBits = 64;
+
 void WriteRow(ExportTamsilC_Gateway& gateway, const Stimulus& stimulus, const std::vector<StimulusValue>& row) {
   for (size_t c = 0; c < row.size(); ++c) {
     const int position = stimulus.positions[c];
-    switch (row[c].kind) {
+    const StimulusValue& value = row[c];
+    switch (value.kind) {
     case StimulusValue::Kind::Held: break;
-    case StimulusValue::Kind::Number: gateway.ExportWriteInput(position, row[c].number); break;
-    case StimulusValue::Kind::Hex: gateway.ExportWriteUnsignedWideInput(position, HexToUfix(row[c].hexDigits)); break;
+    case StimulusValue::Kind::Hex: gateway.ExportWriteUnsignedWideInput(position, HexToUfix(value.hexDigits)); break;
     case StimulusValue::Kind::Decimal:
-      // Scaled as the formatter scales a fixed-point number, but exactly.
-      gateway.ExportWriteUnsignedWideInput(
-          position, DecimalToUfix(row[c].decimalDigits, row[c].negative, stimulus.widths[c], stimulus.fractionBits[c]));
+      if (value.inDouble && stimulus.widths[c] <= kNumberWriteBits) {
+        gateway.ExportWriteInput(position, value.number);
+        break;
+      }
+      // Scaled as the formatter scales a fixed-point number, but exactly and
+      // at the input's full width.
+      gateway.ExportWriteUnsignedWideInput(position, DecimalToUfix(value.decimalDigits, value.decimals, value.negative,
+                                                                   stimulus.widths[c], stimulus.fractionBits[c]));
       break;
     }
   }

@@ -198,6 +198,39 @@ TEST_F(TamsilHostTest, OutputColumnsPrintInOneBase) {
   }
 }
 
+// Negative numbers and fractions fill the input's whole width as two's
+// complement, on either side of 64 bits.
+TEST_F(TamsilHostTest, NegativeValuesFillTheWholeInputWidth) {
+  const std::string wide = WriteWideModel({33, 64, 65, 128});
+  const std::string ports = " --inputs i33,i64,i65,i128 --outputs o33,o64,o65,o128 --format ";
+  const std::string hexOutputs = "x33,x64,x65,x128";
+  struct Case {
+    std::string inputFormats;
+    std::string value;
+    std::string row; // the four outputs in hex
+  };
+  const Case cases[] = {
+      {"", "-1", "0x1FFFFFFFF,0xFFFFFFFFFFFFFFFF,0x1FFFFFFFFFFFFFFFF,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
+      {"", "-9007199254740992",
+       "0x000000000,0xFFE0000000000000,0x1FFE0000000000000,0xFFFFFFFFFFFFFFFFFFE0000000000000"},
+      {"", "-9007199254740993",
+       "0x1FFFFFFFF,0xFFDFFFFFFFFFFFFF,0x1FFDFFFFFFFFFFFFF,0xFFFFFFFFFFFFFFFFFFDFFFFFFFFFFFFF"},
+      {"f33.4,f64.4,f65.4,f128.4", "-0.25",
+       "0x1FFFFFFFC,0xFFFFFFFFFFFFFFFC,0x1FFFFFFFFFFFFFFFC,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC"},
+      {"f33.4,f64.4,f65.4,f128.4", "-2.3", // -36.8, truncated toward zero
+       "0x1FFFFFFDC,0xFFFFFFFFFFFFFFDC,0x1FFFFFFFFFFFFFFDC,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFDC"},
+      {"f33.4,f64.4,f65.4,f128.4", "1.0625",
+       "0x000000011,0x0000000000000011,0x00000000000000011,0x00000000000000000000000000000011"},
+  };
+  for (const Case& c : cases) {
+    const std::string stimulus =
+        WriteStimulus("i33,i64,i65,i128\n" + c.value + "," + c.value + "," + c.value + "," + c.value + "\n");
+    const RunResult r = Run("run " + wide + ports + c.inputFormats + ":" + hexOutputs + " --stimulus " + stimulus);
+    EXPECT_EQ(r.status, 0) << c.value << ": " << r.err;
+    EXPECT_EQ(r.out, "cycle,o33,o64,o65,o128\n2," + c.row + "\n") << c.inputFormats << " " << c.value;
+  }
+}
+
 TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) {
   RunResult r = Run("run " + dir_ + "/missing");
   EXPECT_EQ(r.status, 1);

@@ -56,11 +56,16 @@ bool IsExactInteger(const std::string& text) {
   return errno == 0 && value <= kExactLimit && value >= -kExactLimit;
 }
 
-// Sign and digits of an integer text known to be [+-]digits.
-void SplitSign(const std::string& text, StimulusValue* value) {
+// Sign, digits and decimals of a text known to be a decimal number.
+void SplitDecimal(const std::string& text, StimulusValue* value) {
   const bool signed_ = text[0] == '+' || text[0] == '-';
   value->negative = text[0] == '-';
   value->decimalDigits = text.substr(signed_ ? 1 : 0);
+  const size_t point = value->decimalDigits.find('.');
+  if (point == std::string::npos)
+    return;
+  value->decimals = static_cast<int>(value->decimalDigits.size() - point - 1);
+  value->decimalDigits.erase(point, 1);
 }
 
 } // namespace
@@ -181,12 +186,10 @@ bool ParseStimulusValue(const std::string& cell, bool allowFraction, StimulusVal
     *error = "'" + cell + "' has a fraction, but its input is not fixed-point (see --format)";
     return false;
   }
-  if (!hasFraction && !IsExactInteger(cell)) {
-    SplitSign(cell, value);
-    value->kind = StimulusValue::Kind::Decimal;
-    return true;
-  }
-  value->number = std::strtod(cell.c_str(), nullptr);
-  value->kind = StimulusValue::Kind::Number;
+  value->kind = StimulusValue::Kind::Decimal;
+  SplitDecimal(cell, value);
+  value->inDouble = hasFraction || IsExactInteger(cell);
+  if (value->inDouble)
+    value->number = std::strtod(cell.c_str(), nullptr);
   return true;
 }

@@ -41,14 +41,17 @@ private:
 
 // One cell, ready to write.
 struct StimulusValue {
-  // Number: exact in a double, written through the port formatter. Decimal: an
-  // integer too large for that, written bit for bit at the input's width.
-  enum class Kind { Held, Number, Hex, Decimal };
+  enum class Kind { Held, Hex, Decimal };
   Kind kind = Kind::Held;
-  double number = 0.0;
-  std::string hexDigits;     // without "0x", most significant first
-  std::string decimalDigits; // Decimal: the magnitude, without sign
+  std::string hexDigits;     // Hex: without "0x", most significant first
+  std::string decimalDigits; // Decimal: every digit, without sign and point
+  int decimals = 0;          // Decimal: how many of the digits follow the point
   bool negative = false;     // Decimal: a '-' was written
+  // Decimal: an integer that a double holds exactly, or a fraction; number is
+  // then its value, which an input of up to 64 bits takes through the library's
+  // number write and formatter.
+  bool inDouble = false;
+  double number = 0.0;
 };
 
 // An empty cell holds the input; "0x..." is a hex bit pattern of 4 bits per digit;
