@@ -2,14 +2,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "support/file_replacement.h"
 
 namespace NDB {
 
-// Running name index of the writer: text -> the index it was last given.
-using NameIndexMap = std::unordered_map<std::string, int>;
+// Running name index of the writer: text -> the index it was last given. The
+// texts belong to the database being saved.
+using NameIndexMap = std::unordered_map<std::string_view, int>;
 
 class DbWriter {
 public:
