@@ -287,6 +287,50 @@ TEST_F(TamsilHostTest, CompileThenRunANetlist) {
   EXPECT_EQ(r.out, "cycle,p\n1,1\n2,0\n");
 }
 
+// Cells whose ports are wider than their connections read only the named bits
+// (the rest 0), and set-up names each such port in a Warning.
+TEST_F(TamsilHostTest, NarrowConnectionsReadOnlyTheirOwnBits) {
+  const std::string netlist = dir_ + "/narrow.vo";
+  std::ofstream(netlist) << "module narrow (a, s, r, m);\n  input [3:0] a;\n  input s;\n  output r;\n"
+                            "  output [3:0] m;\n  wire rw;\n  wire [3:0] mw;\n"
+                            "  or_reduce o (.datain(a[1:0]), .dataout(rw));\n  defparam o.width_datain = 3;\n"
+                            "  mux2 x (.dataa({a[1:0]}), .datab(a[2:1]), .outputselect(s), .dataout(mw));\n"
+                            "  defparam x.data_width = 4;\n  assign r = rw;\n  assign m = mw;\nendmodule\n";
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  RunResult r = Run("compile " + netlist + " " + map);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("run " + netlist + " --inputs a,s --outputs r,m --stimulus " + WriteStimulus("a,s\n12,0\n12,1\n7,0\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cycle,r,m\n1,0,0\n2,0,2\n3,1,3\n");
+  for (const char* port : {"o.datain has 3 bits", "x.dataa has 4 bits", "x.datab has 4 bits"})
+    EXPECT_NE(r.err.find(std::string("Warning: narrow: Connection width differs from the port: ") + port +
+                         ", its connection 2 (a width parameter may be missing)"),
+              std::string::npos)
+        << r.err;
+}
+
+// A compile that reported an Error writes its model file and still fails; a
+// file of several modules compiles the first and names the others.
+TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  const std::string overlap = dir_ + "/overlap.vo";
+  std::ofstream(overlap) << "module overlap (a, q, y);\n  input [1:0] a;\n  input [1:0] q;\n  output [1:0] y;\n"
+                            "  assign y = q;\n  assign y = a;\nendmodule\n";
+  RunResult r = Run("compile " + overlap + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, overlap + ".simdb\n");
+  EXPECT_NE(r.err.find("Trellion Error: overlap: Ignored overlapping bit Slice"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("reported an error; the model file was written"), std::string::npos) << r.err;
+
+  const std::string two = dir_ + "/two.vo";
+  std::ofstream(two) << "module first (a, y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n"
+                        "module second (b);\n  input b;\nendmodule\n";
+  r = Run("compile " + two + " " + map);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Trellion Warning: two: The netlist holds more than one module: compiled 'first', ignored 'second'\n");
+}
+
 TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
   const std::string broken = dir_ + "/broken.vo";
