@@ -207,7 +207,6 @@ Port& Ports::Use(std::string_view name, int width) {
   port.name = std::string(name);
   port.width = width < 1 ? 1 : width;
   port.value.resize(static_cast<unsigned>(port.width));
-  list_.push_back(&port);
   return port;
 }
 
@@ -253,8 +252,8 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
 int Cell::EvaluateModel() {
   EnsureBuilt();
   Step();
-  for (Port* port : ports_.List())
-    port->previousLevel = port->Level();
+  for (Port* clock : clocks_)
+    clock->previousLevel = clock->Level();
   return 0;
 }
 

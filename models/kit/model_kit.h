@@ -8,6 +8,7 @@
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,8 +96,6 @@ public:
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
   std::map<std::string, Port, std::less<>>& All() { return ports_; }
-  // Every port, in the order they were made.
-  const std::vector<Port*>& List() const { return list_; }
 
 private:
   struct Remembered {
@@ -106,7 +105,6 @@ private:
   void Remember(const char* name, Port* port);
 
   std::map<std::string, Port, std::less<>> ports_;
-  std::vector<Port*> list_;
   std::vector<Remembered> remembered_;
   size_t nextSlot_ = 0; // the slot a new pointer takes once the table is full
 };
@@ -151,7 +149,12 @@ protected:
 
   // For Build: the ports the cell reads and writes. An input that was never
   // declared connected reads its idle value; an output starts at 0.
-  Port& Clock(const char* name) { return ports_.Use(name, 1); }
+  Port& Clock(const char* name) {
+    Port& clock = ports_.Use(name, 1);
+    if (std::find(clocks_.begin(), clocks_.end(), &clock) == clocks_.end())
+      clocks_.push_back(&clock);
+    return clock;
+  }
   Port& Input(const char* name, int width = 1) { return ports_.Use(name, width); }
   Port& Output(const char* name, int width = 1);
   // For Step: the value an input stands for, or its idle value when unconnected:
@@ -162,7 +165,7 @@ protected:
   const NUVO_UINTEGER& Read(const Port& input, int64_t idle) const;
   // Bit 0 of an input: 1, 0, or -1 when undefined; the idle level when unconnected.
   int ReadBit(const Port& input, int idle) const;
-  // True when the clock went from 0 to 1 since the last evaluation.
+  // True when the clock (a port made by Clock) went from 0 to 1 since the last evaluation.
   static bool Rising(const Port& clock) { return clock.Level() == 1 && clock.previousLevel == 0; }
 
   Parameters params_;
@@ -170,6 +173,8 @@ protected:
 
 private:
   void EnsureBuilt();
+
+  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
 
   ZmodHandle handle_ = 0;
   bool built_ = false;
