@@ -16,13 +16,13 @@ import sys
 
 def chain(cells, out):
     stages = cells // 2
-    out.write("module chain (clk, en, a, y, p);\n  input clk;\n  input en;\n  input [7:0] a;\n"
+    out.write("module chain (clk, en, a, y, p);\n  input clk;\n  input [7:0] en;\n  input [7:0] a;\n"
               "  output [7:0] y;\n  output p;\n")
     for i in range(stages):
         out.write(f"  wire [7:0] r{i};\n  wire p{i};\n")
     for i in range(stages):
         data = "a" if i == 0 else f"{{r{i - 1}[6:0], p{i - 1}}}"
-        out.write(f"  dffe f{i} (.clock(clk), .datain({data}), .ena({{8{{en}}}}), .dataout(r{i}));\n"
+        out.write(f"  dffe f{i} (.clock(clk), .datain({data}), .ena(en), .dataout(r{i}));\n"
                   f"  defparam f{i}.array_width = 8;\n"
                   f"  xor_reduce x{i} (.datain(r{i}), .dataout(p{i}));\n"
                   f"  defparam x{i}.width_datain = 8;\n")

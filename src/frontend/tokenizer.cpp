@@ -42,6 +42,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 Tokenizer::Tokenizer(const std::string& path) : FileBuffer(path) {}
 
+int Tokenizer::KeywordCode(const char* word) {
+  for (const WordCode& keyword : kKeywords) {
+    if (std::strcmp(word, keyword.word) == 0)
+      return keyword.code;
+  }
+  return 0;
+}
+
 void Tokenizer::Advance() {
   done_ = ReadToken();
   if (!done_)
@@ -70,12 +78,10 @@ bool Tokenizer::ReadToken() {
   const char c = Peek();
   if (IsLetter(c)) {
     const size_t length = ReadWord();
-    for (const WordCode& keyword : kKeywords) {
-      if (std::strcmp(word_, keyword.word) == 0) {
-        keyword_.SetCode(keyword.code);
-        current_ = &keyword_;
-        return false;
-      }
+    if (const int code = KeywordCode(word_)) {
+      keyword_.SetCode(code);
+      current_ = &keyword_;
+      return false;
     }
     ident_.SetText(word_, length);
     current_ = &ident_;

@@ -34,6 +34,8 @@ public:
 
   static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  // The token kind of a keyword, or 0 for a word that is none (and may name things).
+  static int KeywordCode(const char* word);
 
 private:
   // Reads the next token into current_; true when the input has ended.

@@ -117,9 +117,10 @@ public:
   // The 17-bit hash of a name, bit 0 the flag.
   static int NameHash(const std::string& name, bool flag);
 
-protected:
   // The port filed under the name, or null; no message.
   Port_Base* OwnPort(const std::string& name) const;
+
+protected:
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
   void SetNameAndId(const std::string& name, unsigned id);

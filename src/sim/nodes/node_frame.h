@@ -72,7 +72,7 @@ void MakeZero(NUVO_UINTEGER& value, int width);
 
 // target := (NOT mask AND target) OR (mask AND source), word by word with the
 // undefined-bit rules of AND and OR, target's width kept and nothing allocated.
-// Undefined mask bits make the result bit undefined unless both sides agree.
+// Undefined mask bits make the result bit undefined unless both sides are known 0.
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source);
 
 // Sets bits [low, high) of the value plane to one (or zero) and of the undefined
