@@ -259,6 +259,10 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
        "cannot read the stimulus file '" + dir_ + "/none.csv': No such file or directory", ""},
       {"run " + model_ + " --cycles -1", "bad value for --cycles", ""},
       {"run " + model_ + " --format f8", "bad value for --format", ""},
+      {"run " + model_ + " --format f8.-2147483648:", "a width is 1 to 16777216, a fraction 0 to the width", ""},
+      {"run " + model_ + " --format f8.9:", "bad value for --format: 'f8.9:'", ""},
+      {"run " + model_ + " --format :s99999999", "bad value for --format", ""},
+      {"run " + model_ + " --format :s0", "bad value for --format", ""},
       {"run " + model_ + " --bogus", "unknown option '--bogus'", ""},
       {"run", "no model given", ""},
       {"walk", "unknown command 'walk'", ""},
@@ -357,8 +361,8 @@ TEST_F(TamsilHostTest, CompileThenRunANetlist) {
   std::ofstream(netlist) << "module parity (a, p);\n  input [3:0] a;\n  output p;\n  wire w;\n"
                             "  xor_reduce x (.datain(a), .dataout(w));\n  defparam x.width_datain = 4;\n"
                             "  assign p = w;\nendmodule\n";
-  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
-  RunResult r = Run("compile " + netlist + " " + map);
+  // Without a mapping file, the installed one.
+  RunResult r = Run("compile " + netlist);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, netlist + ".simdb\n");
   EXPECT_EQ(r.err, "");
@@ -462,14 +466,17 @@ TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(ReadFile(netlist).rfind("module n", 0), 0u);
 
-  for (const char* arguments : {"compile", "compile a.vo", "compile a.vo b c"}) {
+  for (const char* arguments : {"compile", "compile a.vo b c"}) {
     r = Run(arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.err.find("compile takes a netlist and a mapping file"), std::string::npos) << arguments;
   }
   r = Run("compile --help");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST MAP"), std::string::npos);
+  EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST [MAP]"), std::string::npos);
+  r = Run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "tamsil 1.0.0\n");
 }
 
 // A 4-bit counter (a flip-flop and an adder) addresses a ROM whose contents
