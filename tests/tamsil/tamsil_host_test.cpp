@@ -436,6 +436,25 @@ TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
             "Trellion Warning: two: The netlist holds more than one module: compiled 'first', ignored 'second'\n");
 }
 
+// The library prints its Info texts without a line end; the host ends every
+// message it passes on with exactly one.
+TEST_F(TamsilHostTest, EveryLibraryMessageEndsItsLine) {
+  const std::string netlist = dir_ + "/osc.vo";
+  std::ofstream(netlist) << "module osc (a, y);\n  input a;\n  output y;\n  wire w;\n"
+                            "  xor_reduce x (.datain({a, w}), .dataout(w));\n  defparam x.width_datain = 2;\n"
+                            "  assign y = w;\nendmodule\n";
+  RunResult r = Run("compile " + netlist);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("run " + netlist + " --stimulus " + WriteStimulus("a\n1\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Trellion Warning: osc: Design may contain an unstable concurrent logic loop; nodes did not "
+                   "converge to stable values within reasonable time.\n"
+                   " Trellion Info: osc\n"
+                   "    Simulation speed and results may be affected. This warning will only be displayed once.\n"
+                   " Trellion Info: osc\n"
+                   "    The following nodes may be unstable:  Adapter(x:datain) y\n");
+}
+
 TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
   const std::string broken = dir_ + "/broken.vo";

@@ -1,5 +1,7 @@
 #include "host/compile_command.h"
 
+#include "host/text_fields.h"
+
 #include "frontend/netlist_compile.h"
 #include "netdb/simdb.h"
 #include "support/console.h"
@@ -30,7 +32,8 @@ void ReportTo(const std::string& topLevelName, bool* sawError) {
   int level = MessageLevel::Info;
   std::string text;
   while (PopQueuedMessage(&level, &text, MessageLevel::Info)) {
-    WriteToStderr(ConsoleMessageText(level, topLevelName, text));
+    // The library's texts do not all end their line; each printed here does.
+    WriteToStderr(WithOneLineEnd(ConsoleMessageText(level, topLevelName, text)));
     *sawError = *sawError || level >= MessageLevel::Error;
   }
 }
