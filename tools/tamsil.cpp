@@ -22,21 +22,23 @@
 
 namespace {
 
+const char kVersion[] = "1.0.0";
+
 // Exit statuses.
 constexpr int kOk = 0;
 constexpr int kLibraryFailed = 1; // set-up failed, or the library printed an error
 constexpr int kUsage = 2;         // bad command line or stimulus
 
 const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
-                          "       tamsil compile NETLIST MAP\n"
-                          "       tamsil --help\n"
+                          "       tamsil compile NETLIST [MAP]\n"
+                          "       tamsil --help | --version\n"
                           "\n"
                           "Simulates the model file MODEL.simdb (MODEL may be given with or without the\n"
                           "\".simdb\" suffix) and prints the design outputs as CSV on standard output: a\n"
                           "header \"cycle,<output names>\", then one row per step. The library's console\n"
                           "messages go to standard error.\n"
                           "\n"
-                          "`tamsil compile NETLIST MAP` writes the model file NETLIST.simdb from a netlist\n"
+                          "`tamsil compile NETLIST [MAP]` writes the model file NETLIST.simdb from a netlist\n"
                           "and its mapping file (see tamsil compile --help); `tamsil run NETLIST` then\n"
                           "simulates it.\n"
                           "\n"
@@ -63,7 +65,8 @@ const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
                           "  --format SPEC       how numbers are converted, per port position: \"off\", or\n"
                           "                      INPUTS:OUTPUTS, each a comma-separated list of ports written\n"
                           "                      as a type letter, a width and optionally '.' and fraction\n"
-                          "                      bits, e.g. f8.3,u4:s8,f4.4. Types: f signed fixed point (an\n"
+                          "                      bits (width 1 to 2^24, fraction 0 to the width), e.g.\n"
+                          "                      f8.3,u4:s8,f4.4. Types: f signed fixed point (an\n"
                           "                      input is scaled by 2^fraction; an output is read as a signed\n"
                           "                      number of width + fraction bits, divided by 2^fraction),\n"
                           "                      u or b unchanged, x (outputs) unchanged and printed as\n"
@@ -322,6 +325,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsageText, args.empty() ? stderr : stdout);
     return args.empty() ? kUsage : kOk;
+  }
+  if (args[0] == "--version") {
+    std::printf("tamsil %s\n", kVersion);
+    return kOk;
   }
   if (args[0] == "compile")
     return CompileCommand(std::vector<std::string>(args.begin() + 1, args.end()));

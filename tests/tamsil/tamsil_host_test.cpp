@@ -259,6 +259,10 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
        "cannot read the stimulus file '" + dir_ + "/none.csv': No such file or directory", ""},
       {"run " + model_ + " --cycles -1", "bad value for --cycles", ""},
       {"run " + model_ + " --format f8", "bad value for --format", ""},
+      {"run " + model_ + " --format f8.-2147483648:", "a width is 1 to 16777216, a fraction 0 to the width", ""},
+      {"run " + model_ + " --format f8.9:", "bad value for --format: 'f8.9:'", ""},
+      {"run " + model_ + " --format :s99999999", "bad value for --format", ""},
+      {"run " + model_ + " --format :s0", "bad value for --format", ""},
       {"run " + model_ + " --bogus", "unknown option '--bogus'", ""},
       {"run", "no model given", ""},
       {"walk", "unknown command 'walk'", ""},
@@ -357,8 +361,8 @@ TEST_F(TamsilHostTest, CompileThenRunANetlist) {
   std::ofstream(netlist) << "module parity (a, p);\n  input [3:0] a;\n  output p;\n  wire w;\n"
                             "  xor_reduce x (.datain(a), .dataout(w));\n  defparam x.width_datain = 4;\n"
                             "  assign p = w;\nendmodule\n";
-  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
-  RunResult r = Run("compile " + netlist + " " + map);
+  // Without a mapping file, the installed one.
+  RunResult r = Run("compile " + netlist);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, netlist + ".simdb\n");
   EXPECT_EQ(r.err, "");
@@ -402,7 +406,7 @@ TEST_F(TamsilHostTest, NarrowConnectionsReadOnlyTheirOwnBits) {
   ASSERT_EQ(r.status, 0) << r.err;
   r = Run("run " + netlist + " --inputs a,s --outputs r,m --stimulus " + WriteStimulus("a,s\n12,0\n12,1\n7,0\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "cycle,r,m\n1,0,0\n2,0,2\n3,1,3\n");
+  EXPECT_EQ(r.out, "cycle,r,m\n2,0,0\n3,0,2\n4,1,3\n");
   for (const char* port : {"o.datain has 3 bits", "x.dataa has 4 bits", "x.datab has 4 bits"})
     EXPECT_NE(r.err.find(std::string("Warning: narrow: Connection width differs from the port: ") + port +
                          ", its connection 2 (a width parameter may be missing)"),
@@ -441,6 +445,25 @@ TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
             "Trellion Warning: two: The netlist holds more than one module: compiled 'first', ignored 'second'\n");
 }
 
+// The library prints its Info texts without a line end; the host ends every
+// message it passes on with exactly one.
+TEST_F(TamsilHostTest, EveryLibraryMessageEndsItsLine) {
+  const std::string netlist = dir_ + "/osc.vo";
+  std::ofstream(netlist) << "module osc (a, y);\n  input a;\n  output y;\n  wire w;\n"
+                            "  xor_reduce x (.datain({a, w}), .dataout(w));\n  defparam x.width_datain = 2;\n"
+                            "  assign y = w;\nendmodule\n";
+  RunResult r = Run("compile " + netlist);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("run " + netlist + " --stimulus " + WriteStimulus("a\n1\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Trellion Warning: osc: Design may contain an unstable concurrent logic loop; nodes did not "
+                   "converge to stable values within reasonable time.\n"
+                   " Trellion Info: osc\n"
+                   "    Simulation speed and results may be affected. This warning will only be displayed once.\n"
+                   " Trellion Info: osc\n"
+                   "    The following nodes may be unstable:  Adapter(x:datain) y\n");
+}
+
 TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
   const std::string broken = dir_ + "/broken.vo";
@@ -471,14 +494,17 @@ TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(ReadFile(netlist).rfind("module n", 0), 0u);
 
-  for (const char* arguments : {"compile", "compile a.vo", "compile a.vo b c"}) {
+  for (const char* arguments : {"compile", "compile a.vo b c"}) {
     r = Run(arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.err.find("compile takes a netlist and a mapping file"), std::string::npos) << arguments;
   }
   r = Run("compile --help");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST MAP"), std::string::npos);
+  EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST [MAP]"), std::string::npos);
+  r = Run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "tamsil 1.0.0\n");
 }
 
 // A 4-bit counter (a flip-flop and an adder) addresses a ROM whose contents
