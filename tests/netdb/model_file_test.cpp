@@ -372,6 +372,14 @@ TEST_F(ModelFileTest, CorruptFilesLeaveAFreshDatabase) {
 // Each slice is checked against the earlier slices of its input and every
 // overlapping pair is reported, so a pile of slices on one input is refused
 // before it costs minutes and gigabytes; a few overlaps still load.
+// Slices in decreasing order: slice i is checked against the i before it.
+int DescendingSlicesPastTheCheckLimit() {
+  int64_t count = 1;
+  while (count * (count - 1) / 2 <= DbFormat::kMaxSliceChecks)
+    ++count;
+  return static_cast<int>(count);
+}
+
 TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
   struct Case {
     const char* what;
@@ -381,7 +389,7 @@ TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
       {"a few overlapping slices", 3, true, false, false},
       {"many disjoint slices", 4000, false, true, false},
       {"too many overlapping pairs", 400, true, false, true}, // 79800 pairs
-      {"too many checks", 23200, false, true, true},          // 269 million checks
+      {"too many checks", DescendingSlicesPastTheCheckLimit(), false, true, true},
       // Each slice above all earlier ones needs no check at all.
       {"disjoint slices in increasing order", 100000, false, false, false},
   };

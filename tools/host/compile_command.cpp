@@ -29,7 +29,11 @@ void ReportTo(const std::string& topLevelName, bool* sawError) {
   int level = MessageLevel::Info;
   std::string text;
   while (PopQueuedMessage(&level, &text, MessageLevel::Info)) {
-    WriteToStderr(ConsoleMessageText(level, topLevelName, text));
+    std::string line = ConsoleMessageText(level, topLevelName, text);
+    // The Info and Internal Error texts end without a line end; the next line must not join them.
+    if (!line.empty() && line.back() != '\n')
+      line += '\n';
+    WriteToStderr(line);
     *sawError = *sawError || level >= MessageLevel::Error;
   }
 }

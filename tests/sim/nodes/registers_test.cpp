@@ -2,11 +2,12 @@
 // written to design inputs, the manager runs whole cycles (or 0 to settle
 // without a clock) and design outputs are read.
 #include "design_fixture.h"
+#include "sim/operator_codes.h"
 
 namespace nodes_test {
 namespace {
 
-constexpr int kFlipFlop = 1, kLatch = 23;
+using namespace Sim::OpCode;
 
 // One step of a register scenario: inputs written, cycles run, output expected.
 struct Step {
@@ -18,7 +19,7 @@ struct Step {
 // A flip-flop "ff" with every named control wired from a design input of the
 // same name (width W) and its dataout on the design output "q".
 Design& RegisterDesign(Design& design, const Params& params, int width, const std::vector<std::string>& controls) {
-  design.Cell("ff", kFlipFlop, params);
+  design.Cell("ff", kDffe, params);
   for (const std::string& port : controls) {
     design.Input(port, width);
     design.Wire("ff", port, width, "(top)", port);
