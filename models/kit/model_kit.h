@@ -78,8 +78,17 @@ struct Port {
   mutable int64_t idleKind = 0;
   mutable bool idleBuilt = false;
 
-  // Bit 0 of the value: 1, 0, or -1 when undefined.
-  int Level() const;
+  // Bit 0 of the value: 1, 0, or -1 when undefined. Kept when the kit stores a
+  // value (a send, a declaration, an output's start), so that the controls and
+  // clocks read every cycle cost no value access; a cell reads it for inputs only.
+  int Level() const { return level; }
+  void Store(const NUVO_UINTEGER& next) {
+    value = next; // keeps the port's width
+    Refresh();
+  }
+  void Refresh();
+
+  int level = 0;
 };
 
 // Ports by name. The simulator names a port with the same pointer on every
@@ -102,11 +111,13 @@ private:
     const char* name;
     Port* port;
   };
+  static constexpr size_t kRememberedSlots = 128; // a power of two
+  static size_t Slot(const char* name);
   void Remember(const char* name, Port* port);
 
   std::map<std::string, Port, std::less<>> ports_;
-  std::vector<Remembered> remembered_;
-  size_t nextSlot_ = 0; // the slot a new pointer takes once the table is full
+  std::vector<Remembered> remembered_; // empty until the first lookup
+  size_t rememberedCount_ = 0;
 };
 
 class Cell {
