@@ -40,7 +40,7 @@ inline constexpr int kMaxBitPosition = 1 << 24;
 #ifdef TAMSIL_SANITIZE_BUILD
 // Checks run many times slower under the sanitizers: a lower limit lets the
 // tests reach it in seconds there.
-inline constexpr int64_t kMaxSliceChecks = int64_t{1} << 22;
+inline constexpr int64_t kMaxSliceChecks = int64_t{1} << 20;
 #else
 inline constexpr int64_t kMaxSliceChecks = int64_t{1} << 28;
 #endif
