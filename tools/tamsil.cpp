@@ -1,7 +1,6 @@
 // tamsil: a command-line host of the simulator library. It drives the library
 // only through its exported gateway class, as any host would.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -14,6 +13,7 @@
 #include "host/compile_command.h"
 #include "host/console_tap.h"
 #include "host/model_ports.h"
+#include "host/output_column.h"
 #include "host/run_options.h"
 #include "host/stimulus.h"
 #include "host/wide_text.h"
@@ -25,11 +25,6 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kLibraryFailed = 1; // set-up failed, or the library printed an error
 constexpr int kUsage = 2;         // bad command line or stimulus
-
-// Widest output the host reads whole; wider ones are read in their low bits.
-constexpr int kMaxReadWidth = 1 << 20;
-// Outputs up to this width always fit a double exactly.
-constexpr int kExactBits = 53;
 
 const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
                           "       tamsil compile NETLIST MAP\n"
@@ -68,16 +63,19 @@ const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
                           "                      bits, e.g. f8.3,u4:s8,f4.4. Types: f signed fixed point (an\n"
                           "                      input is scaled by 2^fraction; an output is read as a signed\n"
                           "                      number of width + fraction bits, divided by 2^fraction),\n"
-                          "                      u or b unchanged, any other letter a signed integer of the\n"
-                          "                      width (outputs). Without it, numbers pass unchanged.\n"
+                          "                      u or b unchanged, x (outputs) unchanged and printed as\n"
+                          "                      0x-hex at the output's width, any other letter a signed\n"
+                          "                      integer of the width (outputs). Without it, numbers pass\n"
+                          "                      unchanged.\n"
                           "  --feedthrough       also report, on standard error, which inputs reach an\n"
                           "                      output without passing a register\n"
                           "  --hex-dir DIR       the directory of memory initialisation files\n"
                           "  --help              this text\n"
                           "\n"
-                          "A value that a double cannot hold exactly is printed as 0x-hex. The exit status\n"
-                          "is 0 on success, 1 when set-up failed or the library printed an Error, Fatal\n"
-                          "Error or Internal Error, and 2 for a bad command line or stimulus file.\n";
+                          "Outputs print in decimal, exactly at any width (undefined bits read as 0),\n"
+                          "unless --format gives them the letter x. The exit status is 0 on success, 1\n"
+                          "when set-up failed or the library printed an Error, Fatal Error or Internal\n"
+                          "Error, and 2 for a bad command line or stimulus file.\n";
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "tamsil: %s\n", message.c_str());
@@ -89,16 +87,6 @@ std::vector<std::string> NamesOf(const std::vector<DesignPort>& ports) {
   for (const DesignPort& port : ports)
     names.push_back(port.name);
   return names;
-}
-
-std::string FormatNumber(double value) {
-  if (value == 0.0)
-    return "0";
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (result.ec != std::errc())
-    return "nan";
-  return std::string(buffer, result.ptr);
 }
 
 // The stimulus, checked against the input names and parsed before anything runs.
@@ -170,7 +158,7 @@ std::list<int> ListOf(const std::vector<PortFormat>& formats, int PortFormat::*f
 std::string TypesOf(const std::vector<PortFormat>& formats) {
   std::string types;
   for (const PortFormat& format : formats)
-    types += format.type;
+    types += LibraryTypeOf(format.type);
   return types;
 }
 
@@ -201,19 +189,6 @@ void WriteRow(ExportTamsilC_Gateway& gateway, const Steps& steps, const std::vec
       break;
     }
   }
-}
-
-// Narrow outputs are read as numbers; wide ones through the wide read, and
-// printed as numbers only when a double holds them exactly.
-std::string ReadOutputText(ExportTamsilC_Gateway& gateway, int position, int width) {
-  if (width > 0 && width <= kExactBits)
-    return FormatNumber(gateway.ExportReadOutput(position));
-  const int readWidth = width > 0 && width <= kMaxReadWidth ? width : (width > 0 ? kMaxReadWidth : 64);
-  sc_dt::sc_ufix wide = ZeroUfix(readWidth);
-  gateway.ExportReadUnsignedWideOutput(wide, position);
-  if (FitsDouble(wide, readWidth))
-    return FormatNumber(gateway.ExportReadOutput(position));
-  return UfixToHex(wide, readWidth);
 }
 
 void ReportFeedthrough(const std::vector<std::string>& inputs, const std::vector<bool>& feedthrough) {
@@ -280,6 +255,11 @@ int RunCommand(const std::vector<std::string>& args) {
     std::fprintf(out, ",%s", name.c_str());
   std::fputc('\n', out);
 
+  std::vector<OutputColumn> columns;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const auto width = outputWidth.find(outputs[i]);
+    columns.push_back(ColumnOf(options, static_cast<int>(i), width == outputWidth.end() ? 0 : width->second));
+  }
   const int count = StepCount(options, steps);
   for (int step = 0; step < std::max(count, 1); ++step) {
     if (step < static_cast<int>(steps.rows.size()))
@@ -287,12 +267,8 @@ int RunCommand(const std::vector<std::string>& args) {
     gateway.ExportRun(count == 0 ? 0 : 1);
     tap.Drain();
     std::fprintf(out, "%d", count == 0 ? 0 : step + 1);
-    for (size_t i = 0; i < outputs.size(); ++i) {
-      const auto width = outputWidth.find(outputs[i]);
-      const std::string text =
-          ReadOutputText(gateway, static_cast<int>(i), width == outputWidth.end() ? 0 : width->second);
-      std::fprintf(out, ",%s", text.c_str());
-    }
+    for (size_t i = 0; i < columns.size(); ++i)
+      std::fprintf(out, ",%s", ReadOutputText(gateway, static_cast<int>(i), columns[i]).c_str());
     std::fputc('\n', out);
   }
   std::fflush(out);

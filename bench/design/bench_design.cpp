@@ -1,15 +1,18 @@
-// bench_design: whole gate-level designs through the gateway. Writes the
-// designs of gate_design.h as model files (and as Verilog for another
-// simulator), sets them up, runs them with the shared stimulus and reports
-// speed, set-up time and memory, with the checksum the Verilog testbench prints.
+// bench_design: whole designs through the gateway. Writes the gate-level
+// designs of gate_design.h and the word-level ones of word_design.h as model
+// files (and as Verilog for another simulator), sets them up, runs them with
+// the shared stimulus and reports speed, set-up time and memory, with the
+// checksum the Verilog testbench prints.
 //
-//   bench_design                          both sizes, each run --repeat times
+//   bench_design                          every design, each run --repeat times
 //   bench_design setup [--repeat N]       set-up alone at 10,000 to 1,000,000 cells
-//   bench_design write DIR CELLS...       DIR/gatesN.simdb, gatesN.v, gatesN_tb.v
+//   bench_design write DIR SIZE...        DIR/gatesN.simdb, gatesN.v, gatesN_tb.v
+//                                         for SIZE N; wordsN... for SIZE wN
 //   bench_design run MODEL.simdb CYCLES   one set-up and run, in this process
 //
 // Every run happens in a process of its own, so that its peak memory is its own.
 #include "design/gate_design.h"
+#include "design/word_design.h"
 
 #include "netdb/simdb.h"
 #include "sim/manager.h"
@@ -79,20 +82,41 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-int Write(const std::string& dir, const std::vector<int>& sizes, bool quiet = false) {
-  for (int cells : sizes) {
-    const BenchDesign::GateDesign design = BenchDesign::MakeGateDesign(cells);
-    const std::string base = dir + "/" + design.name;
-    NDB::SimDB db;
-    BenchDesign::WriteModel(design, db);
-    const bool failed = db.Save(base + ".simdb");
-    if (FlushMessages("write") || failed || !WriteText(base + ".v", BenchDesign::VerilogModule(design)) ||
-        !WriteText(base + "_tb.v", BenchDesign::VerilogTestbench(design))) {
-      std::fprintf(stderr, "bench_design: could not write %s\n", base.c_str());
+// A design by its size: "N" the gate-level design of about N cells, "wN" the
+// word-level one.
+struct Written {
+  std::string name;
+  int cells = 0;
+};
+
+template <typename Design>
+bool WriteDesign(const std::string& dir, const Design& design, Written& written) {
+  const std::string base = dir + "/" + design.name;
+  NDB::SimDB db;
+  BenchDesign::WriteModel(design, db);
+  const bool failed = db.Save(base + ".simdb");
+  written = {design.name, design.Cells()};
+  return !FlushMessages("write") && !failed && WriteText(base + ".v", BenchDesign::VerilogModule(design)) &&
+         WriteText(base + "_tb.v", BenchDesign::VerilogTestbench(design.name));
+}
+
+bool WriteSize(const std::string& dir, const std::string& size, Written& written) {
+  if (!size.empty() && size[0] == 'w')
+    return WriteDesign(dir, BenchDesign::MakeWordDesign(std::atoi(size.c_str() + 1)), written);
+  return WriteDesign(dir, BenchDesign::MakeGateDesign(std::atoi(size.c_str())), written);
+}
+
+int Write(const std::string& dir, const std::vector<std::string>& sizes, std::vector<Written>* made = nullptr) {
+  for (const std::string& size : sizes) {
+    Written written;
+    if (!WriteSize(dir, size, written)) {
+      std::fprintf(stderr, "bench_design: could not write the design of size %s in %s\n", size.c_str(), dir.c_str());
       return 1;
     }
-    if (!quiet)
-      std::printf("%s %d cells\n", base.c_str(), design.Cells());
+    if (made != nullptr)
+      made->push_back(written);
+    else
+      std::printf("%s/%s %d cells\n", dir.c_str(), written.name.c_str(), written.cells);
   }
   return 0;
 }
@@ -243,12 +267,16 @@ int Setup(int repeats) {
   std::printf("set-up (load, build, feed-through, first settle), minimum of %d runs:\n", repeats);
   std::printf("%10s %10s %10s %12s %12s %14s\n", "cells", "wall s", "cpu s", "cpu us/cell", "peak MB", "peak B/cell");
   for (int cells : {10000, 100000, 120000, 1000000}) {
-    const std::string name = "gates" + std::to_string(cells);
-    const std::string model = std::string(dir) + "/" + name + ".simdb";
+    std::vector<Written> made;
     std::string checksum;
-    const std::map<std::string, double> best =
-        Write(dir, {cells}, true) == 0 ? BestOf(model, 0, repeats, checksum) : std::map<std::string, double>();
-    std::filesystem::remove(model);
+    std::map<std::string, double> best;
+    if (Write(dir, {std::to_string(cells)}, &made) == 0) {
+      const std::string base = std::string(dir) + "/" + made[0].name;
+      best = BestOf(base + ".simdb", 0, repeats, checksum);
+      // The largest design's files are large: each goes once measured.
+      for (const char* ending : {".simdb", ".v", "_tb.v"})
+        std::filesystem::remove(base + ending);
+    }
     if (best.empty()) {
       status = 1;
       break;
@@ -269,16 +297,17 @@ int All(int repeats) {
   if (dir == nullptr)
     return 1;
   const struct {
-    int cells;
+    const char* size;
     int cycles;
-  } runs[] = {{5000, 10000}, {120000, 200}};
+  } runs[] = {{"5000", 10000}, {"120000", 200}, {"w3000", 10000}};
   int status = 0;
   for (const auto& r : runs) {
-    if (Write(dir, {r.cells}, true) != 0) {
+    std::vector<Written> made;
+    if (Write(dir, {r.size}, &made) != 0) {
       status = 1;
       break;
     }
-    const std::string name = "gates" + std::to_string(r.cells);
+    const std::string name = made[0].name;
     const std::string model = std::string(dir) + "/" + name + ".simdb";
     std::string checksum;
     const std::map<std::string, double> best = BestOf(model, r.cycles, repeats, checksum);
@@ -286,7 +315,7 @@ int All(int repeats) {
       status = 1;
       break;
     }
-    Report(name, BenchDesign::MakeGateDesign(r.cells).Cells(), best, checksum, repeats);
+    Report(name, made[0].cells, best, checksum, repeats);
   }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
@@ -306,16 +335,13 @@ int main(int argc, char** argv) {
   if (args[0] == "setup" && args.size() == 3 && args[1] == "--repeat")
     return Setup(std::max(1, std::atoi(args[2].c_str())));
   if (args[0] == "write" && args.size() >= 3) {
-    std::vector<int> sizes;
-    for (size_t i = 2; i < args.size(); ++i)
-      sizes.push_back(std::atoi(args[i].c_str()));
-    return Write(args[1], sizes);
+    return Write(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   }
   if (args[0] == "run" && args.size() == 3)
     return Run(args[1], std::atoi(args[2].c_str()));
   std::fprintf(stderr, "usage: bench_design [--repeat N]\n"
                        "       bench_design setup [--repeat N]\n"
-                       "       bench_design write DIR CELLS...\n"
+                       "       bench_design write DIR SIZE...   (N gate-level, wN word-level)\n"
                        "       bench_design run MODEL.simdb CYCLES\n");
   return 2;
 }

@@ -18,6 +18,12 @@ namespace {
 const char* const kSaveError = "SimDB Save Error: Unable to open/write netlist DB file.";
 const char* const kCorruptError = "SimDB Load Error: model file is corrupt or truncated. Unable to load netlist.";
 
+// The Save error, followed by the path and the system's reason.
+void ReportSaveFailure(const std::string& path, const std::string& reason) {
+  QueueMessage(MessageLevel::FatalError,
+               std::string(kSaveError) + " " + path + ": " + (reason.empty() ? "write failed" : reason));
+}
+
 void ReportMissing(bool isQuintalBlock) {
   QueueMessage(
       MessageLevel::FatalError,
@@ -56,7 +62,7 @@ bool IsSaneBitPosition(int value) { return value >= 0 && value <= DbFormat::kMax
 bool SimDB::Save(const std::string& path) const {
   DbWriter writer(path);
   if (!writer.IsOpen()) {
-    QueueMessage(MessageLevel::FatalError, kSaveError);
+    ReportSaveFailure(path, writer.FailureReason());
     return true;
   }
   writer.WriteInt(DbFormat::kMagic);
@@ -84,7 +90,7 @@ bool SimDB::Save(const std::string& path) const {
   for (const Slice* slice : slices)
     slice->Save(writer, names);
   if (writer.Close()) {
-    QueueMessage(MessageLevel::FatalError, kSaveError);
+    ReportSaveFailure(path, writer.FailureReason());
     return true;
   }
   return false;

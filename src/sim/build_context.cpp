@@ -17,6 +17,7 @@
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Sim {
@@ -32,6 +33,18 @@ bool IsDesignPort(const NDB::Port* port, int direction) {
     return false;
   const std::string& name = port->GetName();
   return name != "(one)" && name != "(zero)" && name != "(unused)";
+}
+
+// A connection of another width than the cell's port almost always means a
+// width parameter is missing from the netlist.
+void WarnOnWidthMismatch(const NDB::Input& input, int cellWidth) {
+  const int width = input.Width().Get();
+  if (width == cellWidth)
+    return;
+  QueueMessage(MessageLevel::Warning, "Connection width differs from the port: " + input.GetNode()->GetName() + "." +
+                                          input.GetName() + " has " + IntToString(cellWidth) +
+                                          " bits, its connection " + IntToString(width) +
+                                          " (a width parameter may be missing)");
 }
 
 } // namespace
@@ -56,7 +69,7 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   return true;
 }
 
-Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) {
+Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) const {
   const int index = node.GetBuildIndex();
   Manager::Entry* entry =
       index >= 0 && static_cast<size_t>(index) < entries_.size() ? entries_[static_cast<size_t>(index)] : nullptr;
@@ -107,8 +120,10 @@ bool BuildContext::LinkPort(NDB::Port* port) {
   NDB::Input* input = port->AsInput();
   if (port->Direction() != NDB::Port::kInput || input == nullptr)
     return true;
+  const int cellWidth = CellPortWidth(*input);
   if (input->SliceCount() >= 2) {
-    LinkThroughAdapter(input);
+    WarnOnWidthMismatch(*input, cellWidth);
+    LinkThroughAdapter(input, cellWidth);
     return true;
   }
   const std::string& nodeName = input->GetNode()->GetName();
@@ -120,13 +135,16 @@ bool BuildContext::LinkPort(NDB::Port* port) {
     Connect(top, "(unused)", EntryOf(*input->GetNode()), input->GetName(), false);
     return true;
   }
+  WarnOnWidthMismatch(*input, cellWidth);
   int sourceLow = 0;
   NDB::Port* source = slice->GetSource(&sourceLow);
-  // A slice narrower than its input must leave the other bits 0 and invert only
-  // its own bits, and a shift must fit a downshifter's 16 bits: a one-field
-  // adapter does both.
-  if (slice->Width().Get() < input->Width().Get() || sourceLow > UINT16_MAX) {
-    LinkThroughAdapter(input);
+  // A direct link or a downshifter hands the cell's port every source bit up to
+  // the port's width, so it serves only a slice that covers the whole port. A
+  // narrower slice must leave the other bits 0 and invert only its own bits,
+  // and a shift must fit a downshifter's 16 bits: a one-field adapter does both.
+  const int sliceWidth = slice->Width().Get();
+  if (sliceWidth < input->Width().Get() || sliceWidth < cellWidth || sourceLow > UINT16_MAX) {
+    LinkThroughAdapter(input, cellWidth);
     return true;
   }
   if (sourceLow != 0)
@@ -137,13 +155,21 @@ bool BuildContext::LinkPort(NDB::Port* port) {
   return true;
 }
 
-void BuildContext::LinkThroughAdapter(NDB::Input* input) {
+int BuildContext::CellPortWidth(const NDB::Input& input) const {
+  const Node_Base* cell = EntryOf(*input.GetNode())->node;
+  const Port_Base* port = cell != nullptr ? cell->OwnPort(input.GetName()) : nullptr;
+  return port != nullptr ? port->GetWidth() : input.Width().Get();
+}
+
+// The adapter covers the cell's whole port, so bits the connection leaves out
+// read 0 however wide the port is.
+void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
   const std::string& nodeName = input->GetNode()->GetName();
   const std::string name = "Adapter(" + nodeName + ":" + input->GetName() + ")";
   Node_Adapter* adapter = Mgr::NewNode<Node_Adapter>(manager_, name, NDB::ParamQuery());
   if (adapter == nullptr)
     return;
-  adapter->SetSize(input->SliceCount(), input->Width().Get());
+  adapter->SetSize(input->SliceCount(), std::max(input->Width().Get(), cellWidth));
   AdapterFeeder feeder{this, adapter};
   input->ForEachSlice(MakeMemberCallback(&feeder, &AdapterFeeder::AddSlice));
   Manager::Entry* from = manager_->EntryOf(name);

@@ -42,12 +42,15 @@ public:
   bool AnswerWidth(const char* name, NDB::ParamValue* answer);
   // The registry entry of a database node's simulation node, found by the
   // index filed on the node in pass 1 instead of by its name.
-  Manager::Entry* EntryOf(const NDB::Node& node);
+  Manager::Entry* EntryOf(const NDB::Node& node) const;
 
 private:
   template <typename T>
   void NewPerimeterNode(const NDB::Port& port);
-  void LinkThroughAdapter(NDB::Input* input);
+  // The width of the cell's own port for the input, or the input's width when
+  // the cell has no such port (a design output, or a port the link reports).
+  int CellPortWidth(const NDB::Input& input) const;
+  void LinkThroughAdapter(NDB::Input* input, int cellWidth);
   bool LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice);
   NDB::ParamQuery WidthQuery() { return NDB::ParamQuery(this, &BuildContext::AnswerWidth); }
   Manager* manager_;

@@ -60,6 +60,21 @@ protected:
     ASSERT_FALSE(db.Save(model_ + ".simdb"));
   }
 
+  // Inputs iN and outputs oN = iN for each width N; returns the model's path.
+  std::string WriteWideModel(std::initializer_list<int> widths) {
+    NDB::SimDB db;
+    for (const int width : widths) {
+      NDB::Port* in = db.NewDesignInput("i" + std::to_string(width));
+      in->Width() = width;
+      NDB::Input* out = db.NewDesignOutput("o" + std::to_string(width))->AsInput();
+      out->Width() = width;
+      out->NewSlice(0, width, in, 0);
+    }
+    const std::string path = dir_ + "/wide";
+    EXPECT_FALSE(db.Save(path + ".simdb"));
+    return path;
+  }
+
   // Each file gets its own name, so a table of cases can hold several.
   std::string WriteStimulus(const std::string& text) {
     const std::string path = dir_ + "/stimulus" + std::to_string(++stimulusCount_) + ".csv";
@@ -101,9 +116,9 @@ TEST_F(TamsilHostTest, StimulusRowsGiveOneOutputRowPerCycle) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "cycle,y,n,w2\n"
                    "1,165,165,1\n"
-                   "2,90,90,0xFFFFFFFFFFFFFFFF\n"
-                   "3,90,90,0x0020000000000000\n"
-                   "4,112,248,0x0020000000000000\n");
+                   "2,90,90,18446744073709551615\n"
+                   "3,90,90,9007199254740992\n"
+                   "4,112,248,9007199254740992\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -142,8 +157,43 @@ TEST_F(TamsilHostTest, DecimalsOfAnySizeAreExact) {
             "cycle,n,w2\n"
             "1,251,0\n" // a = (2^53 + 1) * 4 mod 256 = 4; w = 2^64 keeps its low 64 bits
             "2,3,1\n"   // a = -4 = 0xFC; w = -(2^64 - 1) = 1
-            "3,3,0x0020000000000001\n"
-            "4,3,0xFFFFFFFFFFFFFFFF\n"); // -(2^128 + 1) in 64 bits
+            "3,3,9007199254740993\n"
+            "4,3,18446744073709551615\n"); // -(2^128 + 1) in 64 bits
+}
+
+// Every row of a column prints in the same base, whether or not a double could
+// hold the value: decimal by default (signed and fixed-point as --format reads
+// them), hex for the format letter x.
+TEST_F(TamsilHostTest, OutputColumnsPrintInOneBase) {
+  const std::string wide = WriteWideModel({60, 64, 128});
+  const std::string stimulus =
+      WriteStimulus("i60,i64,i128\n"
+                    "3,1,1\n"
+                    "0xFFFFFFFFFFFFFFF,0xFFFFFFFFFFFFFFFF,0x20000000000000\n"
+                    "0x800000000000000,0x8000000000000000,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC\n");
+  struct Case {
+    std::string format;
+    std::string table;
+  };
+  const Case cases[] = {
+      {"", "cycle,o60,o64,o128\n"
+           "1,3,1,1\n"
+           "2,1152921504606846975,18446744073709551615,9007199254740992\n"
+           "3,576460752303423488,9223372036854775808,340282366920938463463374607431768211452\n"},
+      {" --format :s60,x64,x128", "cycle,o60,o64,o128\n"
+                                  "1,3,0x0000000000000001,0x00000000000000000000000000000001\n"
+                                  "2,-1,0xFFFFFFFFFFFFFFFF,0x00000000000000000020000000000000\n"
+                                  "3,-576460752303423488,0x8000000000000000,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC\n"},
+      {" --format :f58.2,s64,f124.4", "cycle,o60,o64,o128\n"
+                                      "1,0.75,1,0.0625\n"
+                                      "2,-0.25,-1,562949953421312\n"
+                                      "3,-144115188075855872,-9223372036854775808,-0.25\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run("run " + wide + " --outputs o60,o64,o128 --stimulus " + stimulus + c.format);
+    EXPECT_EQ(r.status, 0) << c.format << ": " << r.err;
+    EXPECT_EQ(r.out, c.table) << c.format;
+  }
 }
 
 TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) {
@@ -235,6 +285,50 @@ TEST_F(TamsilHostTest, CompileThenRunANetlist) {
   r = Run("run " + netlist + " --stimulus " + WriteStimulus("a\n7\n3\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "cycle,p\n1,1\n2,0\n");
+}
+
+// Cells whose ports are wider than their connections read only the named bits
+// (the rest 0), and set-up names each such port in a Warning.
+TEST_F(TamsilHostTest, NarrowConnectionsReadOnlyTheirOwnBits) {
+  const std::string netlist = dir_ + "/narrow.vo";
+  std::ofstream(netlist) << "module narrow (a, s, r, m);\n  input [3:0] a;\n  input s;\n  output r;\n"
+                            "  output [3:0] m;\n  wire rw;\n  wire [3:0] mw;\n"
+                            "  or_reduce o (.datain(a[1:0]), .dataout(rw));\n  defparam o.width_datain = 3;\n"
+                            "  mux2 x (.dataa({a[1:0]}), .datab(a[2:1]), .outputselect(s), .dataout(mw));\n"
+                            "  defparam x.data_width = 4;\n  assign r = rw;\n  assign m = mw;\nendmodule\n";
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  RunResult r = Run("compile " + netlist + " " + map);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("run " + netlist + " --inputs a,s --outputs r,m --stimulus " + WriteStimulus("a,s\n12,0\n12,1\n7,0\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cycle,r,m\n1,0,0\n2,0,2\n3,1,3\n");
+  for (const char* port : {"o.datain has 3 bits", "x.dataa has 4 bits", "x.datab has 4 bits"})
+    EXPECT_NE(r.err.find(std::string("Warning: narrow: Connection width differs from the port: ") + port +
+                         ", its connection 2 (a width parameter may be missing)"),
+              std::string::npos)
+        << r.err;
+}
+
+// A compile that reported an Error writes its model file and still fails; a
+// file of several modules compiles the first and names the others.
+TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  const std::string overlap = dir_ + "/overlap.vo";
+  std::ofstream(overlap) << "module overlap (a, q, y);\n  input [1:0] a;\n  input [1:0] q;\n  output [1:0] y;\n"
+                            "  assign y = q;\n  assign y = a;\nendmodule\n";
+  RunResult r = Run("compile " + overlap + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, overlap + ".simdb\n");
+  EXPECT_NE(r.err.find("Trellion Error: overlap: Ignored overlapping bit Slice"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("reported an error; the model file was written"), std::string::npos) << r.err;
+
+  const std::string two = dir_ + "/two.vo";
+  std::ofstream(two) << "module first (a, y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n"
+                        "module second (b);\n  input b;\nendmodule\n";
+  r = Run("compile " + two + " " + map);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Trellion Warning: two: The netlist holds more than one module: compiled 'first', ignored 'second'\n");
 }
 
 TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
