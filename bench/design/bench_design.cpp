@@ -267,14 +267,16 @@ int Setup(int repeats) {
   std::printf("set-up (load, build, feed-through, first settle), minimum of %d runs:\n", repeats);
   std::printf("%10s %10s %10s %12s %12s %14s\n", "cells", "wall s", "cpu s", "cpu us/cell", "peak MB", "peak B/cell");
   for (int cells : {10000, 100000, 120000, 1000000}) {
-    const std::string name = "gates" + std::to_string(cells);
-    const std::string model = std::string(dir) + "/" + name + ".simdb";
-    std::string checksum;
     std::vector<Written> made;
-    const std::map<std::string, double> best = Write(dir, {std::to_string(cells)}, &made) == 0
-                                                   ? BestOf(model, 0, repeats, checksum)
-                                                   : std::map<std::string, double>();
-    std::filesystem::remove(model);
+    std::string checksum;
+    std::map<std::string, double> best;
+    if (Write(dir, {std::to_string(cells)}, &made) == 0) {
+      const std::string base = std::string(dir) + "/" + made[0].name;
+      best = BestOf(base + ".simdb", 0, repeats, checksum);
+      // The largest design's files are large: each goes once measured.
+      for (const char* ending : {".simdb", ".v", "_tb.v"})
+        std::filesystem::remove(base + ending);
+    }
     if (best.empty()) {
       status = 1;
       break;

@@ -69,7 +69,7 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   return true;
 }
 
-Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) {
+Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) const {
   const int index = node.GetBuildIndex();
   Manager::Entry* entry =
       index >= 0 && static_cast<size_t>(index) < entries_.size() ? entries_[static_cast<size_t>(index)] : nullptr;
@@ -156,7 +156,7 @@ bool BuildContext::LinkPort(NDB::Port* port) {
 }
 
 int BuildContext::CellPortWidth(const NDB::Input& input) const {
-  const Node_Base* cell = manager_->FindNode(input.GetNode()->GetName());
+  const Node_Base* cell = EntryOf(*input.GetNode())->node;
   const Port_Base* port = cell != nullptr ? cell->OwnPort(input.GetName()) : nullptr;
   return port != nullptr ? port->GetWidth() : input.Width().Get();
 }

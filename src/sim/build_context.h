@@ -42,7 +42,7 @@ public:
   bool AnswerWidth(const char* name, NDB::ParamValue* answer);
   // The registry entry of a database node's simulation node, found by the
   // index filed on the node in pass 1 instead of by its name.
-  Manager::Entry* EntryOf(const NDB::Node& node);
+  Manager::Entry* EntryOf(const NDB::Node& node) const;
 
 private:
   template <typename T>
