@@ -47,6 +47,21 @@ void BM_AliasChain(benchmark::State& state) {
   ParseRepeatedly(state, text + "y = w0;\nendmodule\n");
 }
 
+// Each block lengthens the chain by one link and reads its head, so every
+// read must find the end of a chain that has just grown.
+void BM_AliasChainReadAtHead(benchmark::State& state) {
+  const int blocks = 16000;
+  std::string text = "module m(a, y); input a; output y; wire x0;\n";
+  for (int i = 0; i < blocks; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string next = std::to_string(i + 1);
+    text += "wire x" + next + "; wire o" + n + ";\nand2 g" + n + " (.A(x0), .B(a), .Y(o" + n + "));\nassign x" + n +
+            " = x" + next + ";\n";
+  }
+  text += "and2 d (.A(a), .B(a), .Y(x" + std::to_string(blocks) + "));\nassign y = x0;\nendmodule\n";
+  ParseRepeatedly(state, text);
+}
+
 void BM_MillionTerms(benchmark::State& state) {
   std::string text = "module m(a, y); input a; output [999999:0] y;\nassign y = {a";
   for (int i = 1; i < 1000000; ++i)
@@ -86,6 +101,7 @@ void BM_InputConnectedAgain(benchmark::State& state) {
 
 BENCHMARK(BM_NestedBraces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AliasChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AliasChainReadAtHead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MillionTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeReplication)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeRange)->Unit(benchmark::kMillisecond);

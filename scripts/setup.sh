@@ -2,7 +2,7 @@
 # configures and builds one build directory.
 set -euo pipefail
 
-TAMSIL_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libsystemc-dev)
+TAMSIL_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libsystemc-dev clang-format)
 
 tamsil_install_missing() {
   local missing=()

@@ -1,14 +1,18 @@
-// bench_design: whole gate-level designs through the gateway. Writes the
-// designs of gate_design.h as model files (and as Verilog for another
-// simulator), sets them up, runs them with the shared stimulus and reports
-// speed, set-up time and memory, with the checksum the Verilog testbench prints.
+// bench_design: whole designs through the gateway. Writes the gate-level
+// designs of gate_design.h and the word-level ones of word_design.h as model
+// files (and as Verilog for another simulator), sets them up, runs them with
+// the shared stimulus and reports speed, set-up time and memory, with the
+// checksum the Verilog testbench prints.
 //
-//   bench_design                          both sizes, each run --repeat times
-//   bench_design write DIR CELLS...       DIR/gatesN.simdb, gatesN.v, gatesN_tb.v
+//   bench_design                          every design, each run --repeat times
+//   bench_design setup [--repeat N]       set-up alone at 10,000 to 1,000,000 cells
+//   bench_design write DIR SIZE...        DIR/gatesN.simdb, gatesN.v, gatesN_tb.v
+//                                         for SIZE N; wordsN... for SIZE wN
 //   bench_design run MODEL.simdb CYCLES   one set-up and run, in this process
 //
 // Every run happens in a process of its own, so that its peak memory is its own.
 #include "design/gate_design.h"
+#include "design/word_design.h"
 
 #include "netdb/simdb.h"
 #include "sim/manager.h"
@@ -78,20 +82,41 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-int Write(const std::string& dir, const std::vector<int>& sizes, bool quiet = false) {
-  for (int cells : sizes) {
-    const BenchDesign::GateDesign design = BenchDesign::MakeGateDesign(cells);
-    const std::string base = dir + "/" + design.name;
-    NDB::SimDB db;
-    BenchDesign::WriteModel(design, db);
-    const bool failed = db.Save(base + ".simdb");
-    if (FlushMessages("write") || failed || !WriteText(base + ".v", BenchDesign::VerilogModule(design)) ||
-        !WriteText(base + "_tb.v", BenchDesign::VerilogTestbench(design))) {
-      std::fprintf(stderr, "bench_design: could not write %s\n", base.c_str());
+// A design by its size: "N" the gate-level design of about N cells, "wN" the
+// word-level one.
+struct Written {
+  std::string name;
+  int cells = 0;
+};
+
+template <typename Design>
+bool WriteDesign(const std::string& dir, const Design& design, Written& written) {
+  const std::string base = dir + "/" + design.name;
+  NDB::SimDB db;
+  BenchDesign::WriteModel(design, db);
+  const bool failed = db.Save(base + ".simdb");
+  written = {design.name, design.Cells()};
+  return !FlushMessages("write") && !failed && WriteText(base + ".v", BenchDesign::VerilogModule(design)) &&
+         WriteText(base + "_tb.v", BenchDesign::VerilogTestbench(design.name));
+}
+
+bool WriteSize(const std::string& dir, const std::string& size, Written& written) {
+  if (!size.empty() && size[0] == 'w')
+    return WriteDesign(dir, BenchDesign::MakeWordDesign(std::atoi(size.c_str() + 1)), written);
+  return WriteDesign(dir, BenchDesign::MakeGateDesign(std::atoi(size.c_str())), written);
+}
+
+int Write(const std::string& dir, const std::vector<std::string>& sizes, std::vector<Written>* made = nullptr) {
+  for (const std::string& size : sizes) {
+    Written written;
+    if (!WriteSize(dir, size, written)) {
+      std::fprintf(stderr, "bench_design: could not write the design of size %s in %s\n", size.c_str(), dir.c_str());
       return 1;
     }
-    if (!quiet)
-      std::printf("%s %d cells\n", base.c_str(), design.Cells());
+    if (made != nullptr)
+      made->push_back(written);
+    else
+      std::printf("%s/%s %d cells\n", dir.c_str(), written.name.c_str(), written.cells);
   }
   return 0;
 }
@@ -107,6 +132,7 @@ int Run(const std::string& model, int cycles) {
   core.AddInputNames({"din"});
   core.AddOutputNames({"lfsr", "acc", "sig"});
   Sim::FeedthroughMap feedthrough;
+  const double setupCpuStart = CpuSeconds();
   Clock::time_point start = Clock::now();
   const bool failed = core.SetupModels(path, false, 1, {"din"}, feedthrough, true);
   core.ResolvePerimeterNodes();
@@ -123,6 +149,7 @@ int Run(const std::string& model, int cycles) {
   core.WriteInput(0, 0);
   core.Run(0);
   const double firstSettle = Seconds(start);
+  const double setupCpu = CpuSeconds() - setupCpuStart;
   const int64_t evaluationsBefore = manager->GetScheduler()->TotalEvaluations();
 
   uint32_t sum = 0;
@@ -143,9 +170,9 @@ int Run(const std::string& model, int cycles) {
   if (FlushMessages("run"))
     return 1;
 
-  std::printf("result nodes=%d setup=%.6f settle=%.6f run=%.6f cpu=%.6f cycles=%d evaluations=%lld heap=%.0f "
-              "peak=%.0f checksum=%08x\n",
-              manager->NodeCount(), setup, firstSettle, run, cpu, cycles, static_cast<long long>(evaluations),
+  std::printf("result nodes=%d setup=%.6f settle=%.6f setupcpu=%.6f run=%.6f cpu=%.6f cycles=%d evaluations=%lld "
+              "heap=%.0f peak=%.0f checksum=%08x\n",
+              manager->NodeCount(), setup, firstSettle, setupCpu, run, cpu, cycles, static_cast<long long>(evaluations),
               heapAfter - heapBefore, StatusBytes("VmHWM"), sum);
   return 0;
 }
@@ -213,37 +240,80 @@ void Report(const std::string& name, int cells, std::map<std::string, double> be
   std::printf("  checksum   %s\n", checksum.c_str());
 }
 
+// The minima over the repeated runs of one model, or an empty map when a run failed.
+std::map<std::string, double> BestOf(const std::string& model, int cycles, int repeats, std::string& checksum) {
+  std::map<std::string, double> best;
+  for (int i = 0; i < repeats; ++i) {
+    std::string output;
+    if (!RunChild({"bench_design", "run", model, std::to_string(cycles)}, output)) {
+      std::fprintf(stderr, "bench_design: the run of %s failed\n", model.c_str());
+      return {};
+    }
+    for (const auto& [key, value] : ParseResult(output, checksum))
+      best[key] = best.count(key) ? std::min(best[key], value) : value;
+  }
+  return best;
+}
+
+// Set-up (model-file load, graph build, feed-through, first settle) against
+// its goals: 120,000 cells in under a second, 1,000,000 in under 8 s, under
+// 1 KB of peak memory per cell, time linear in the size.
+int Setup(int repeats) {
+  char pattern[] = "/tmp/bench_design_XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  if (dir == nullptr)
+    return 1;
+  int status = 0;
+  std::printf("set-up (load, build, feed-through, first settle), minimum of %d runs:\n", repeats);
+  std::printf("%10s %10s %10s %12s %12s %14s\n", "cells", "wall s", "cpu s", "cpu us/cell", "peak MB", "peak B/cell");
+  for (int cells : {10000, 100000, 120000, 1000000}) {
+    const std::string name = "gates" + std::to_string(cells);
+    const std::string model = std::string(dir) + "/" + name + ".simdb";
+    std::string checksum;
+    std::vector<Written> made;
+    const std::map<std::string, double> best = Write(dir, {std::to_string(cells)}, &made) == 0
+                                                   ? BestOf(model, 0, repeats, checksum)
+                                                   : std::map<std::string, double>();
+    std::filesystem::remove(model);
+    if (best.empty()) {
+      status = 1;
+      break;
+    }
+    const double cpu = best.at("setupcpu");
+    std::printf("%10d %10.3f %10.3f %12.2f %12.1f %14.0f\n", cells, best.at("setup") + best.at("settle"), cpu,
+                cpu * 1e6 / cells, best.at("peak") / 1e6, best.at("peak") / cells);
+  }
+  std::printf("goals: 120,000 cells under 1 s, 1,000,000 under 8 s, peak under 1000 B per cell\n");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return status;
+}
+
 int All(int repeats) {
   char pattern[] = "/tmp/bench_design_XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (dir == nullptr)
     return 1;
   const struct {
-    int cells;
+    const char* size;
     int cycles;
-  } runs[] = {{5000, 10000}, {120000, 200}};
+  } runs[] = {{"5000", 10000}, {"120000", 200}, {"w3000", 10000}};
   int status = 0;
   for (const auto& r : runs) {
-    if (Write(dir, {r.cells}, true) != 0) {
+    std::vector<Written> made;
+    if (Write(dir, {r.size}, &made) != 0) {
       status = 1;
       break;
     }
-    const std::string name = "gates" + std::to_string(r.cells);
+    const std::string name = made[0].name;
     const std::string model = std::string(dir) + "/" + name + ".simdb";
-    std::map<std::string, double> best;
     std::string checksum;
-    for (int i = 0; i < repeats; ++i) {
-      std::string output;
-      if (!RunChild({"bench_design", "run", model, std::to_string(r.cycles)}, output)) {
-        std::fprintf(stderr, "bench_design: the run of %s failed\n", name.c_str());
-        status = 1;
-        break;
-      }
-      for (const auto& [key, value] : ParseResult(output, checksum))
-        best[key] = best.count(key) ? std::min(best[key], value) : value;
+    const std::map<std::string, double> best = BestOf(model, r.cycles, repeats, checksum);
+    if (best.empty()) {
+      status = 1;
+      break;
     }
-    if (status == 0)
-      Report(name, BenchDesign::MakeGateDesign(r.cells).Cells(), best, checksum, repeats);
+    Report(name, made[0].cells, best, checksum, repeats);
   }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
@@ -258,16 +328,18 @@ int main(int argc, char** argv) {
     return All(3);
   if (args[0] == "--repeat" && args.size() == 2)
     return All(std::max(1, std::atoi(args[1].c_str())));
+  if (args[0] == "setup" && args.size() == 1)
+    return Setup(1);
+  if (args[0] == "setup" && args.size() == 3 && args[1] == "--repeat")
+    return Setup(std::max(1, std::atoi(args[2].c_str())));
   if (args[0] == "write" && args.size() >= 3) {
-    std::vector<int> sizes;
-    for (size_t i = 2; i < args.size(); ++i)
-      sizes.push_back(std::atoi(args[i].c_str()));
-    return Write(args[1], sizes);
+    return Write(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   }
   if (args[0] == "run" && args.size() == 3)
     return Run(args[1], std::atoi(args[2].c_str()));
   std::fprintf(stderr, "usage: bench_design [--repeat N]\n"
-                       "       bench_design write DIR CELLS...\n"
+                       "       bench_design setup [--repeat N]\n"
+                       "       bench_design write DIR SIZE...   (N gate-level, wN word-level)\n"
                        "       bench_design run MODEL.simdb CYCLES\n");
   return 2;
 }

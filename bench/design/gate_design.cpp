@@ -1,5 +1,7 @@
 #include "design/gate_design.h"
 
+#include "design/random.h"
+
 #include "netdb/input.h"
 #include "netdb/node.h"
 #include "netdb/port.h"
@@ -16,22 +18,6 @@ constexpr int kFlipFlop = 1;
 constexpr int kLfsrBits = 32;
 constexpr int kAccBits = 32;
 constexpr int kLevels = 16;
-
-// splitmix64: small, fast and the same everywhere.
-class Random {
-public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-
-private:
-  uint64_t state_;
-};
 
 class Builder {
 public:
@@ -253,7 +239,9 @@ std::string VerilogModule(const GateDesign& d) {
   return v;
 }
 
-std::string VerilogTestbench(const GateDesign& d) {
+std::string VerilogTestbench(const GateDesign& d) { return VerilogTestbench(d.name); }
+
+std::string VerilogTestbench(const std::string& module) {
   return "`timescale 1ns/1ns\n"
          "module tb;\n"
          "  reg clk = 1'b0;\n"
@@ -261,7 +249,7 @@ std::string VerilogTestbench(const GateDesign& d) {
          "  wire [31:0] lfsr, acc, sig;\n"
          "  reg [31:0] sum, k;\n"
          "  integer n, i;\n  " +
-         d.name +
+         module +
          " dut(.clk(clk), .din(din), .lfsr(lfsr), .acc(acc), .sig(sig));\n"
          "  initial begin\n"
          "    if (!$value$plusargs(\"cycles=%d\", n)) n = 1000;\n"

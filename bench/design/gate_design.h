@@ -53,6 +53,8 @@ void WriteModel(const GateDesign& design, NDB::SimDB& db);
 // "checksum XXXXXXXX".
 std::string VerilogModule(const GateDesign& design);
 std::string VerilogTestbench(const GateDesign& design);
+// The same testbench for any design module with those ports.
+std::string VerilogTestbench(const std::string& module);
 
 // The stimulus and checksum both simulators use. Before the first cycle din
 // is 0 and the design settles; cycle k (from 1) clocks, then applies

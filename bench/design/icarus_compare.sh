@@ -1,17 +1,19 @@
 #!/bin/sh
-# Runs the gate-level benchmark designs in Tamsil and in Icarus Verilog with the
+# Runs the benchmark designs in Tamsil and in Icarus Verilog with the
 # same stimulus, checks that both print the same checksum, and compares their
 # speed on the cycles alone (each simulator's set-up is timed apart).
 #
-#   bench/design/icarus_compare.sh [BUILD_DIR] [CELLS:CYCLES ...]
+#   bench/design/icarus_compare.sh [BUILD_DIR] [SIZE:CYCLES ...]
 #
-# BUILD_DIR defaults to build; the designs default to 5000:10000 120000:200.
+# SIZE is N for the gate-level design of about N cells, wN for the word-level
+# one. BUILD_DIR defaults to build; the designs default to 5000:10000
+# 120000:200 w3000:10000.
 # Needs iverilog and vvp (Debian package iverilog).
 set -eu
 
 build=${1:-build}
 [ $# -gt 0 ] && shift
-designs=${*:-"5000:10000 120000:200"}
+designs=${*:-"5000:10000 120000:200 w3000:10000"}
 bench="$build/bench/bench_design"
 [ -x "$bench" ] || { echo "icarus_compare: $bench not found; build first" >&2; exit 2; }
 command -v iverilog >/dev/null && command -v vvp >/dev/null ||
@@ -26,7 +28,10 @@ elapsed() { echo "$2 - $1" | bc -l; }
 for design in $designs; do
   cells=${design%%:*}
   cycles=${design##*:}
-  name="gates$cells"
+  case $cells in
+    w*) name="words${cells#w}" ;;
+    *) name="gates$cells" ;;
+  esac
   "$bench" write "$work" "$cells" >/dev/null
 
   t0=$(now)

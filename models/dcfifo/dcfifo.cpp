@@ -46,7 +46,7 @@ private:
   bool overflowChecking_ = true;
   MemoryModel::FifoWords words_;
   int64_t visible_ = 0; // the oldest words the read side can see
-  NUVO_UINTEGER read_;
+  NUVO_UINTEGER read_{0u, 1};
 };
 
 void DcFifoCell::Build() {
@@ -72,15 +72,17 @@ void DcFifoCell::Build() {
   showAhead_ = params_.TextIs("lpm_showahead", "ON");
   underflowChecking_ = !params_.TextIs("underflow_checking", "OFF");
   overflowChecking_ = !params_.TextIs("overflow_checking", "OFF");
-  read_ = NUVO_UINTEGER(0u, width_);
+  // Assignments keep a value's width: size the stored words and the read register once.
+  words_ = MemoryModel::FifoWords(width_);
+  read_.resize(static_cast<unsigned>(width_));
   usable_ = MemoryModel::FifoSizeAllowed("zmod_dcfifo", capacity_, width_);
 }
 
 void DcFifoCell::Empty() {
-  words_.clear();
+  words_.Clear();
   visible_ = 0;
   unknown_ = false;
-  read_ = AllUndefined(width_);
+  ModelKit::SetUndefined(read_);
 }
 
 void DcFifoCell::Edge() {
@@ -90,18 +92,16 @@ void DcFifoCell::Edge() {
     unknown_ = true;
   if (unknown_)
     return;
-  visible_ = static_cast<int64_t>(words_.size());
+  visible_ = words_.Size();
   if (rdreq == 1 && visible_ > 0) {
-    read_ = words_.front();
-    words_.pop_front();
+    read_ = words_.Front();
+    words_.PopFront();
     --visible_;
   } else if (rdreq == 1 && !underflowChecking_) {
-    read_ = AllUndefined(width_);
+    ModelKit::SetUndefined(read_);
   }
-  if (wrreq == 1 && static_cast<int64_t>(words_.size()) < capacity_) {
-    NUVO_UINTEGER word = Read(*data_, 0);
-    word.resize(static_cast<unsigned>(width_));
-    words_.push_back(word);
+  if (wrreq == 1 && words_.Size() < capacity_) {
+    words_.PushBack(Read(*data_, 0));
   } else if (wrreq == 1 && !overflowChecking_) {
     unknown_ = true;
   }
@@ -113,9 +113,9 @@ void DcFifoCell::ShowOutputs() {
       port->value = AllUndefined(port->width);
     return;
   }
-  const int64_t written = static_cast<int64_t>(words_.size());
+  const int64_t written = words_.Size();
   if (showAhead_ && visible_ > 0)
-    read_ = words_.front();
+    read_ = words_.Front();
   q_->value = read_;
   wrusedw_->value = CountValue(written, wrusedw_->width);
   wrfull_->value = written >= capacity_ ? 1u : 0u;

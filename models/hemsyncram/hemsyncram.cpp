@@ -8,6 +8,7 @@
 #include "memory/memory_file.h"
 #include "memory/word_address.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -21,15 +22,24 @@ using ModelKit::Port;
 constexpr int kA = 0;
 constexpr int kB = 1;
 
-// What one port's input registers took at an edge.
+// What one port's input registers took at an edge. The values are sized to
+// the port's width once (assignments keep a value's width) and reused.
 struct Access {
   int enable = 0;       // the input clock enable: 1, 0 or -1 (undefined)
   int64_t address = -1; // -1: undefined
   int write = 0;        // 1, 0 or -1
   int read = 0;
-  NUVO_UINTEGER data;
-  NUVO_UINTEGER bitMask;       // the bits of the word the byte enables let through
-  NUVO_UINTEGER undefinedMask; // bits whose byte enable is undefined
+  bool writes = false; // write != 0 at an address inside the memory: bitMask is written
+  NUVO_UINTEGER data{0u, 1};
+  NUVO_UINTEGER bitMask{0u, 1};       // the bits of the word the byte enables let through
+  NUVO_UINTEGER undefinedMask{0u, 1}; // bits whose byte enable is undefined
+  NUVO_UINTEGER before{0u, 1};        // the addressed word before this edge's writes
+};
+
+// What a read sees of the bits written at the same edge.
+struct ReadDuringWrite {
+  bool old = false;     // the bits before the write
+  bool newData = false; // the bits written; neither: undefined
 };
 
 struct Side {
@@ -54,9 +64,12 @@ struct Side {
   int clearRead = -1;
   int clearByteEnable = -1;
   int64_t addressRegister = 0; // -1: undefined
-  NUVO_UINTEGER readRegister;
-  NUVO_UINTEGER outputRegister;
-  std::string sameModeText;
+  NUVO_UINTEGER readRegister{0u, 1};
+  NUVO_UINTEGER outputRegister{0u, 1};
+  ReadDuringWrite samePort;             // bits this port wrote
+  ReadDuringWrite mixedPort;            // bits only the other port wrote
+  bool unwrittenBytesUndefined = false; // a write spoils the read of the bytes it left alone
+  Access access;
 };
 
 class SyncRamCell : public ModelKit::Cell {
@@ -68,11 +81,13 @@ private:
   int Clear(int index) const { return index < 0 ? 0 : ReadBit(*aclr_[index], 0); }
   int Enable(int index) const { return index < 0 ? 1 : ReadBit(*clocken_[index], 1); }
   void SetUpSide(int p, const char* suffix, int width, int64_t words);
-  Access Sample(Side& side);
+  void Sample(Side& side);
+  void ByteMasks(Side& side, const NUVO_UINTEGER& enables);
   void Edge();
+  void WriteBoth();
+  void ReadAfterWrites(int p);
   void ApplyClears();
   void ShowOutputs();
-  NUVO_UINTEGER WrittenBits(const Side& side, const Access& access) const;
 
   Port* clocks_[2] = {};
   Port* clocken_[4] = {};
@@ -81,7 +96,7 @@ private:
   Side sides_[2];
   BitMemory memory_;
   bool built_ = false;
-  std::string mixedMode_;
+  int byteSize_ = 8;
 };
 
 int ClockIndex(const std::string& text) { return ModelKit::EqualsIgnoringCase(text, "CLOCK1") ? 1 : 0; }
@@ -103,9 +118,15 @@ void SyncRamCell::SetUpSide(int p, const char* suffix, int width, int64_t words)
   side.q = &Output(("q_" + s).c_str(), width);
   side.width = side.q->width;
   side.words = words;
-  side.readRegister = NUVO_UINTEGER(0u, side.width);
-  side.outputRegister = NUVO_UINTEGER(0u, side.width);
-  side.sameModeText = params_.Text("read_during_write_mode_port_" + s, "NEW_DATA_NO_NBE_READ");
+  for (NUVO_UINTEGER* value : {&side.readRegister, &side.outputRegister, &side.access.data, &side.access.bitMask,
+                               &side.access.undefinedMask, &side.access.before})
+    value->resize(static_cast<unsigned>(side.width));
+  const std::string same = params_.Text("read_during_write_mode_port_" + s, "NEW_DATA_NO_NBE_READ");
+  const std::string mixed = params_.Text("read_during_write_mode_mixed_ports", "DONT_CARE");
+  const auto is = [](const std::string& mode, const char* name) { return ModelKit::EqualsIgnoringCase(mode, name); };
+  side.samePort = {is(same, "OLD_DATA"), is(same, "NEW_DATA_NO_NBE_READ") || is(same, "NEW_DATA_WITH_NBE_READ")};
+  side.mixedPort = {is(mixed, "OLD_DATA"), is(mixed, "NEW_DATA") || is(mixed, "NEW_DATA_WITH_NBE_READ")};
+  side.unwrittenBytesUndefined = is(same, "NEW_DATA_NO_NBE_READ");
   const std::string outputClock = params_.Text("outdata_reg_" + s, "UNREGISTERED");
   side.outputRegistered = !ModelKit::EqualsIgnoringCase(outputClock, "UNREGISTERED");
   const bool bypassIn = params_.TextIs("clock_enable_input_" + s, "BYPASS");
@@ -148,7 +169,7 @@ void SyncRamCell::Build() {
   sides_[kA].canWrite = !rom;
   sides_[kB].canRead = is("DUAL_PORT") || is("BIDIR_DUAL_PORT") || is("DUAL_ROM");
   sides_[kB].canWrite = is("BIDIR_DUAL_PORT");
-  mixedMode_ = params_.Text("read_during_write_mode_mixed_ports", "DONT_CARE");
+  byteSize_ = params_.Integer("byte_size", 8) > 0 ? params_.Integer("byte_size", 8) : 8;
 
   if (bits < 1 || bits > MemoryModel::kMaxMemoryBits) {
     std::printf("zmod_hemsyncram: a memory of %lld words of %d bits is beyond the model's limit of %lld bits; "
@@ -161,28 +182,22 @@ void SyncRamCell::Build() {
   built_ = true;
   const std::string file = params_.Text("init_file", "");
   if (!file.empty() && !ModelKit::EqualsIgnoringCase(file, "UNUSED"))
-    MemoryModel::LoadMemoryFile(file, widthA, words, "zmod_hemsyncram", [&](int64_t word, const NUVO_UINTEGER& value) {
-      memory_.Write(word * widthA, value, MemoryModel::AllOnes(widthA));
-    });
+    MemoryModel::LoadMemoryFile(file, widthA, words, "zmod_hemsyncram",
+                                [&](int64_t word, const NUVO_UINTEGER& value) { memory_.Write(word * widthA, value); });
 }
 
-// The bits of the word that this access writes: the byte enables, each
-// covering byte_size bits, or the whole word with a single enable.
-NUVO_UINTEGER SyncRamCell::WrittenBits(const Side& side, const Access& access) const {
-  NUVO_UINTEGER mask(0u, side.width);
-  if (access.write == 0 || access.address < 0 || access.address >= side.words)
-    return mask;
-  return access.bitMask;
-}
-
-Access SyncRamCell::Sample(Side& side) {
-  Access access;
+void SyncRamCell::Sample(Side& side) {
+  Access& access = side.access;
   access.enable = Enable(side.inputEnable);
-  access.data = NUVO_UINTEGER(0u, side.width);
-  access.bitMask = NUVO_UINTEGER(0u, side.width);
-  access.undefinedMask = NUVO_UINTEGER(0u, side.width);
+  access.address = -1;
+  access.write = 0;
+  access.read = 0;
+  access.writes = false;
+  access.data = 0u;
+  access.bitMask = 0u;
+  access.undefinedMask = 0u;
   if (access.enable == 0)
-    return access;
+    return;
   const bool undefinedEnable = access.enable < 0;
 
   if (ReadBit(*side.stall, 0) != 1) {
@@ -206,122 +221,132 @@ Access SyncRamCell::Sample(Side& side) {
   if (!side.wren->connected && side.canWrite)
     access.write = 0; // a write port writes only when told to
   access.read = control(side.canRead, *side.rden, side.clearRead);
+  access.writes = access.write != 0 && access.address >= 0 && access.address < side.words;
 
   const int dataClear = Clear(side.clearData);
-  access.data = dataClear == 0   ? Read(*side.data, 0)
-                : dataClear == 1 ? NUVO_UINTEGER(0u, side.width)
-                                 : AllUndefined(side.width);
-  access.data.resize(static_cast<unsigned>(side.width));
+  if (dataClear == 0)
+    access.data = Read(*side.data, 0); // cut or extended to the port's width
+  else if (dataClear < 0)
+    ModelKit::SetUndefined(access.data);
 
-  const int byteSize = params_.Integer("byte_size", 8) > 0 ? params_.Integer("byte_size", 8) : 8;
-  const NUVO_UINTEGER enables = Clear(side.clearByteEnable) == 1 ? NUVO_UINTEGER(0u, side.byteena->width)
-                                                                 : Read(*side.byteena, ModelKit::Cell::kIdleOnes);
+  if (Clear(side.clearByteEnable) == 1)
+    return; // every byte enable cleared: nothing let through
+  ByteMasks(side, Read(*side.byteena, ModelKit::Cell::kIdleOnes));
+}
+
+// The bits each byte enable covers, byte_size bits apiece (a single enable
+// covers the whole word): into the write mask when 1, the undefined mask when
+// undefined. Bits no enable covers are in neither.
+void SyncRamCell::ByteMasks(Side& side, const NUVO_UINTEGER& enables) {
+  Access& access = side.access;
   const bool single = side.byteena->width <= 1;
-  for (int bit = 0; bit < side.width; ++bit) {
-    const int index = single ? 0 : bit / byteSize;
-    if (index >= enables.width())
-      continue; // no enable covers these bits
-    if ((enables.x_word(index / 32) >> (index % 32)) & 1u)
-      access.undefinedMask.set_bit(bit, 1);
-    else if ((enables.word(index / 32) >> (index % 32)) & 1u)
-      access.bitMask.set_bit(bit, 1);
+  const int size = single ? side.width : byteSize_;
+  const int count = single ? 1 : std::min(enables.width(), (side.width + size - 1) / size);
+  for (int k = 0; k < count; ++k) {
+    const bool undefined = (enables.x_word(k / 32) >> (k % 32)) & 1u;
+    const bool on = (enables.word(k / 32) >> (k % 32)) & 1u;
+    if (!undefined && !on)
+      continue;
+    NUVO_UINTEGER& mask = undefined ? access.undefinedMask : access.bitMask;
+    const int from = k * size;
+    const int to = std::min(from + size, side.width);
+    for (int i = from / 32; i * 32 < to; ++i) {
+      const int low = std::max(from - i * 32, 0);
+      const int high = std::min(to - i * 32, 32);
+      const uint32_t bits = (high >= 32 ? ~0u : (1u << high) - 1u) & ~((1u << low) - 1u);
+      mask.set_word(i, mask.word(i) | bits);
+    }
   }
-  return access;
 }
 
 void SyncRamCell::Edge() {
-  Access access[2];
-  for (int p : {kA, kB}) {
-    Side& side = sides_[p];
+  for (Side& side : sides_) {
     // The output register takes what the read register held before this edge.
     if (side.outputRegistered) {
       const int enable = Enable(side.outputEnable);
       if (enable == 1)
         side.outputRegister = side.readRegister;
       else if (enable < 0)
-        side.outputRegister = AllUndefined(side.width);
+        ModelKit::SetUndefined(side.outputRegister);
     }
-    access[p] = Sample(side);
+    Sample(side);
   }
-
   // Old contents of the words read, then the writes, then the new contents.
-  NUVO_UINTEGER before[2];
+  for (Side& side : sides_)
+    memory_.ReadInto(side.access.address * side.width, side.access.before); // undefined outside
+  WriteBoth();
   for (int p : {kA, kB})
-    before[p] = memory_.Read(access[p].address * sides_[p].width, sides_[p].width); // undefined outside
-  NUVO_UINTEGER written[2];
-  for (int p : {kA, kB}) {
-    const Side& side = sides_[p];
-    written[p] = WrittenBits(side, access[p]);
-    if (written[p].is_zero() && access[p].undefinedMask.is_zero())
+    ReadAfterWrites(p);
+}
+
+void SyncRamCell::WriteBoth() {
+  for (Side& side : sides_) {
+    const Access& access = side.access;
+    const bool written = access.writes && !access.bitMask.is_zero();
+    if (!written && access.undefinedMask.is_zero())
       continue;
-    const int64_t offset = access[p].address * side.width;
-    if (access[p].write < 0) {
-      memory_.Spoil(offset, written[p]);
+    const int64_t offset = access.address * side.width;
+    if (access.write < 0) {
+      if (written)
+        memory_.Spoil(offset, access.bitMask);
       continue;
     }
-    memory_.Write(offset, access[p].data, written[p]);
-    if (access[p].write == 1 && access[p].address >= 0 && access[p].address < side.words)
-      memory_.Spoil(offset, access[p].undefinedMask);
+    if (written)
+      memory_.Write(offset, access.data, access.bitMask);
+    if (access.write == 1 && access.writes)
+      memory_.Spoil(offset, access.undefinedMask);
   }
   // Both ports writing one bit: undefined.
-  if (!written[kA].is_zero() && !written[kB].is_zero()) {
-    const int64_t offsetB = access[kB].address * sides_[kB].width;
-    const int64_t offsetA = access[kA].address * sides_[kA].width;
-    for (int bit = 0; bit < sides_[kB].width; ++bit) {
-      const int64_t index = offsetB + bit;
-      const int64_t inA = index - offsetA;
-      if (((written[kB].word(bit / 32) >> (bit % 32)) & 1u) && inA >= 0 && inA < sides_[kA].width &&
-          ((written[kA].word(static_cast<int>(inA) / 32) >> (inA % 32)) & 1u)) {
-        NUVO_UINTEGER one(0u, 1);
-        one.set_bit(0, 1);
-        memory_.Spoil(index, one);
-      }
-    }
+  const Access& a = sides_[kA].access;
+  const Access& b = sides_[kB].access;
+  if (!a.writes || !b.writes)
+    return;
+  const int64_t offsetA = a.address * sides_[kA].width;
+  const int64_t offsetB = b.address * sides_[kB].width;
+  for (int i = 0; i < b.bitMask.num_words(); ++i) {
+    const int64_t from = offsetB + int64_t(32) * i;
+    memory_.SpoilWord(from, b.bitMask.word(i) & ModelKit::WordAt(a.bitMask, from - offsetA));
   }
+}
 
-  for (int p : {kA, kB}) {
-    Side& side = sides_[p];
-    const Access& a = access[p];
-    if (a.enable == 0 || a.read == 0)
-      continue;
-    if (a.read < 0 || a.address < 0 || a.address >= side.words) {
-      side.readRegister = AllUndefined(side.width);
-      continue;
-    }
-    const int64_t offset = a.address * side.width;
-    NUVO_UINTEGER value = memory_.Read(offset, side.width);
-    // Bits this edge wrote, on this port or the other.
-    const int other = 1 - p;
-    const int64_t otherOffset = access[other].address * sides_[other].width;
-    const bool ownWrite = !written[p].is_zero() || !a.undefinedMask.is_zero();
-    for (int bit = 0; bit < side.width; ++bit) {
-      const bool byOwn = (written[p].word(bit / 32) >> (bit % 32)) & 1u;
-      const int64_t inOther = offset + bit - otherOffset;
-      const bool byOther = inOther >= 0 && inOther < sides_[other].width &&
-                           ((written[other].word(static_cast<int>(inOther) / 32) >> (inOther % 32)) & 1u);
-      const std::string& mode = byOther && !byOwn ? mixedMode_ : side.sameModeText;
-      const bool oldData = ModelKit::EqualsIgnoringCase(mode, "OLD_DATA");
-      const bool newData =
-          ModelKit::EqualsIgnoringCase(mode, byOther && !byOwn ? "NEW_DATA" : "NEW_DATA_NO_NBE_READ") ||
-          ModelKit::EqualsIgnoringCase(mode, "NEW_DATA_WITH_NBE_READ");
-      const auto take = [&](const NUVO_UINTEGER& from) {
-        const int v = (from.word(bit / 32) >> (bit % 32)) & 1u;
-        const int x = (from.x_word(bit / 32) >> (bit % 32)) & 1u;
-        value.set_bit(bit, v);
-        if (x)
-          value.set_x_bit(bit);
-      };
-      if (byOwn || byOther) {
-        if (oldData)
-          take(before[p]);
-        else if (!newData)
-          value.set_x_bit(bit);
-      } else if (ownWrite && ModelKit::EqualsIgnoringCase(side.sameModeText, "NEW_DATA_NO_NBE_READ")) {
-        value.set_x_bit(bit); // a byte this write left alone reads undefined in this mode
-      }
-    }
-    side.readRegister = value;
+// The read register after this edge's writes, by the read-during-write rules:
+// bits written on this port follow its own mode, bits only the other port
+// wrote the mixed-port mode; old data takes the word before the edge, neither
+// old nor new reads undefined.
+void SyncRamCell::ReadAfterWrites(int p) {
+  Side& side = sides_[p];
+  const Access& a = side.access;
+  if (a.enable == 0 || a.read == 0)
+    return;
+  NUVO_UINTEGER& value = side.readRegister;
+  if (a.read < 0 || a.address < 0 || a.address >= side.words) {
+    ModelKit::SetUndefined(value);
+    return;
   }
+  const int64_t offset = a.address * side.width;
+  memory_.ReadInto(offset, value);
+  const Side& otherSide = sides_[1 - p];
+  const Access& other = otherSide.access;
+  const int64_t otherOffset = other.address * otherSide.width;
+  const bool ownWrite = (a.writes && !a.bitMask.is_zero()) || !a.undefinedMask.is_zero();
+  const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
+  for (int i = 0; i < value.num_words(); ++i) {
+    const uint32_t inWord = i == value.num_words() - 1 ? top : ~0u;
+    const uint32_t own = a.writes ? a.bitMask.word(i) : 0u;
+    const uint32_t byOther = other.writes ? ModelKit::WordAt(other.bitMask, offset + 32 * i - otherOffset) : 0u;
+    const uint32_t mixed = byOther & ~own;
+    const uint32_t untouched = ~(own | byOther) & inWord;
+    const uint32_t takeOld = (side.samePort.old ? own : 0u) | (side.mixedPort.old ? mixed : 0u);
+    uint32_t spoil = (!side.samePort.old && !side.samePort.newData ? own : 0u) |
+                     (!side.mixedPort.old && !side.mixedPort.newData ? mixed : 0u);
+    if (ownWrite && side.unwrittenBytesUndefined)
+      spoil |= untouched; // a byte this write left alone reads undefined in this mode
+    const uint32_t v = (value.word(i) & ~takeOld) | (a.before.word(i) & takeOld);
+    const uint32_t x = (value.x_word(i) & ~takeOld) | (a.before.x_word(i) & takeOld) | spoil;
+    value.set_word(i, v);
+    value.set_x_word(i, x);
+  }
+  ModelKit::SyncUndefinedFlag(value);
 }
 
 void SyncRamCell::ApplyClears() {
@@ -330,7 +355,9 @@ void SyncRamCell::ApplyClears() {
     if (clear == 0)
       continue;
     NUVO_UINTEGER& target = side.outputRegistered ? side.outputRegister : side.readRegister;
-    target = clear == 1 ? NUVO_UINTEGER(0u, side.width) : AllUndefined(side.width);
+    target = 0u;
+    if (clear != 1)
+      target.set_all_x();
     if (Clear(side.clearAddress) == 1)
       side.addressRegister = 0;
   }

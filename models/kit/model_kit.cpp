@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 
 namespace ModelKit {
 
@@ -37,6 +39,39 @@ bool ParseDecimal(std::string_view text, int* value) {
   return true;
 }
 
+bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty())
+    return false;
+  for (const char c : digits) {
+    if (c < '0' || c > '9')
+      return false;
+  }
+  // Word by word, low word first: n := n * 10 + digit, bits beyond the width dropped.
+  std::vector<uint32_t> words(static_cast<size_t>(value->num_words()), 0u);
+  for (const char c : digits) {
+    uint64_t carry = static_cast<uint64_t>(c - '0');
+    for (uint32_t& word : words) {
+      const uint64_t product = uint64_t(word) * 10u + carry;
+      word = static_cast<uint32_t>(product);
+      carry = product >> 32;
+    }
+  }
+  if (negative) { // two's complement: invert and add one
+    uint64_t carry = 1;
+    for (uint32_t& word : words) {
+      const uint64_t sum = uint64_t(~word) + carry;
+      word = static_cast<uint32_t>(sum);
+      carry = sum >> 32;
+    }
+  }
+  *value = 0u;
+  for (size_t i = 0; i < words.size(); ++i)
+    value->set_word(static_cast<int>(i), words[i]);
+  return true;
+}
+
 void Parameters::SetText(const char* name, const char* text) {
   if (name != nullptr)
     values_[name] = Value{true, text != nullptr ? text : "", 0};
@@ -63,7 +98,43 @@ int Parameters::Integer(std::string_view name, int fallback) const {
   if (!found->second.isText)
     return found->second.number;
   int number = 0;
-  return ParseDecimal(found->second.text, &number) ? number : fallback;
+  if (ParseDecimal(found->second.text, &number))
+    return number;
+  ReportNotANumber(name, found->second.text);
+  return fallback;
+}
+
+bool Parameters::Number(std::string_view name, int width, NUVO_UINTEGER* value) const {
+  const auto found = values_.find(name);
+  if (found == values_.end())
+    return false;
+  NUVO_UINTEGER number(0u, width);
+  if (!found->second.isText) {
+    number = NUVO_UINTEGER(static_cast<uint32_t>(found->second.number), 32);
+    if (found->second.number < 0) {
+      for (int i = 1; i < number.num_words(); ++i)
+        number.set_word(i, ~0u);
+    }
+    *value = number;
+    return true;
+  }
+  const std::string& text = found->second.text;
+  if (text.empty() || EqualsIgnoringCase(text, "UNUSED"))
+    return false;
+  if (!ParseDecimal(text, &number)) {
+    ReportNotANumber(name, text);
+    return false;
+  }
+  *value = number;
+  return true;
+}
+
+void Parameters::ReportNotANumber(std::string_view name, const std::string& text) const {
+  if (!reported_.emplace(name).second)
+    return;
+  std::printf("%s: parameter %.*s is \"%s\", not a decimal number; its default is used\n", owner_.c_str(),
+              static_cast<int>(name.size()), name.data(), text.c_str());
+  std::fflush(stdout);
 }
 
 bool Parameters::TextIs(std::string_view name, const char* expected, const char* fallback) const {
@@ -90,6 +161,38 @@ Port& Ports::Declare(const char* name, int connected, int width) {
   if (connected != 0)
     port.connected = true;
   return port;
+}
+
+Port* Ports::Find(const char* name) {
+  if (name == nullptr)
+    return nullptr;
+  for (const Remembered& entry : remembered_) {
+    if (entry.name == name && std::strcmp(entry.port->name.c_str(), name) == 0)
+      return entry.port;
+  }
+  Port* port = Find(std::string_view(name));
+  if (port != nullptr)
+    Remember(name, port);
+  return port;
+}
+
+// A pointer seen again with another name takes over its old slot; the table
+// holds a few pointers per port, so a caller that builds its names afresh on
+// every call cycles through it instead of growing it.
+void Ports::Remember(const char* name, Port* port) {
+  for (Remembered& entry : remembered_) {
+    if (entry.name == name) {
+      entry.port = port;
+      return;
+    }
+  }
+  const size_t limit = 4 * ports_.size() + 4;
+  if (remembered_.size() < limit) {
+    remembered_.push_back(Remembered{name, port});
+    return;
+  }
+  remembered_[nextSlot_ % remembered_.size()] = Remembered{name, port};
+  nextSlot_ = (nextSlot_ + 1) % remembered_.size();
 }
 
 Port* Ports::Find(std::string_view name) {
@@ -149,8 +252,8 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
 int Cell::EvaluateModel() {
   EnsureBuilt();
   Step();
-  for (auto& entry : ports_.All())
-    entry.second.previousLevel = entry.second.Level();
+  for (Port* clock : clocks_)
+    clock->previousLevel = clock->Level();
   return 0;
 }
 
@@ -175,10 +278,14 @@ Port& Cell::Output(const char* name, int width) {
   return port;
 }
 
-NUVO_UINTEGER Cell::Read(const Port& input, int64_t idle) const {
+const NUVO_UINTEGER& Cell::Read(const Port& input, int64_t idle) const {
   if (input.connected)
     return input.value;
-  NUVO_UINTEGER value(0u, input.width);
+  if (input.idleBuilt && input.idleKind == idle && input.idle.width() == input.width)
+    return input.idle;
+  NUVO_UINTEGER& value = input.idle;
+  value.resize(static_cast<unsigned>(input.width));
+  value = 0u;
   if (idle == kIdleUndefined) {
     value.set_all_x();
   } else if (idle == kIdleOnes) {
@@ -188,6 +295,8 @@ NUVO_UINTEGER Cell::Read(const Port& input, int64_t idle) const {
     value.set_word(0, static_cast<uint32_t>(idle));
   }
   value.mask_top_word();
+  input.idleKind = idle;
+  input.idleBuilt = true;
   return value;
 }
 
@@ -197,6 +306,7 @@ ZmodHandle HandleTable::Create() {
   std::unique_ptr<Cell> cell = factory_();
   if (cell == nullptr)
     return 0;
+  cell->SetLibraryName(library_);
   cells_.push_back(std::move(cell));
   const ZmodHandle handle = static_cast<ZmodHandle>(cells_.size());
   cells_.back()->SetHandle(handle);

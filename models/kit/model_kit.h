@@ -8,9 +8,11 @@
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +23,22 @@ namespace ModelKit {
 // an integer asked for a text parses it as strict decimal.
 class Parameters {
 public:
+  // The library named in the lines printed about parameters.
+  void SetOwner(const char* library) { owner_ = library != nullptr ? library : ""; }
   void SetText(const char* name, const char* text);
   void SetInteger(const char* name, int value);
 
   bool Has(std::string_view name) const;
   // The text, or the number in decimal; fallback when absent.
   std::string Text(std::string_view name, const char* fallback) const;
-  // The number, or a text read as strict decimal; fallback when absent or not a number.
+  // The number, or a text read as strict decimal; fallback when absent or not a
+  // number (a text that is not one is reported on standard output, once).
   int Integer(std::string_view name, int fallback) const;
+  // A number of any size at the given width: a text read as strict decimal of
+  // any length (an optional '-' gives two's complement), cut to the width.
+  // False when absent, empty or "UNUSED"; false and reported (once) when the
+  // text is not a number.
+  bool Number(std::string_view name, int width, NUVO_UINTEGER* value) const;
   // True when the text form equals expected, ignoring case; absent compares fallback.
   bool TextIs(std::string_view name, const char* expected, const char* fallback = "") const;
 
@@ -38,12 +48,20 @@ private:
     std::string text;
     int number;
   };
+  // One line on standard output per parameter whose text is not a number.
+  void ReportNotANumber(std::string_view name, const std::string& text) const;
+
   std::map<std::string, Value, std::less<>> values_;
+  std::string owner_ = "model library";
+  mutable std::set<std::string, std::less<>> reported_;
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // Strict decimal: an optional '-', then digits only, within int; false otherwise.
 bool ParseDecimal(std::string_view text, int* value);
+// Strict decimal of any length, cut to the value's own width (two's complement
+// for a leading '-'); false, with the value unchanged, for anything else.
+bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 
 // One port of an instance: declared by the simulator (width, connected), or made
 // up by the cell for a port that was never declared (then never connected).
@@ -54,25 +72,41 @@ struct Port {
   bool connected = false;
   NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
   int previousLevel = 0;      // clocks: the level at the end of the last evaluation
+  // The idle value last asked for (Cell::Read), kept so that reading an
+  // unconnected input allocates nothing after the first time.
+  mutable NUVO_UINTEGER idle{0u, 1};
+  mutable int64_t idleKind = 0;
+  mutable bool idleBuilt = false;
 
   // Bit 0 of the value: 1, 0, or -1 when undefined.
   int Level() const;
 };
 
-// Ports by name; looked up without building a string, so the per-cycle entry
-// points allocate nothing.
+// Ports by name. The simulator names a port with the same pointer on every
+// call, so the entry points it calls each cycle find the port by that pointer
+// (checked against the port's own name, since a caller may reuse a buffer for
+// another name) and fall back to the ordered map only the first time.
 class Ports {
 public:
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
+  Port* Find(const char* name);
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
   std::map<std::string, Port, std::less<>>& All() { return ports_; }
 
 private:
+  struct Remembered {
+    const char* name;
+    Port* port;
+  };
+  void Remember(const char* name, Port* port);
+
   std::map<std::string, Port, std::less<>> ports_;
+  std::vector<Remembered> remembered_;
+  size_t nextSlot_ = 0; // the slot a new pointer takes once the table is full
 };
 
 class Cell {
@@ -99,6 +133,8 @@ public:
   virtual int SetPortWord(const char* name, uint32_t value);
 
   ZmodHandle Handle() const { return handle_; }
+  // The library's name, for the lines it prints.
+  void SetLibraryName(const char* library) { params_.SetOwner(library); }
   // Called once by the handle table, right after the instance got its handle.
   void SetHandle(ZmodHandle handle) {
     handle_ = handle;
@@ -113,17 +149,23 @@ protected:
 
   // For Build: the ports the cell reads and writes. An input that was never
   // declared connected reads its idle value; an output starts at 0.
-  Port& Clock(const char* name) { return ports_.Use(name, 1); }
+  Port& Clock(const char* name) {
+    Port& clock = ports_.Use(name, 1);
+    if (std::find(clocks_.begin(), clocks_.end(), &clock) == clocks_.end())
+      clocks_.push_back(&clock);
+    return clock;
+  }
   Port& Input(const char* name, int width = 1) { return ports_.Use(name, width); }
   Port& Output(const char* name, int width = 1);
   // For Step: the value an input stands for, or its idle value when unconnected:
-  // a number, kIdleOnes or kIdleUndefined.
+  // a number, kIdleOnes or kIdleUndefined. Valid until the next call for the
+  // same port.
   static constexpr int64_t kIdleOnes = -2;
   static constexpr int64_t kIdleUndefined = -1;
-  NUVO_UINTEGER Read(const Port& input, int64_t idle) const;
+  const NUVO_UINTEGER& Read(const Port& input, int64_t idle) const;
   // Bit 0 of an input: 1, 0, or -1 when undefined; the idle level when unconnected.
   int ReadBit(const Port& input, int idle) const;
-  // True when the clock went from 0 to 1 since the last evaluation.
+  // True when the clock (a port made by Clock) went from 0 to 1 since the last evaluation.
   static bool Rising(const Port& clock) { return clock.Level() == 1 && clock.previousLevel == 0; }
 
   Parameters params_;
@@ -131,6 +173,8 @@ protected:
 
 private:
   void EnsureBuilt();
+
+  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
 
   ZmodHandle handle_ = 0;
   bool built_ = false;
@@ -141,7 +185,7 @@ private:
 class HandleTable {
 public:
   using Factory = std::unique_ptr<Cell> (*)();
-  explicit HandleTable(Factory factory) : factory_(factory) {}
+  explicit HandleTable(Factory factory, const char* library = "model library") : factory_(factory), library_(library) {}
 
   // 0 when the factory gives nothing.
   ZmodHandle Create();
@@ -153,6 +197,7 @@ public:
 
 private:
   Factory factory_;
+  const char* library_;
   std::vector<std::unique_ptr<Cell>> cells_;
 };
 
@@ -173,6 +218,11 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
 
 } // namespace ModelKit
 
+// The name a library prints its messages under (the build defines it per library).
+#ifndef ZMOD_LIBRARY_NAME
+#define ZMOD_LIBRARY_NAME "model library"
+#endif
+
 // Defines the eleven exported entry points of a library whose cells are of
 // CellClass (default-constructible, derived from ModelKit::Cell).
 #define ZMOD_KIT_ENTRY_POINTS(CellClass)                                                                               \
@@ -185,7 +235,7 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
 // that answers null makes zmod_create_model answer 0.
 #define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory)                                                                    \
   ModelKit::HandleTable& KitHandleTable() {                                                                            \
-    static ModelKit::HandleTable table(&factory);                                                                      \
+    static ModelKit::HandleTable table(&factory, ZMOD_LIBRARY_NAME);                                                   \
     return table;                                                                                                      \
   }                                                                                                                    \
   extern "C" {                                                                                                         \

@@ -20,6 +20,45 @@ NUVO_UINTEGER AllUndefined(int width) {
   return value;
 }
 
+void SetUndefined(NUVO_UINTEGER& value) {
+  value = 0u;
+  value.set_all_x();
+}
+
+namespace {
+
+// 32 bits of words[] (n words) from bit from; zeros outside.
+template <typename Plane>
+uint32_t PlaneWordAt(Plane word, int n, int64_t from) {
+  const int64_t first = from >= 0 ? from / 32 : -((-from + 31) / 32);
+  const int shift = static_cast<int>(from - first * 32);
+  const auto at = [&](int64_t i) { return i >= 0 && i < n ? word(static_cast<int>(i)) : 0u; };
+  const uint32_t low = at(first) >> shift;
+  return shift == 0 ? low : low | (at(first + 1) << (32 - shift));
+}
+
+} // namespace
+
+uint32_t WordAt(const NUVO_UINTEGER& value, int64_t from) {
+  return PlaneWordAt([&](int i) { return value.word(i); }, value.num_words(), from);
+}
+
+uint32_t UndefinedWordAt(const NUVO_UINTEGER& value, int64_t from) {
+  return PlaneWordAt([&](int i) { return value.x_word(i); }, value.num_words(), from);
+}
+
+void SyncUndefinedFlag(NUVO_UINTEGER& value) {
+  for (int i = 0; i < value.num_words(); ++i) {
+    const uint32_t x = value.x_word(i);
+    if (x != 0) {
+      value.set_x_bit(i * 32 + __builtin_ctz(x)); // already undefined: only the flag changes
+      return;
+    }
+  }
+  if (value.has_x())
+    value.set_bit(0, static_cast<int>(value.word(0) & 1u)); // no undefined bit left: clears the flag
+}
+
 NUVO_UINTEGER Extend(const NUVO_UINTEGER& value, int width, bool isSigned) {
   NUVO_UINTEGER result(0u, width);
   result = value; // cut or zero-filled to the result's width

@@ -16,6 +16,17 @@ NUVO_UINTEGER Extend(const NUVO_UINTEGER& value, int width, bool isSigned);
 // Arithmetic with an undefined operand is wholly undefined at the result width.
 NUVO_UINTEGER UndefinedIfAny(const NUVO_UINTEGER& result, const NUVO_UINTEGER& a, const NUVO_UINTEGER& b);
 
+// In place, at the value's own width (nothing allocated): all bits undefined,
+// as AllUndefined would give.
+void SetUndefined(NUVO_UINTEGER& value);
+// 32 bits of a plane starting at bit from (which may be negative); bits outside
+// the value read 0.
+uint32_t WordAt(const NUVO_UINTEGER& value, int64_t from);
+uint32_t UndefinedWordAt(const NUVO_UINTEGER& value, int64_t from);
+// After changing words directly: the X flag set exactly when a bit is undefined,
+// as the bit-by-bit setters leave it.
+void SyncUndefinedFlag(NUVO_UINTEGER& value);
+
 // N register stages of one width; 0 stages pass the input straight through.
 // At an edge: clear empties every stage; else an enable of 1 shifts the input
 // in, 0 holds, and an undefined enable makes every stage undefined.

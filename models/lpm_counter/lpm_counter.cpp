@@ -67,13 +67,14 @@ protected:
   }
 
 private:
-  // A value parameter: its decimal number at the width, or (unused) all ones
-  // for the set values and 0 for the power-up value.
+  // A value parameter: its decimal number of any size, cut to the width, or
+  // (unused, or not a number) all ones for the set values and 0 for the
+  // power-up value.
   NUVO_UINTEGER ValueOf(const char* name, bool onesWhenUnused) const {
     const int width = q_->width;
-    int number = 0;
-    if (params_.Has(name) && ModelKit::ParseDecimal(params_.Text(name, ""), &number))
-      return ModelKit::Extend(NUVO_UINTEGER(static_cast<uint32_t>(number), 32), width, number < 0);
+    NUVO_UINTEGER number(0u, width);
+    if (params_.Number(name, width, &number))
+      return number;
     return onesWhenUnused ? ~NUVO_UINTEGER(0u, width) : NUVO_UINTEGER(0u, width);
   }
 

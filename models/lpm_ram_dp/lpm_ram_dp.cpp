@@ -25,7 +25,15 @@ protected:
 private:
   bool Registered(const char* name) const { return !params_.TextIs(name, "UNREGISTERED", "REGISTERED"); }
   void WriteWord(int level);
-  NUVO_UINTEGER ReadWord(int64_t address) const;
+  // The word at address into target (undefined out of range).
+  void ReadWord(int64_t address, NUVO_UINTEGER& target) const;
+  // The output register takes a read stage: 1 reads, -1 undefined.
+  void Load(int readStage) {
+    if (readStage == 1)
+      ReadWord(readAddress_, output_);
+    else
+      ModelKit::SetUndefined(output_);
+  }
 
   Port* rdclock_ = nullptr;
   Port* wrclock_ = nullptr;
@@ -44,8 +52,8 @@ private:
   bool addressRegistered_ = true;
   bool outputRegistered_ = true;
   bool rdenUsed_ = true;
-  int64_t readAddress_ = 0; // the read address register; -1 undefined
-  NUVO_UINTEGER output_;    // the output register, or the held unregistered read
+  int64_t readAddress_ = 0;     // the read address register; -1 undefined
+  NUVO_UINTEGER output_{0u, 1}; // the output register, or the held unregistered read
   MemoryModel::BitMemory memory_;
 };
 
@@ -61,7 +69,7 @@ void RamDpCell::Build() {
   wrclken_ = &Input("wrclken");
   rden_ = &Input("rden");
   wren_ = &Input("wren");
-  output_ = NUVO_UINTEGER(0u, width_);
+  output_.resize(static_cast<unsigned>(width_)); // assignments keep this width
   writesRegistered_ = Registered("lpm_indata") && Registered("lpm_wraddress_control");
   addressRegistered_ = Registered("lpm_rdaddress_control");
   outputRegistered_ = Registered("lpm_outdata");
@@ -87,10 +95,11 @@ void RamDpCell::Build() {
     });
 }
 
-NUVO_UINTEGER RamDpCell::ReadWord(int64_t address) const {
+void RamDpCell::ReadWord(int64_t address, NUVO_UINTEGER& target) const {
   if (address < 0 || address >= words_)
-    return AllUndefined(width_);
-  return memory_.Read(address * width_, width_);
+    ModelKit::SetUndefined(target);
+  else
+    memory_.ReadInto(address * width_, target);
 }
 
 // A write under a wren level: 1 stores the data, undefined spoils the word;
@@ -101,14 +110,18 @@ void RamDpCell::WriteWord(int level) {
   const int64_t address = WordAddress(Read(*wraddress_, 0), words_);
   if (address < 0 || address >= words_)
     return;
-  const NUVO_UINTEGER all = MemoryModel::AllOnes(width_);
   if (level < 0) {
-    memory_.Spoil(address * width_, all);
+    memory_.Spoil(address * width_, width_);
     return;
   }
-  NUVO_UINTEGER data = Read(*data_, 0);
-  data.resize(static_cast<unsigned>(width_));
-  memory_.Write(address * width_, data, all);
+  const NUVO_UINTEGER& data = Read(*data_, 0);
+  if (data.width() == width_) {
+    memory_.Write(address * width_, data);
+    return;
+  }
+  NUVO_UINTEGER word(0u, width_); // a data port declared at another width: cut or extended
+  word = data;
+  memory_.Write(address * width_, word);
 }
 
 void RamDpCell::Step() {
@@ -116,14 +129,14 @@ void RamDpCell::Step() {
     q_->value = AllUndefined(width_);
     return;
   }
-  const int wren = wren_->connected ? wren_->Level() : 0;
+  const int wren = ReadBit(*wren_, 1); // idle 1, as the cell drives it when unconnected
   const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
   if (Rising(*rdclock_) || Rising(*wrclock_)) {
     const int rdclken = ReadBit(*rdclken_, 1);
     const int readStage = rdclken == 1 ? readEnable : rdclken; // 1 loads, 0 holds, -1 undefined
     // The output register samples the array before this edge's write.
     if (outputRegistered_ && readStage != 0)
-      output_ = readStage == 1 ? ReadWord(readAddress_) : AllUndefined(width_);
+      Load(readStage);
     if (writesRegistered_) {
       const int wrclken = ReadBit(*wrclken_, 1);
       WriteWord(wrclken == 0 ? 0 : wrclken < 0 && wren != 0 ? -1 : wren);
@@ -141,7 +154,7 @@ void RamDpCell::Step() {
   }
   // Unregistered: q follows the array while reading is enabled, else holds.
   if (readEnable != 0)
-    output_ = readEnable == 1 ? ReadWord(readAddress_) : AllUndefined(width_);
+    Load(readEnable);
   q_->value = output_;
 }
 

@@ -1,23 +1,24 @@
 #include "memory/bit_memory.h"
 
+#include "kit/value_helpers.h"
+
+#include <algorithm>
 #include <cstddef>
 
 namespace MemoryModel {
 
 namespace {
 
-bool Bit(const std::vector<uint32_t>& plane, int64_t index) {
-  return (plane[static_cast<size_t>(index / 32)] >> (index % 32)) & 1u;
-}
+// The word index holding bit from, rounded towards minus infinity, and the bit
+// within it.
+int64_t WordOf(int64_t from) { return from >= 0 ? from / 32 : -((-from + 31) / 32); }
 
-void SetBit(std::vector<uint32_t>& plane, int64_t index, bool on) {
-  uint32_t& word = plane[static_cast<size_t>(index / 32)];
-  const uint32_t bit = 1u << (index % 32);
-  word = on ? word | bit : word & ~bit;
+// Bits [0, count) of a 32-bit word, count clamped to 0 .. 32.
+uint32_t LowBits(int64_t count) {
+  if (count <= 0)
+    return 0u;
+  return count >= 32 ? ~0u : (1u << count) - 1u;
 }
-
-bool ValueBit(const NUVO_UINTEGER& value, int bit) { return (value.word(bit / 32) >> (bit % 32)) & 1u; }
-bool UndefinedBit(const NUVO_UINTEGER& value, int bit) { return (value.x_word(bit / 32) >> (bit % 32)) & 1u; }
 
 } // namespace
 
@@ -29,39 +30,89 @@ BitMemory::BitMemory(int64_t bits) {
   undefined_.assign(value_.size(), 0u);
 }
 
+uint32_t BitMemory::Inside(int64_t from) const {
+  const int64_t low = std::max<int64_t>(from, 0);
+  const int64_t high = std::min<int64_t>(from + 32, bits_);
+  if (high <= low)
+    return 0u;
+  return LowBits(high - from) & ~LowBits(low - from);
+}
+
+uint32_t BitMemory::Gather(const std::vector<uint32_t>& plane, int64_t from) const {
+  const int64_t first = WordOf(from);
+  const int shift = static_cast<int>(from - first * 32);
+  const int64_t words = static_cast<int64_t>(plane.size());
+  const auto at = [&](int64_t i) { return i >= 0 && i < words ? plane[static_cast<size_t>(i)] : 0u; };
+  const uint32_t low = at(first) >> shift;
+  return shift == 0 ? low : low | (at(first + 1) << (32 - shift));
+}
+
+void BitMemory::Scatter(std::vector<uint32_t>& plane, int64_t from, uint32_t bits, uint32_t mask) {
+  mask &= Inside(from);
+  if (mask == 0)
+    return;
+  const int64_t first = WordOf(from);
+  const int shift = static_cast<int>(from - first * 32);
+  const auto merge = [&](int64_t i, uint32_t b, uint32_t m) {
+    if (m == 0 || i < 0 || i >= static_cast<int64_t>(plane.size()))
+      return;
+    uint32_t& word = plane[static_cast<size_t>(i)];
+    word = (word & ~m) | (b & m);
+  };
+  merge(first, bits << shift, mask << shift);
+  if (shift != 0)
+    merge(first + 1, bits >> (32 - shift), mask >> (32 - shift));
+}
+
+void BitMemory::WriteWord(int64_t from, uint32_t value, uint32_t undefined, uint32_t mask) {
+  Scatter(value_, from, value & ~undefined, mask);
+  Scatter(undefined_, from, undefined, mask);
+}
+
 NUVO_UINTEGER BitMemory::Read(int64_t offset, int width) const {
   NUVO_UINTEGER result(0u, width);
-  for (int bit = 0; bit < width; ++bit) {
-    const int64_t index = offset + bit;
-    if (index < 0 || index >= bits_) {
-      result.set_x_bit(bit);
-      continue;
-    }
-    if (Bit(value_, index))
-      result.set_bit(bit, 1);
-    if (Bit(undefined_, index))
-      result.set_x_bit(bit);
-  }
+  ReadInto(offset, result);
   return result;
 }
 
+void BitMemory::ReadInto(int64_t offset, NUVO_UINTEGER& target) const {
+  target = 0u;
+  for (int i = 0; i < target.num_words(); ++i) {
+    const int64_t from = offset + int64_t(32) * i;
+    target.set_word(i, Gather(value_, from));
+    target.set_x_word(i, Gather(undefined_, from) | ~Inside(from));
+  }
+  ModelKit::SyncUndefinedFlag(target);
+}
+
 void BitMemory::Write(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask) {
-  for (int bit = 0; bit < mask.width(); ++bit) {
-    const int64_t index = offset + bit;
-    if (!ValueBit(mask, bit) || index < 0 || index >= bits_)
+  const bool allUndefined = value.is_z();
+  for (int i = 0; i < mask.num_words(); ++i) {
+    const uint32_t m = mask.word(i);
+    if (m == 0)
       continue;
-    const bool undefined = bit >= value.width() || UndefinedBit(value, bit) || value.is_z();
-    SetBit(value_, index, !undefined && ValueBit(value, bit));
-    SetBit(undefined_, index, undefined);
+    const uint32_t undefined = allUndefined ? ~0u : value.x_word(i);
+    WriteWord(offset + int64_t(32) * i, value.word(i), undefined, m);
+  }
+}
+
+void BitMemory::Write(int64_t offset, const NUVO_UINTEGER& value) {
+  const bool allUndefined = value.is_z();
+  const int width = value.width();
+  for (int i = 0; i < value.num_words(); ++i) {
+    const uint32_t undefined = allUndefined ? ~0u : value.x_word(i);
+    WriteWord(offset + int64_t(32) * i, value.word(i), undefined, LowBits(int64_t(width) - 32 * i));
   }
 }
 
 void BitMemory::Spoil(int64_t offset, const NUVO_UINTEGER& mask) {
-  for (int bit = 0; bit < mask.width(); ++bit) {
-    const int64_t index = offset + bit;
-    if (ValueBit(mask, bit) && index >= 0 && index < bits_)
-      SetBit(undefined_, index, true);
-  }
+  for (int i = 0; i < mask.num_words(); ++i)
+    SpoilWord(offset + int64_t(32) * i, mask.word(i));
+}
+
+void BitMemory::Spoil(int64_t offset, int width) {
+  for (int i = 0; 32 * i < width; ++i)
+    SpoilWord(offset + int64_t(32) * i, LowBits(int64_t(width) - 32 * i));
 }
 
 NUVO_UINTEGER AllOnes(int width) {

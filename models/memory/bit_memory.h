@@ -1,6 +1,6 @@
 // The storage of our memory models: a flat array of bits with an undefined
 // plane, read and written as words of any width at any bit offset, so that two
-// ports may see the same bits at different widths.
+// ports may see the same bits at different widths. Words move 32 bits at a time.
 #pragma once
 
 #include "support/nuvo_uinteger.h"
@@ -23,13 +23,31 @@ public:
   // The bits [offset, offset + width) as a value of that width; bits outside
   // the memory read undefined.
   NUVO_UINTEGER Read(int64_t offset, int width) const;
+  // The same into target, at target's own width (nothing allocated); target's
+  // flags become those of a fresh value: X exactly when a bit is undefined.
+  void ReadInto(int64_t offset, NUVO_UINTEGER& target) const;
   // Writes the bits of value at offset where mask has a 1 (undefined bits of
-  // value are stored undefined); bits outside the memory are ignored.
+  // value, and all of a Z value, are stored undefined; mask bits beyond value's
+  // width write 0); bits outside the memory are ignored.
   void Write(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask);
+  // Writes the whole of value at offset.
+  void Write(int64_t offset, const NUVO_UINTEGER& value);
   // Makes the masked bits undefined.
   void Spoil(int64_t offset, const NUVO_UINTEGER& mask);
+  // Makes the bits [offset, offset + width) undefined.
+  void Spoil(int64_t offset, int width);
+  // Makes the bits of the 32-bit mask, placed at offset, undefined.
+  void SpoilWord(int64_t offset, uint32_t mask) { Scatter(undefined_, offset, ~0u, mask); }
 
 private:
+  // The bits of the 32 starting at from that lie inside the memory.
+  uint32_t Inside(int64_t from) const;
+  // 32 bits of a plane from bit from; bits outside the memory read 0.
+  uint32_t Gather(const std::vector<uint32_t>& plane, int64_t from) const;
+  // Stores bits into a plane at from where mask has a 1 (inside the memory only).
+  void Scatter(std::vector<uint32_t>& plane, int64_t from, uint32_t bits, uint32_t mask);
+  void WriteWord(int64_t from, uint32_t value, uint32_t undefined, uint32_t mask);
+
   int64_t bits_ = 0;
   std::vector<uint32_t> value_;
   std::vector<uint32_t> undefined_;

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <utility>
+#include <vector>
 
 namespace MemoryModel {
 
@@ -30,6 +31,47 @@ inline NUVO_UINTEGER CountValue(int64_t count, int width) {
   return value;
 }
 
-using FifoWords = std::deque<NUVO_UINTEGER>;
+// The stored words, oldest first, each at the FIFO's width. A ring that grows
+// only when the count passes every earlier count, so a FIFO in use allocates
+// nothing per word.
+class FifoWords {
+public:
+  explicit FifoWords(int width = 1) : width_(width < 1 ? 1 : width) {}
+
+  int64_t Size() const { return static_cast<int64_t>(count_); }
+  const NUVO_UINTEGER& Front() const { return slots_[head_]; }
+  void PopFront() {
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+  }
+  // Stored at the FIFO's width: cut or extended with zeros, flags kept.
+  void PushBack(const NUVO_UINTEGER& word) {
+    if (count_ == slots_.size())
+      Grow();
+    slots_[(head_ + count_) % slots_.size()] = word;
+    ++count_;
+  }
+  void Clear() {
+    head_ = 0;
+    count_ = 0;
+  }
+
+private:
+  void Grow() {
+    std::vector<NUVO_UINTEGER> grown;
+    grown.reserve(slots_.empty() ? 4 : 2 * slots_.size());
+    for (size_t k = 0; k < count_; ++k)
+      grown.push_back(std::move(slots_[(head_ + k) % slots_.size()]));
+    while (grown.size() < grown.capacity())
+      grown.emplace_back(0u, width_);
+    slots_.swap(grown);
+    head_ = 0;
+  }
+
+  int width_;
+  std::vector<NUVO_UINTEGER> slots_;
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
 
 } // namespace MemoryModel

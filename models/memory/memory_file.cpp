@@ -1,6 +1,6 @@
 #include "memory/memory_file.h"
 
-#include "sim/models/intel_hex/hex_record.h"
+#include "support/hex_record.h"
 #include "support/regular_file.h"
 
 #include <cstdio>

@@ -45,7 +45,7 @@ private:
   int64_t almostFullValue_ = 0;
   int64_t almostEmptyValue_ = 0;
   MemoryModel::FifoWords words_;
-  NUVO_UINTEGER read_; // the word q shows without show-ahead
+  NUVO_UINTEGER read_{0u, 1}; // the word q shows without show-ahead
 };
 
 void ScFifoCell::Build() {
@@ -69,14 +69,16 @@ void ScFifoCell::Build() {
   readWhileFull_ = params_.TextIs("allow_rwcycle_when_full", "ON");
   almostFullValue_ = params_.Integer("almost_full_value", 0);
   almostEmptyValue_ = params_.Integer("almost_empty_value", 0);
-  read_ = NUVO_UINTEGER(0u, width_);
+  // Assignments keep a value's width: size the stored words and the read register once.
+  words_ = MemoryModel::FifoWords(width_);
+  read_.resize(static_cast<unsigned>(width_));
   usable_ = MemoryModel::FifoSizeAllowed("zmod_scfifo", capacity_, width_);
 }
 
 void ScFifoCell::Empty() {
-  words_.clear();
+  words_.Clear();
   unknown_ = false;
-  read_ = AllUndefined(width_); // nothing has been read since the clear
+  ModelKit::SetUndefined(read_); // nothing has been read since the clear
 }
 
 void ScFifoCell::Edge() {
@@ -93,22 +95,20 @@ void ScFifoCell::Edge() {
   }
   if (unknown_)
     return;
-  const int64_t count = static_cast<int64_t>(words_.size());
+  const int64_t count = words_.Size();
   const bool reading = rdreq == 1 && count > 0;
   if (rdreq == 1 && count == 0 && !underflowChecking_)
-    read_ = AllUndefined(width_); // reading an empty FIFO unchecked
+    ModelKit::SetUndefined(read_); // reading an empty FIFO unchecked
   const bool roomLeft = count < capacity_ || (readWhileFull_ && reading);
   const bool writing = wrreq == 1 && roomLeft;
   if (wrreq == 1 && !roomLeft && !overflowChecking_)
     unknown_ = true; // an unchecked overflow corrupts the FIFO
   if (reading) {
-    read_ = words_.front();
-    words_.pop_front();
+    read_ = words_.Front();
+    words_.PopFront();
   }
   if (writing) {
-    NUVO_UINTEGER word = Read(*data_, 0);
-    word.resize(static_cast<unsigned>(width_));
-    words_.push_back(word);
+    words_.PushBack(Read(*data_, 0));
   }
 }
 
@@ -118,9 +118,9 @@ void ScFifoCell::ShowOutputs() {
       port->value = AllUndefined(port->width);
     return;
   }
-  const int64_t count = static_cast<int64_t>(words_.size());
+  const int64_t count = words_.Size();
   if (showAhead_ && count > 0)
-    read_ = words_.front();
+    read_ = words_.Front();
   q_->value = read_;
   usedw_->value = CountValue(count, usedw_->width);
   full_->value = count >= capacity_ ? 1u : 0u;

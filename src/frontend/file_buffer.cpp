@@ -2,12 +2,9 @@
 
 #include "support/regular_file.h"
 
-#include <cstring>
-
 namespace Parser {
 
-FileBuffer::FileBuffer(const std::string& path) {
-  std::memset(block_, 0, sizeof block_);
+FileBuffer::FileBuffer(const std::string& path) : block_(std::make_unique<char[]>(kBlockSize)) {
   file_ = OpenRegularFile(path, FileAccess::Read);
   opened_ = file_ != nullptr;
 }
@@ -17,25 +14,12 @@ FileBuffer::~FileBuffer() {
     std::fclose(file_);
 }
 
-char FileBuffer::Peek() {
-  if (position_ == kBlockSize)
-    Refill();
-  return block_[position_];
-}
-
-void FileBuffer::Advance() {
-  if (position_ == kBlockSize)
-    Refill();
-  if (block_[position_] != kEndMarker)
-    ++position_;
-}
-
 void FileBuffer::Refill() {
   if (atEnd_)
     return;
   position_ = 0;
   // A buffer whose file never opened reads as empty rather than touching a null stream.
-  const size_t got = file_ != nullptr ? std::fread(block_, 1, kBlockSize, file_) : 0;
+  const size_t got = file_ != nullptr ? std::fread(block_.get(), 1, kBlockSize, file_) : 0;
   if (got == static_cast<size_t>(kBlockSize))
     return;
   atEnd_ = true;

@@ -4,13 +4,15 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace Parser {
 
 class FileBuffer {
 public:
-  static constexpr int kBlockSize = 4096;
+  // Large blocks: a netlist of a million cells is read in a few hundred calls.
+  static constexpr int kBlockSize = 1 << 18;
   static constexpr char kEndMarker = 0x04;
 
   // Opens the file; nothing is read until the first Peek or Advance. Only a
@@ -22,15 +24,24 @@ public:
 
   bool IsOpen() const { return opened_; }
   // The current character; the end marker once the data is used up.
-  char Peek();
+  char Peek() {
+    if (position_ == kBlockSize)
+      Refill();
+    return block_[position_];
+  }
   // Moves past the current character; at the end marker it stays there.
-  void Advance();
+  void Advance() {
+    if (position_ == kBlockSize)
+      Refill();
+    if (block_[position_] != kEndMarker)
+      ++position_;
+  }
 
 private:
   void Refill();
 
   std::FILE* file_ = nullptr;
-  char block_[kBlockSize];
+  std::unique_ptr<char[]> block_;
   int position_ = kBlockSize;
   bool opened_ = false;
   bool atEnd_ = false;

@@ -6,10 +6,6 @@
 
 namespace Parser {
 
-namespace {
-const char kTop[] = "(top)";
-}
-
 bool GrammarParser::ParseAssignBlocks(Tokenizer& tok) {
   bool madeAlias = false;
   while (At(tok, TokenKind::Assign)) {
@@ -30,47 +26,63 @@ bool GrammarParser::ParseAssignList(Tokenizer& tok) {
 }
 
 bool GrammarParser::ParseAssignStatement(Tokenizer& tok) {
-  const std::string target = ParseAssignTarget(tok);
+  const uint32_t target = ParseAssignTarget(tok);
   Require<X_ExpectedEquals>(tok, TokenKind::Equals);
-  StartConnection(kTop, target);
+  StartConnection();
   ParseExpression(tok);
-  if (IsDeclaredWire(target))
-    return AssignWire(tok, target);
+  if (IsDeclaredWire(target)) {
+    const bool madeAlias = AssignWire(tok, target);
+    DropConnection();
+    return madeAlias;
+  }
   // Whether the target really is a design output is found out when wiring.
-  connections_.push_back(std::move(current_));
+  KeepConnection(nullptr, target);
   return false;
 }
 
-std::string GrammarParser::ParseAssignTarget(Tokenizer& tok) { return RequireIdent<X_ExpectedModIoName>(tok); }
+uint32_t GrammarParser::ParseAssignTarget(Tokenizer& tok) {
+  if (!At(tok, TokenKind::Ident))
+    throw X_ExpectedModIoName(&tok);
+  return InternCurrent(tok);
+}
 
-bool GrammarParser::AssignWire(Tokenizer& tok, const std::string& target) {
+bool GrammarParser::AssignWire(Tokenizer& tok, uint32_t target) {
   // Zero-width terms were dropped: a tie of no bits leaves the wire undriven.
-  if (current_.terms.empty())
+  if (CurrentTermCount() == 0)
     return false;
-  if (current_.terms.size() != 1)
+  if (CurrentTermCount() != 1)
     throw X_WireAssignGather(&tok);
-  const Term& term = current_.terms.front();
-  const std::string& source = term.name;
+  const Term term = CurrentFront();
+  const uint32_t source = term.name;
   WireInfo& wire = wires_[target];
-  if (!source.empty() && IsDeclaredWire(source)) {
-    const WireInfo& sourceWire = wires_[source];
+  if (source != kNoName && IsDeclaredWire(source)) {
+    WireInfo& sourceWire = wires_[source];
     // An alias stands for the whole source wire, uninverted.
-    const bool wholeWire = !term.range.hasRange || (term.range.lo == 0 && term.range.Width() == sourceWire.width);
+    const bool wholeWire = !term.Range().hasRange || (term.Range().lo == 0 && term.Range().Width() == sourceWire.width);
     if (term.inverted || !wholeWire)
       throw X_AliasPartOrInverted(&tok);
+    const bool aliasedTo = wire.aliasedTo;
     wire = sourceWire;
     wire.isAlias = true;
     wire.aliasTarget = source;
-    ++wireGeneration_;
+    wire.aliasedTo = aliasedTo;
+    wire.widthJump = kNoName;
+    // An alias's driver is found through its target once everything is
+    // read; a wire assigned to itself stays the declared wire it was.
+    if (target != source)
+      wire.port = nullptr;
+    sourceWire.aliasedTo = true;
     return true;
   }
   switch (term.kind) {
-  case TermKind::Zero: wire.sourcePort = "(zero)"; break;
-  case TermKind::One: wire.sourcePort = "(one)"; break;
-  case TermKind::Signal: wire.sourcePort = source; break;
+  case TermKind::Zero: wire.source = WireSource::Zero; break;
+  case TermKind::One: wire.source = WireSource::One; break;
+  case TermKind::Signal:
+    wire.source = WireSource::Signal;
+    wire.tieSignal = source;
+    break;
   default: throw X_WireAssignMismatch(&tok);
   }
-  wire.sourceNode = kTop;
   return false;
 }
 

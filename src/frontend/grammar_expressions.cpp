@@ -5,13 +5,23 @@
 #include "frontend/grammar_parser.h"
 #include "frontend/grammar_steps.h"
 
+#include <algorithm>
+
 namespace Parser {
 
-void GrammarParser::StartConnection(const std::string& destInstance, const std::string& destPort) {
-  current_.destInstance = destInstance;
-  current_.destPort = destPort;
-  current_.terms.clear();
+void GrammarParser::StartConnection() {
+  terms_.resize(currentFirst_);
+  currentTermCount_ = 0;
   currentBits_ = 0;
+}
+
+void GrammarParser::KeepConnection(NDB::Port* dest, uint32_t topName) {
+  Connection connection;
+  connection.dest = dest;
+  connection.topName = topName;
+  connection.termCount = static_cast<uint32_t>(terms_.size() - currentFirst_);
+  connections_.push_back(connection);
+  currentFirst_ = terms_.size();
 }
 
 void GrammarParser::ParseExpression(Tokenizer& tok) {
@@ -63,7 +73,7 @@ void GrammarParser::ParseTerm(Tokenizer& tok) {
     return;
   }
   Term constant;
-  constant.range = {count - 1, 0, true};
+  constant.SetRange({count - 1, 0, true});
   constant.kind = ParseBitConst(tok);
   if (count > kMaxBits)
     throw X_WidthLimit(&tok);
@@ -78,14 +88,14 @@ void GrammarParser::ParseReplication(Tokenizer& tok, int64_t count) {
   const Term term = ParseSimpleTerm(tok);
   Require<X_ExpectedBusClosure>(tok, TokenKind::RBrace);
   if (term.kind != TermKind::Signal) {
-    const int64_t width = term.range.Width() * count;
+    const int64_t width = term.Range().Width() * count;
     if (width > kMaxBits)
       throw X_WidthLimit(&tok);
     if (width == 0)
       return;
     Term constant;
     constant.kind = term.kind;
-    constant.range = {static_cast<int>(width - 1), 0, true};
+    constant.SetRange({static_cast<int>(width - 1), 0, true});
     AppendTerm(tok, constant);
     return;
   }
@@ -97,7 +107,7 @@ Term GrammarParser::ParseSimpleTerm(Tokenizer& tok) {
   Term term;
   if (At(tok, TokenKind::Number)) { // a sized constant, inside a replication
     ParseSizedConstant(tok);
-    term.range = {constWidth_ - 1, 0, true};
+    term.SetRange({constWidth_ - 1, 0, true});
     term.kind = constBit_ != 0 ? TermKind::One : TermKind::Zero;
     return term;
   }
@@ -110,7 +120,9 @@ Term GrammarParser::ParseSimpleTerm(Tokenizer& tok) {
     tok.Advance();
   }
   term.name = ParseSourceName(tok);
-  ParseRange(tok, term.range);
+  BitRange range;
+  ParseRange(tok, range);
+  term.SetRange(range);
   if (parenthesised)
     Require<X_MismatchedParens>(tok, TokenKind::RParen);
   term.kind = TermKind::Signal;
@@ -136,14 +148,18 @@ void GrammarParser::ParseSizedConstant(Tokenizer& tok) {
     throw X_WidthLimit(&tok);
 }
 
-std::string GrammarParser::ParseSourceName(Tokenizer& tok) { return RequireIdent<X_ExpectedSrcName>(tok); }
+uint32_t GrammarParser::ParseSourceName(Tokenizer& tok) {
+  if (!At(tok, TokenKind::Ident))
+    throw X_ExpectedSrcName(&tok);
+  return InternCurrent(tok);
+}
 
 // The connection's bits are counted as terms arrive and refused before any
 // copies are made. A name without a range counts one bit here (its wire may
 // not be declared yet); the exact width is checked when the port is sized
 // and again when the connection is wired.
 void GrammarParser::AppendTerm(Tokenizer& tok, const Term& term, int64_t copies) {
-  const int64_t width = term.range.hasRange ? term.range.Width() : 1;
+  const int64_t width = term.Range().hasRange ? term.Range().Width() : 1;
   if (copies > kMaxBits || currentBits_ + width * copies > kMaxBits)
     throw X_WidthLimit(&tok);
   if (copies > 1) {
@@ -152,62 +168,65 @@ void GrammarParser::AppendTerm(Tokenizer& tok, const Term& term, int64_t copies)
       throw X_ReplicationLimit(&tok);
   }
   currentBits_ += width * copies;
-  current_.terms.insert(current_.terms.end(), static_cast<size_t>(copies), term);
+  currentTermCount_ += static_cast<size_t>(copies);
+  for (int64_t left = copies; left > 0; left -= Term::kMaxCopies) {
+    terms_.push_back(term);
+    terms_.back().copies = static_cast<uint8_t>(std::min<int64_t>(left, Term::kMaxCopies));
+  }
 }
 
-int GrammarParser::DeclaredWidth(const std::string& name) {
+int GrammarParser::DeclaredWidth(uint32_t name) {
   int width = 0;
   if (!FindDeclaredWidth(name, &width))
-    throw X_WireNameNotFound(name);
+    throw X_WireNameNotFound(NameText(name));
   return width;
 }
 
 // A declared wire, then an I/O declaration, then an alias followed to its
-// end (a walk bounded by the table's size). Every name on the way remembers
-// the answer until the tables change, so a long chain is walked once.
-bool GrammarParser::FindDeclaredWidth(const std::string& name, int* width) {
-  const auto memo = widthMemo_.find(name);
-  if (memo != widthMemo_.end() && memo->second.first == wireGeneration_) {
-    *width = memo->second.second;
+// end (a walk bounded by the table's size).
+bool GrammarParser::FindDeclaredWidth(uint32_t name, int* width) {
+  const uint32_t end = WidthEnd(name);
+  if (end == kNoName)
+    return false;
+  if (IsDeclaredWire(end)) {
+    *width = wires_[end].width;
     return true;
   }
-  std::vector<const std::string*> visited;
-  const std::string* at = &name;
-  bool found = false;
-  for (size_t steps = 0; steps <= wires_.size(); ++steps) {
-    visited.push_back(at);
-    const auto wire = wires_.find(*at);
-    if (wire != wires_.end() && wire->second.name == *at) {
-      *width = wire->second.width;
-      found = true;
-      break;
-    }
-    const auto io = ioIndex_.find(*at);
-    if (io != ioIndex_.end()) {
-      *width = static_cast<int>(ioDecls_[io->second].range.Width());
-      found = true;
-      break;
-    }
-    if (wire == wires_.end() || !wire->second.isAlias || wire->second.aliasTarget.empty() ||
-        wire->second.aliasTarget == *at)
-      break;
-    at = &wire->second.aliasTarget;
-  }
-  if (!found)
-    return false;
-  for (const std::string* each : visited)
-    widthMemo_[*each] = {wireGeneration_, *width};
+  *width = static_cast<int>(ioDecls_[static_cast<size_t>(IoIndexOf(end))].range.Width());
   return true;
 }
 
-int64_t GrammarParser::TermWidth(const Term& term) {
-  return term.range.hasRange ? term.range.Width() : DeclaredWidth(term.name);
+bool GrammarParser::EndsWidthChain(uint32_t name) const { return IsDeclaredWire(name) || IoIndexOf(name) >= 0; }
+
+// Every alias passed on the way remembers where the walk ended, so a chain
+// read again and again is walked about once.
+uint32_t GrammarParser::WidthEnd(uint32_t name) {
+  widthPath_.clear();
+  uint32_t at = name;
+  for (size_t steps = 0; !EndsWidthChain(at); ++steps) {
+    const WireInfo* wire = FindWire(at);
+    if (wire == nullptr || !wire->isAlias || wire->aliasTarget == kNoName || wire->aliasTarget == at ||
+        steps > wireCount_)
+      return kNoName;
+    widthPath_.push_back(at);
+    const bool shortcut = wire->widthJump != kNoName && wire->widthEpoch == widthEpoch_;
+    at = shortcut ? wire->widthJump : wire->aliasTarget;
+  }
+  for (const uint32_t each : widthPath_) {
+    wires_[each].widthJump = at;
+    wires_[each].widthEpoch = widthEpoch_;
+  }
+  return at;
 }
 
-int64_t GrammarParser::ConnectionWidth() {
+int64_t GrammarParser::TermWidth(const Term& term) {
+  return term.Range().hasRange ? term.Range().Width() : DeclaredWidth(term.name);
+}
+
+int64_t GrammarParser::TermsWidth(size_t first, size_t end) {
   int64_t width = 0;
-  for (const Term& term : current_.terms)
-    width += TermWidth(term);
+  for (size_t i = first; i < end; ++i)
+    width += TermWidth(terms_[i]) * terms_[i].copies;
   return width;
 }
 

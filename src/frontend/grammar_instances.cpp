@@ -25,9 +25,9 @@ void GrammarParser::ParseInstance(Tokenizer& tok) {
   ParseDefparamBlock(tok);
 }
 
-void GrammarParser::ParseInstanceType(Tokenizer& tok) { instanceType_ = RequireIdent<X_ExpectedNodeName>(tok); }
+void GrammarParser::ParseInstanceType(Tokenizer& tok) { ReadIdentInto<X_ExpectedNodeName>(tok, instanceType_); }
 
-void GrammarParser::ParseInstanceName(Tokenizer& tok) { instanceName_ = RequireIdent<X_ExpectedNodeName>(tok); }
+void GrammarParser::ParseInstanceName(Tokenizer& tok) { ReadIdentInto<X_ExpectedNodeName>(tok, instanceName_); }
 
 void GrammarParser::ParseConnectionList(Tokenizer& tok) {
   if (!At(tok, TokenKind::LParen))
@@ -50,15 +50,16 @@ void GrammarParser::ParsePortConnection(Tokenizer& tok) {
 }
 
 void GrammarParser::ConnectPort(Tokenizer& tok) {
-  StartConnection(instanceName_, portName_);
+  StartConnection();
   ParseExpression(tok);
-  if (current_.terms.empty()) // nothing but zero-width terms
+  if (CurrentTermCount() == 0) // nothing but zero-width terms
     return;
   // Clock ports are tested first: they carry no wiring at all.
   if (module_->IsClockInput(portName_)) {
-    const Term& first = current_.terms.front();
+    const Term& first = CurrentFront();
     if (first.kind == TermKind::Signal)
       AddClockName(first.name);
+    DropConnection();
     return;
   }
   if (module_->HasInput(portName_)) {
@@ -67,46 +68,51 @@ void GrammarParser::ConnectPort(Tokenizer& tok) {
   }
   if (module_->HasOutput(portName_)) {
     ConnectOutput(tok, module_->GetOutputMapping(portName_));
+    DropConnection();
     return;
   }
   throw X_UnknownPortName(portName_, &tok);
 }
 
-void GrammarParser::ParsePortName(Tokenizer& tok) { portName_ = RequireIdent<X_ExpectedPortName>(tok); }
+void GrammarParser::ParsePortName(Tokenizer& tok) { ReadIdentInto<X_ExpectedPortName>(tok, portName_); }
 
 void GrammarParser::ConnectInput(Tokenizer& tok, const std::string& mappedName) {
-  current_.destPort = mappedName;
   const int64_t width = ConnectionWidth();
   if (width > kMaxBits)
     throw X_WidthLimit(&tok);
-  connections_.push_back(std::move(current_));
-  node_->NewPort(mappedName, NDB::Port::kInput)->Width() = static_cast<int>(width);
+  NDB::Port* port = node_->NewPort(mappedName, NDB::Port::kInput);
+  // Wired later through the port itself: the same port the node would find
+  // by this name, since ports are never removed while parsing.
+  KeepConnection(port, kNoName);
+  port->Width() = static_cast<int>(width);
 }
 
 // An output only names the driver of one whole wire, which resolution turns
 // into the database port later.
 void GrammarParser::ConnectOutput(Tokenizer& tok, const std::string& mappedName) {
-  if (current_.terms.size() > 1)
+  if (CurrentTermCount() > 1)
     throw X_OutputDrivesMultipleWires(&tok);
-  const Term& term = current_.terms.front();
+  const Term term = CurrentFront();
   if (term.kind != TermKind::Signal)
     throw X_OutputAssignedLiteral(&tok);
   if (!IsDeclaredWire(term.name))
     throw X_OutputAssignedUnknown(&tok);
-  WireInfo& wire = wires_[term.name];
+  const int wireWidth = wires_[term.name].width;
   // The wire would be driven whole and uninverted whatever was written.
-  const bool wholeWire = !term.range.hasRange || (term.range.lo == 0 && term.range.Width() == wire.width);
+  const bool wholeWire = !term.Range().hasRange || (term.Range().lo == 0 && term.Range().Width() == wireWidth);
   if (term.inverted || !wholeWire)
     throw X_OutputPartOrInverted(&tok);
-  wire.sourceNode = instanceName_;
-  wire.sourcePort = mappedName;
   const int64_t width = ConnectionWidth();
-  node_->NewPort(mappedName, NDB::Port::kOutput)->Width() = static_cast<int>(width);
+  NDB::Port* port = node_->NewPort(mappedName, NDB::Port::kOutput);
+  WireInfo& wire = wires_[term.name];
+  wire.source = WireSource::Instance;
+  wire.port = port;
+  port->Width() = static_cast<int>(width);
 }
 
-void GrammarParser::AddClockName(const std::string& name) {
+void GrammarParser::AddClockName(uint32_t name) {
   if (clockSet_.insert(name).second)
-    clockNames_.push_back(name);
+    clockNames_.push_back(NameText(name));
 }
 
 void GrammarParser::ParseDefparamBlock(Tokenizer& tok) {

@@ -22,15 +22,32 @@ void GrammarParser::Parse(Tokenizer& tok) {
     SplitClocks();
     MakeDesignPorts();
     ResolveWireSources();
-    for (const Connection& connection : connections_)
-      WireConnection(connection);
+    size_t firstTerm = 0;
+    for (const Connection& connection : connections_) {
+      WireConnection(connection, firstTerm);
+      firstTerm += connection.termCount;
+    }
     map_.reset();
-    connections_.clear();
+    ReleaseParseTables();
   } catch (const X_Grammar& error) {
     throw GrammarParserError(error.what(), error.GetLine());
   } catch (const X_XmlErr&) {
     throw GrammarParserError("Unable to load XML map file");
   }
+}
+
+// Only the results stay: the tables of the parse would otherwise live as
+// long as the parser and be counted into the peak of the compile's save.
+void GrammarParser::ReleaseParseTables() {
+  connections_ = std::deque<Connection>();
+  terms_ = std::deque<Term>();
+  wires_ = std::deque<WireInfo>();
+  names_ = NameTable();
+  ioOfName_ = std::vector<int>();
+  widthPath_ = std::vector<uint32_t>();
+  clockSet_ = std::unordered_set<uint32_t>();
+  wireCount_ = 0;
+  currentFirst_ = 0;
 }
 
 // The body is strictly wires, instances, assignments; the sequence starts
@@ -131,29 +148,46 @@ void GrammarParser::ParseRange(Tokenizer& tok, BitRange& range) {
 std::string GrammarParser::ParseIoName(Tokenizer& tok) { return RequireIdent<X_ExpectedModIoName>(tok); }
 
 void GrammarParser::ParseWireDecl(Tokenizer& tok) {
-  WireInfo wire;
   BitRange range;
   tok.Advance();
   ParseRange(tok, range);
-  wire.name = ParseWireName(tok);
+  const uint32_t name = ParseWireName(tok);
   Require<X_ExpectedSemicolon>(tok, TokenKind::Semicolon);
+  WireInfo& wire = WireEntry(name);
+  // A declaration cuts an alias off its chain: width shortcuts that jump
+  // across it are stale when other aliases lead through it.
+  if (wire.isAlias && wire.aliasedTo)
+    ++widthEpoch_;
+  const bool aliasedTo = wire.aliasedTo;
+  wire = WireInfo();
+  wire.exists = true;
+  wire.name = name;
   // The range gives only the width; later bit numbers address the source port.
   wire.width = static_cast<int>(range.Width());
-  const std::string key = wire.name;
-  wires_[key] = std::move(wire);
-  ++wireGeneration_;
+  wire.aliasedTo = aliasedTo;
 }
 
-std::string GrammarParser::ParseWireName(Tokenizer& tok) { return RequireIdent<X_ExpectedWireName>(tok); }
-
-bool GrammarParser::IsDeclaredWire(const std::string& name) const {
-  const auto found = wires_.find(name);
-  return found != wires_.end() && found->second.name == name;
+uint32_t GrammarParser::ParseWireName(Tokenizer& tok) {
+  if (!At(tok, TokenKind::Ident))
+    throw X_ExpectedWireName(&tok);
+  return InternCurrent(tok);
 }
 
-WireInfo* GrammarParser::FindWire(const std::string& name) {
-  const auto found = wires_.find(name);
-  return found != wires_.end() ? &found->second : nullptr;
+uint32_t GrammarParser::InternCurrent(Tokenizer& tok) {
+  const uint32_t name = names_.Intern(CurrentText(tok));
+  tok.Advance();
+  return name;
+}
+
+WireInfo& GrammarParser::WireEntry(uint32_t name) {
+  if (name >= wires_.size())
+    wires_.resize(std::max<size_t>(names_.Size(), name + 1));
+  WireInfo& wire = wires_[name];
+  if (!wire.exists) {
+    wire.exists = true;
+    ++wireCount_;
+  }
+  return wire;
 }
 
 } // namespace Parser

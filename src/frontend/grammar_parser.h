@@ -6,12 +6,13 @@
 #pragma once
 
 #include "frontend/grammar_records.h"
+#include "frontend/name_table.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -56,9 +57,10 @@ public:
   const std::vector<std::string>& GetClockNames() const { return clockNames_; }
   // Clock names that are no design input.
   const std::vector<std::string>& GetDerivedClocks() const { return derivedClocks_; }
-  const std::map<std::string, WireInfo>& GetWires() const { return wires_; }
 
 private:
+  void ReleaseParseTables();
+
   // Module header and declarations.
   void ParseBody(Tokenizer& tok);
   void ParseModule(Tokenizer& tok);
@@ -69,7 +71,7 @@ private:
   void ParseRange(Tokenizer& tok, BitRange& range);
   std::string ParseIoName(Tokenizer& tok);
   void ParseWireDecl(Tokenizer& tok);
-  std::string ParseWireName(Tokenizer& tok);
+  uint32_t ParseWireName(Tokenizer& tok);
 
   // Instances, port connections and parameter overrides.
   void ParseInstance(Tokenizer& tok);
@@ -81,7 +83,7 @@ private:
   void ConnectPort(Tokenizer& tok);
   void ConnectInput(Tokenizer& tok, const std::string& mappedName);
   void ConnectOutput(Tokenizer& tok, const std::string& mappedName);
-  void AddClockName(const std::string& name);
+  void AddClockName(uint32_t name);
   void ParseDefparamBlock(Tokenizer& tok);
   void ParseDefparamList(Tokenizer& tok);
   void ParseDefparamItem(Tokenizer& tok);
@@ -92,12 +94,20 @@ private:
   bool ParseAssignBlocks(Tokenizer& tok);
   bool ParseAssignList(Tokenizer& tok);
   bool ParseAssignStatement(Tokenizer& tok);
-  std::string ParseAssignTarget(Tokenizer& tok);
-  bool AssignWire(Tokenizer& tok, const std::string& target);
+  uint32_t ParseAssignTarget(Tokenizer& tok);
+  bool AssignWire(Tokenizer& tok, uint32_t target);
   void ParseEndModule(Tokenizer& tok);
 
   // Signal expressions and their widths.
-  void StartConnection(const std::string& destInstance, const std::string& destPort);
+  // Starts the terms of a connection at the end of the term list.
+  void StartConnection();
+  // Drops the current connection's terms again.
+  void DropConnection() { terms_.resize(currentFirst_); }
+  // The current connection's terms, counting each copy of a replicated one.
+  size_t CurrentTermCount() const { return currentTermCount_; }
+  const Term& CurrentFront() const { return terms_[currentFirst_]; }
+  // Files the current connection (and its terms) for wiring.
+  void KeepConnection(NDB::Port* dest, uint32_t topName);
   void ParseExpression(Tokenizer& tok);
   void ParseConcatenation(Tokenizer& tok);
   void ParseTerm(Tokenizer& tok);
@@ -107,14 +117,19 @@ private:
   int ParseBitCount(Tokenizer& tok);
   int ParseBitConst(Tokenizer& tok);
   void ParseSizedConstant(Tokenizer& tok);
-  std::string ParseSourceName(Tokenizer& tok);
+  uint32_t ParseSourceName(Tokenizer& tok);
   // Appends copies of a term to current_, counting its bits against the limit.
   void AppendTerm(Tokenizer& tok, const Term& term, int64_t copies = 1);
-  int DeclaredWidth(const std::string& name);
+  int DeclaredWidth(uint32_t name);
   // DeclaredWidth without the throw: false when the name is unknown.
-  bool FindDeclaredWidth(const std::string& name, int* width);
+  bool FindDeclaredWidth(uint32_t name, int* width);
+  // The name that ends the name's alias chain for widths (a declared wire
+  // or an I/O name); kNoName when the chain ends nowhere.
+  uint32_t WidthEnd(uint32_t name);
+  bool EndsWidthChain(uint32_t name) const;
   int64_t TermWidth(const Term& term);
-  int64_t ConnectionWidth();
+  int64_t ConnectionWidth() { return TermsWidth(currentFirst_, terms_.size()); }
+  int64_t TermsWidth(size_t first, size_t end);
 
   // Resolution and wiring.
   void SplitClocks();
@@ -122,14 +137,25 @@ private:
   void IndexIoDecls();
   void ResolveWireSources();
   void ResolveWireSource(WireInfo& wire);
-  NDB::Port* FindSourcePort(const std::string& name);
-  void WireConnection(const Connection& connection);
+  NDB::Port* FindSourcePort(uint32_t name);
+  // Wires the connection whose terms start at firstTerm.
+  void WireConnection(const Connection& connection, size_t firstTerm);
   void WireTerm(NDB::Input* dest, const Term& term, int64_t& offset);
   // Charges a new slice's overlap scan to the parse's budget.
   void ChargeOverlapScan(const NDB::Input& dest, int64_t destLow, int64_t width);
 
-  bool IsDeclaredWire(const std::string& name) const;
-  WireInfo* FindWire(const std::string& name);
+  bool IsDeclaredWire(uint32_t name) const { return FindWire(name) != nullptr && wires_[name].name == name; }
+  // The name's entry in the wire table; null when it has none.
+  WireInfo* FindWire(uint32_t name) { return name < wires_.size() && wires_[name].exists ? &wires_[name] : nullptr; }
+  const WireInfo* FindWire(uint32_t name) const {
+    return name < wires_.size() && wires_[name].exists ? &wires_[name] : nullptr;
+  }
+  // The name's entry, made when missing.
+  WireInfo& WireEntry(uint32_t name);
+  // The I/O declaration of the name; -1 when there is none.
+  int IoIndexOf(uint32_t name) const { return name < ioOfName_.size() ? ioOfName_[name] : -1; }
+  std::string NameText(uint32_t name) const { return std::string(names_.Name(name)); }
+  uint32_t InternCurrent(Tokenizer& tok);
 
   NDB::SimDB* db_;
   std::string mapPath_;
@@ -137,15 +163,21 @@ private:
   int headerCount_ = 0;
   std::map<std::string, int> headerOrder_;
   std::vector<IoDecl> ioDecls_;
-  std::map<std::string, WireInfo> wires_;
-  std::vector<Connection> connections_;
+  NameTable names_;
+  // The large tables grow in blocks: no copy of the whole when they grow,
+  // and no unused half at the end.
+  std::deque<WireInfo> wires_; // by name
+  size_t wireCount_ = 0;       // entries that exist
+  std::deque<Connection> connections_;
+  std::deque<Term> terms_; // of every kept connection in turn, then of the current one
   std::string designName_;
   std::vector<std::string> clockNames_;
   std::vector<std::string> derivedClocks_;
   std::string instanceName_;
   std::string instanceType_;
   std::string portName_;
-  Connection current_;
+  size_t currentFirst_ = 0;
+  size_t currentTermCount_ = 0;
   int constWidth_ = 0;
   int constBit_ = 0;
   LibModule* module_ = nullptr;
@@ -153,11 +185,15 @@ private:
   std::string paramName_;
 
   // Lookups that keep large netlists linear.
-  std::unordered_set<std::string> clockSet_;
-  std::unordered_map<std::string, size_t> ioIndex_; // first declaration of each name
-  // Declared widths found since the wire table last changed shape.
-  uint64_t wireGeneration_ = 0;
-  std::unordered_map<std::string, std::pair<uint64_t, int>> widthMemo_;
+  std::unordered_set<uint32_t> clockSet_;
+  std::vector<int> ioOfName_; // first declaration of each name
+  // Alias chains keep shortcuts toward the entries that give their widths
+  // (as a union-find compresses paths); the shortcuts of older epochs are
+  // ignored. New links only lengthen chains beyond a shortcut's end, so
+  // only a declaration that cuts a chain, or a change of the I/O names,
+  // starts a new epoch.
+  uint32_t widthEpoch_ = 1;
+  std::vector<uint32_t> widthPath_; // scratch of WidthEnd
   // Limits of a hostile netlist.
   int64_t currentBits_ = 0;
   int64_t replicatedCopies_ = 0;

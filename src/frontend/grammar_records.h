@@ -28,39 +28,74 @@ struct IoDecl {
   bool isInput = true;
 };
 
-// One entry of the wire table. An entry is a declared wire exactly when its
-// name equals its key; an alias entry carries its target's name instead.
+// Names are numbers of the grammar's NameTable.
+inline constexpr uint32_t kNoName = UINT32_MAX;
+
+// What drives a declared wire.
+enum class WireSource : uint8_t {
+  None,
+  Instance, // an instance output: the port is known from the start
+  Zero,     // tied to constant bits
+  One,
+  Signal, // tied to a name that is no declared wire (refused when resolved)
+};
+
+// One entry of the wire table, indexed by name. An entry is a declared wire
+// exactly when its name is its own; an alias entry carries its target's name
+// instead.
 struct WireInfo {
-  std::string name;
+  uint32_t name = kNoName;
   int width = 0;
-  std::string sourceNode; // the driving instance, "(top)" for a constant
-  std::string sourcePort;
-  NDB::Port* port = nullptr; // resolved after parsing; not owned
+  uint32_t aliasTarget = kNoName;
+  uint32_t tieSignal = kNoName; // the name of a Signal tie
+  NDB::Port* port = nullptr;    // the driver, complete after resolution; not owned
+  // Width lookups follow aliases through the entries; a shortcut toward the
+  // chain's end is valid in its epoch only.
+  uint32_t widthJump = kNoName;
+  uint32_t widthEpoch = 0;
+  WireSource source = WireSource::None;
+  bool exists = false;
   bool isAlias = false;
-  std::string aliasTarget;
+  bool aliasedTo = false; // some alias entry has this entry as its target
 };
 
 namespace TermKind {
-inline constexpr int Unset = -1;
-inline constexpr int Zero = 0;   // constant zero bits
-inline constexpr int One = 1;    // constant one bits
-inline constexpr int Signal = 2; // a named signal
+inline constexpr int8_t Unset = -1;
+inline constexpr int8_t Zero = 0;   // constant zero bits
+inline constexpr int8_t One = 1;    // constant one bits
+inline constexpr int8_t Signal = 2; // a named signal
 } // namespace TermKind
 
-// One term of a connection or assignment. Constants carry [width-1:0].
+// One term of a connection or assignment, standing for `copies` terms in a
+// row (a replicated name; more copies take more terms). Constants carry
+// [width-1:0]. Sixteen bytes: a large design holds millions until wiring.
 struct Term {
-  std::string name;
-  int kind = TermKind::Unset;
+  static constexpr uint32_t kMaxCopies = UINT8_MAX;
+
+  uint32_t name = kNoName;
+  int hi = 0; // the written range, as in BitRange
+  int lo = 0;
+  uint8_t copies = 1;
+  int8_t kind = TermKind::Unset;
   bool inverted = false;
-  BitRange range;
+  bool hasRange = false;
+
+  BitRange Range() const { return {hi, lo, hasRange}; }
+  void SetRange(const BitRange& range) {
+    hi = range.hi;
+    lo = range.lo;
+    hasRange = range.hasRange;
+  }
 };
 
-// A connection wired after the whole module is read: an instance input, or a
-// design output when destInstance is "(top)".
+// A connection wired after the whole module is read: an instance input
+// (dest), or a design output named topName. Its terms follow those of the
+// connections before it in the parser's term list, in source order,
+// leftmost first.
 struct Connection {
-  std::string destInstance;
-  std::string destPort;
-  std::vector<Term> terms; // source order, leftmost first
+  NDB::Port* dest = nullptr;
+  uint32_t topName = kNoName;
+  uint32_t termCount = 0;
 };
 
 // Orders I/O declarations by their position in the module header. Names the

@@ -37,6 +37,15 @@ std::string RequireIdent(Tokenizer& tok) {
   return text;
 }
 
+// RequireIdent into a string the caller keeps, reusing its storage.
+template <class X>
+void ReadIdentInto(Tokenizer& tok, std::string& text) {
+  if (!At(tok, TokenKind::Ident))
+    throw X(&tok);
+  text = CurrentText(tok);
+  tok.Advance();
+}
+
 // The value of a number that must stand here, else X; moves past it.
 template <class X>
 int RequireNumber(Tokenizer& tok) {

@@ -12,15 +12,17 @@
 
 namespace Parser {
 
-namespace {
-const char kTop[] = "(top)";
-}
-
 void GrammarParser::IndexIoDecls() {
-  ioIndex_.clear();
-  for (size_t i = 0; i < ioDecls_.size(); ++i)
-    ioIndex_.emplace(ioDecls_[i].name, i);
-  ++wireGeneration_;
+  ioOfName_.clear();
+  for (size_t i = 0; i < ioDecls_.size(); ++i) {
+    const uint32_t name = names_.Intern(ioDecls_[i].name);
+    if (name >= ioOfName_.size())
+      ioOfName_.resize(name + 1, -1);
+    if (ioOfName_[name] < 0)
+      ioOfName_[name] = static_cast<int>(i);
+  }
+  // I/O names end width lookups: every shortcut may now be wrong.
+  ++widthEpoch_;
 }
 
 // The model carries no clock wiring: a clock input gets no design port, and
@@ -28,11 +30,11 @@ void GrammarParser::IndexIoDecls() {
 void GrammarParser::SplitClocks() {
   std::vector<bool> isClock(ioDecls_.size(), false);
   for (const std::string& clock : clockNames_) {
-    const auto found = ioIndex_.find(clock);
-    if (found == ioIndex_.end())
+    const int io = IoIndexOf(names_.Find(clock));
+    if (io < 0)
       derivedClocks_.push_back(clock);
     else
-      isClock[found->second] = true;
+      isClock[static_cast<size_t>(io)] = true;
   }
   size_t kept = 0;
   for (size_t i = 0; i < ioDecls_.size(); ++i) {
@@ -54,85 +56,83 @@ void GrammarParser::MakeDesignPorts() {
   }
 }
 
+// Instance outputs are known already; ties become the constant ports. A tie
+// to a name that is no declared wire is refused, the first such wire in
+// byte order of the names reported.
 void GrammarParser::ResolveWireSources() {
-  for (auto& [key, wire] : wires_) {
-    if (wire.name == key) // alias entries are resolved through their targets
-      ResolveWireSource(wire);
+  uint32_t refused = kNoName;
+  for (uint32_t name = 0; name < wires_.size(); ++name) {
+    WireInfo& wire = wires_[name];
+    if (!wire.exists || wire.name != name) // alias entries are resolved through their targets
+      continue;
+    switch (wire.source) {
+    case WireSource::Zero: wire.port = db_->GetZero(); break;
+    case WireSource::One: wire.port = db_->GetOne(); break;
+    case WireSource::Signal:
+      if (refused == kNoName || names_.Name(name) < names_.Name(refused))
+        refused = name;
+      break;
+    default: break;
+    }
   }
-}
-
-void GrammarParser::ResolveWireSource(WireInfo& wire) {
-  if (wire.sourceNode.empty())
-    return;
-  if (wire.sourceNode == kTop) {
-    if (wire.sourcePort == "(zero)")
-      wire.port = db_->GetZero();
-    else if (wire.sourcePort == "(one)")
-      wire.port = db_->GetOne();
-    else
-      throw X_PortNotFound(wire.sourcePort);
-    return;
-  }
-  NDB::Node* node = db_->GetNode(wire.sourceNode);
-  if (node == nullptr)
-    throw X_NodeNotFound(wire.sourceNode);
-  wire.port = node->GetPort(wire.sourcePort);
-  if (wire.port == nullptr)
-    throw X_PortNotFound(wire.sourcePort);
+  if (refused != kNoName)
+    throw X_PortNotFound(NameText(wires_[refused].tieSignal));
 }
 
 // A declared wire (null while nothing drives it), then a design port, then
 // an alias followed to the wire at its end.
-NDB::Port* GrammarParser::FindSourcePort(const std::string& name) {
+NDB::Port* GrammarParser::FindSourcePort(uint32_t name) {
   WireInfo* entry = FindWire(name);
   if (entry != nullptr && entry->name == name)
     return entry->port;
-  if (NDB::Port* port = db_->GetTopPort(name))
+  if (NDB::Port* port = db_->GetTopPort(NameText(name)))
     return port;
   if (entry == nullptr || !entry->isAlias)
-    throw X_WireNameNotFound(name);
-  std::vector<WireInfo*> chain;
+    throw X_WireNameNotFound(NameText(name));
+  widthPath_.clear(); // the walk's scratch
   NDB::Port* found = nullptr;
-  for (WireInfo* at = entry; at != nullptr && chain.size() <= wires_.size();) {
-    chain.push_back(at);
-    if (at->port != nullptr) { // found by an earlier walk
-      found = at->port;
+  for (uint32_t at = name; at != kNoName && widthPath_.size() <= wireCount_;) {
+    widthPath_.push_back(at);
+    const WireInfo& wire = wires_[at];
+    if (wire.port != nullptr) { // found by an earlier walk
+      found = wire.port;
       break;
     }
-    WireInfo* target = FindWire(at->aliasTarget);
-    if (target != nullptr && target->name == at->aliasTarget) {
-      found = target->port;
+    const uint32_t target = wire.aliasTarget;
+    const WireInfo* targetWire = FindWire(target);
+    if (targetWire != nullptr && targetWire->name == target) {
+      found = targetWire->port;
       break;
     }
-    at = target != nullptr && target->isAlias ? target : nullptr;
+    at = targetWire != nullptr && targetWire->isAlias ? target : kNoName;
   }
   if (found == nullptr)
-    throw X_WireNameNotFound(name);
-  for (WireInfo* each : chain)
-    each->port = found;
+    throw X_WireNameNotFound(NameText(name));
+  for (const uint32_t each : widthPath_)
+    wires_[each].port = found;
   return found;
 }
 
-void GrammarParser::WireConnection(const Connection& connection) {
+void GrammarParser::WireConnection(const Connection& connection, size_t firstTerm) {
   NDB::Input* dest = nullptr;
-  if (connection.destInstance == kTop) {
-    NDB::Port* port = db_->GetTopPort(connection.destPort);
+  if (connection.dest == nullptr) {
+    const std::string name = NameText(connection.topName);
+    NDB::Port* port = db_->GetTopPort(name);
     dest = port != nullptr ? port->AsInput() : nullptr;
     if (dest == nullptr)
-      throw X_OutputNotFound(connection.destPort);
+      throw X_OutputNotFound(name);
   } else {
-    NDB::Node* node = db_->GetNode(connection.destInstance);
-    if (node == nullptr)
-      throw X_NodeNotFound(connection.destInstance);
-    NDB::Port* port = node->GetPort(connection.destPort);
-    dest = port != nullptr ? port->AsInput() : nullptr;
+    dest = connection.dest->AsInput();
     if (dest == nullptr)
-      throw X_PortNotFound(connection.destPort);
+      throw X_PortNotFound(connection.dest->GetName());
   }
   // The rightmost term drives bit 0, so slices arrive in increasing order.
   int64_t offset = 0;
-  for (auto term = connection.terms.rbegin(); term != connection.terms.rend(); ++term)
-    WireTerm(dest, *term, offset);
+  for (size_t i = firstTerm + connection.termCount; i > firstTerm; --i) {
+    const Term& term = terms_[i - 1];
+    for (uint32_t copy = 0; copy < term.copies; ++copy)
+      WireTerm(dest, term, offset);
+  }
 }
 
 void GrammarParser::WireTerm(NDB::Input* dest, const Term& term, int64_t& offset) {
@@ -150,7 +150,7 @@ void GrammarParser::WireTerm(NDB::Input* dest, const Term& term, int64_t& offset
   // slice, and the later terms keep their offsets.
   if (source != nullptr)
     ChargeOverlapScan(*dest, offset, width);
-  NDB::Slice* slice = dest->NewSlice(static_cast<int>(offset), static_cast<int>(width), source, term.range.lo);
+  NDB::Slice* slice = dest->NewSlice(static_cast<int>(offset), static_cast<int>(width), source, term.Range().lo);
   // Toggled, not set: a wide ones field already arrives as an inverted zeros slice.
   if (slice != nullptr && term.inverted)
     slice->Inverted() = slice->Inverted().Get() ^ 1;

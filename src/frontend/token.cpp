@@ -4,8 +4,10 @@
 
 namespace Parser {
 
-Tok_Number::Tok_Number(const std::string& text) : value_(0) {
-  for (const char c : text) {
+void Tok_Number::SetText(const char* text) {
+  value_ = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    const char c = *at;
     if (c < '0' || c > '9')
       break;
     const int digit = c - '0';

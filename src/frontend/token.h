@@ -2,6 +2,7 @@
 // numbers and strings also carry a value.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -54,6 +55,7 @@ public:
   explicit Tok_Error(std::string message) : message_(std::move(message)) {}
   int Kind() const override { return TokenKind::Error; }
   const std::string& GetMessage() const { return message_; }
+  void SetMessage(const char* message, size_t length) { message_.assign(message, length); }
 
 private:
   std::string message_;
@@ -64,6 +66,8 @@ class TextToken : public Token {
 public:
   explicit TextToken(std::string text) : text_(std::move(text)) {}
   const std::string& GetText() const { return text_; }
+  // Reuses the text's storage: the tokenizer keeps one token of each kind.
+  void SetText(const char* text, size_t length) { text_.assign(text, length); }
 
 private:
   std::string text_;
@@ -79,12 +83,13 @@ class Tok_Number : public Token {
 public:
   // The value of the text's leading decimal digits, held at INT_MAX when
   // they run beyond it.
-  explicit Tok_Number(const std::string& text);
+  explicit Tok_Number(const std::string& text) { SetText(text.c_str()); }
   int Kind() const override { return TokenKind::Number; }
   int GetValue() const { return value_; }
+  void SetText(const char* text);
 
 private:
-  int value_;
+  int value_ = 0;
 };
 
 // The text without its quotes.
@@ -99,6 +104,7 @@ class CodeToken : public Token {
 public:
   explicit CodeToken(int code) : code_(code) {}
   int Kind() const override { return code_; }
+  void SetCode(int code) { code_ = code; }
 
 private:
   int code_;

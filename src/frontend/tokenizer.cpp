@@ -42,24 +42,25 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 Tokenizer::Tokenizer(const std::string& path) : FileBuffer(path) {}
 
-const Token* Tokenizer::Current() {
-  if (current_ == nullptr)
-    Advance();
-  return current_.get();
+int Tokenizer::KeywordCode(const char* word) {
+  for (const WordCode& keyword : kKeywords) {
+    if (std::strcmp(word, keyword.word) == 0)
+      return keyword.code;
+  }
+  return 0;
 }
 
 void Tokenizer::Advance() {
   done_ = ReadToken();
   if (!done_)
     return;
-  if (current_ == nullptr || current_->Kind() != TokenKind::Eof)
-    current_ = std::make_unique<Tok_Eof>();
+  current_ = &eof_;
 }
 
 bool Tokenizer::ReadToken() {
   if (Peek() == kEndMarker)
     return true;
-  current_.reset();
+  current_ = nullptr;
   // Comments and directives are skipped in a loop, so a file of nothing but
   // comment lines costs no stack.
   for (;;) {
@@ -76,20 +77,21 @@ bool Tokenizer::ReadToken() {
 
   const char c = Peek();
   if (IsLetter(c)) {
-    ReadWord();
-    for (const WordCode& keyword : kKeywords) {
-      if (std::strcmp(word_, keyword.word) == 0) {
-        current_ = std::make_unique<Tok_Keyword>(keyword.code);
-        return false;
-      }
+    const size_t length = ReadWord();
+    if (const int code = KeywordCode(word_)) {
+      keyword_.SetCode(code);
+      current_ = &keyword_;
+      return false;
     }
-    current_ = std::make_unique<Tok_Ident>(word_);
+    ident_.SetText(word_, length);
+    current_ = &ident_;
     return false;
   }
   if (IsDigit(c)) {
     // Letters and '_' belong to the word too; the value is its leading digits.
     ReadWord();
-    current_ = std::make_unique<Tok_Number>(word_);
+    number_.SetText(word_);
+    current_ = &number_;
     return false;
   }
   if (c == '"') {
@@ -97,7 +99,8 @@ bool Tokenizer::ReadToken() {
     return false;
   }
   if (const int code = SymbolCode(c)) {
-    current_ = std::make_unique<Tok_Symbol>(code);
+    symbol_.SetCode(code);
+    current_ = &symbol_;
     FileBuffer::Advance();
     return false;
   }
@@ -105,7 +108,11 @@ bool Tokenizer::ReadToken() {
     ReadBitConstant();
     return false;
   }
-  current_ = std::make_unique<Tok_Error>(std::string("Unrecognized symbol: ") + c);
+  // The character itself ends the text, whatever it is (a NUL byte included).
+  char message[] = "Unrecognized symbol: ?";
+  const size_t length = sizeof message - 1;
+  message[length - 1] = c;
+  SetError(message, length);
   FileBuffer::Advance();
   return false;
 }
@@ -136,7 +143,7 @@ bool Tokenizer::SkipCommentOrDirective(bool* ended) {
   }
   if (next != '*') {
     // The character after the '/' starts the next token.
-    current_ = std::make_unique<Tok_Error>("/");
+    SetError("/");
     return false;
   }
   FileBuffer::Advance();
@@ -150,7 +157,7 @@ bool Tokenizer::SkipCommentOrDirective(bool* ended) {
     }
   }
   // An unterminated block comment ends the input.
-  current_ = std::make_unique<Tok_Error>("EOF inside string literal");
+  SetError("EOF inside string literal");
   *ended = true;
   return true;
 }
@@ -160,13 +167,14 @@ void Tokenizer::SkipToLineEnd() {
     FileBuffer::Advance();
 }
 
-void Tokenizer::ReadWord() {
+size_t Tokenizer::ReadWord() {
   int length = 0;
   for (char c = Peek(); length < kMaxWord && (IsLetter(c) || IsDigit(c) || c == '_'); c = Peek()) {
     word_[length++] = c;
     FileBuffer::Advance();
   }
   word_[length] = '\0';
+  return static_cast<size_t>(length);
 }
 
 void Tokenizer::ReadString() {
@@ -178,7 +186,8 @@ void Tokenizer::ReadString() {
   }
   // Past the closing quote; an over-long literal loses the character here.
   FileBuffer::Advance();
-  current_ = std::make_unique<Tok_String>(std::string(word_, static_cast<size_t>(length)));
+  string_.SetText(word_, static_cast<size_t>(length));
+  current_ = &string_;
 }
 
 void Tokenizer::ReadBitConstant() {
@@ -188,12 +197,13 @@ void Tokenizer::ReadBitConstant() {
     const char bit = Peek();
     if (bit == '0' || bit == '1') {
       FileBuffer::Advance();
-      current_ = std::make_unique<Tok_Keyword>(bit == '0' ? TokenKind::Bit0 : TokenKind::Bit1);
+      keyword_.SetCode(bit == '0' ? TokenKind::Bit0 : TokenKind::Bit1);
+      current_ = &keyword_;
       return;
     }
   }
   // The character that broke the pattern starts the next token.
-  current_ = std::make_unique<Tok_Error>("Malformed bit constant");
+  SetError("Malformed bit constant");
 }
 
 } // namespace Parser

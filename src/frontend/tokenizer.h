@@ -6,7 +6,7 @@
 #include "frontend/file_buffer.h"
 #include "frontend/token.h"
 
-#include <memory>
+#include <cstddef>
 #include <string>
 
 namespace Parser {
@@ -24,12 +24,18 @@ public:
   int GetLine() const { return line_; }
   // The current token, reading the first one on first use. It lives until
   // the next Advance; callers that keep a name copy the text.
-  const Token* Current();
+  const Token* Current() {
+    if (current_ == nullptr)
+      Advance();
+    return current_;
+  }
   // Moves to the next token; at the end the same end token stays current.
   void Advance();
 
   static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  // The token kind of a keyword, or 0 for a word that is none (and may name things).
+  static int KeywordCode(const char* word);
 
 private:
   // Reads the next token into current_; true when the input has ended.
@@ -42,13 +48,28 @@ private:
   bool SkipCommentOrDirective(bool* ended);
   void SkipToLineEnd();
   // Fills word_ with letters, digits and '_' up to kMaxWord characters.
-  void ReadWord();
+  // Returns the word's length.
+  size_t ReadWord();
   void ReadString();
   void ReadBitConstant();
 
+  // One token of each kind, refilled in place: reading makes no allocation.
+  void SetError(const char* message) { SetError(message, std::char_traits<char>::length(message)); }
+  void SetError(const char* message, size_t length) {
+    error_.SetMessage(message, length);
+    current_ = &error_;
+  }
+
   int line_ = 1;
   bool done_ = false;
-  std::unique_ptr<Token> current_;
+  const Token* current_ = nullptr;
+  Tok_Eof eof_;
+  Tok_Error error_{""};
+  Tok_Ident ident_{""};
+  Tok_Number number_{""};
+  Tok_String string_{""};
+  Tok_Keyword keyword_{0};
+  Tok_Symbol symbol_{0};
   char word_[kMaxWord + 1] = {};
 };
 

@@ -47,8 +47,24 @@ int VoParser::Parse() {
     QueueMessage(MessageLevel::FatalError, error.what());
     return 0;
   }
+  ReportIgnoredModules();
   ReportClocks();
   return 1;
+}
+
+// Only the first module of a file is compiled; the rest are read past, so that
+// the user learns which ones were left out.
+void VoParser::ReportIgnoredModules() {
+  Parser::Tokenizer& tok = *tokenizer_;
+  while (tok.Current()->Kind() != Parser::TokenKind::Eof) {
+    const bool module = tok.Current()->Kind() == Parser::TokenKind::Module;
+    tok.Advance();
+    if (!module || tok.Current()->Kind() != Parser::TokenKind::Ident)
+      continue;
+    const auto* name = static_cast<const Parser::Tok_Ident*>(tok.Current());
+    QueueMessage(MessageLevel::Warning, "The netlist holds more than one module: compiled '" + GetDesignName() +
+                                            "', ignored '" + name->GetText() + "'");
+  }
 }
 
 // One clock is what the simulation has; more, or clocks made inside the design,

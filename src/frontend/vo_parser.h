@@ -59,6 +59,7 @@ private:
   const Parser::IoDecl* Declaration(int n, bool input) const;
   int CountDeclarations(bool input) const;
   void ReportClocks();
+  void ReportIgnoredModules();
 
   std::unique_ptr<Parser::Tokenizer> tokenizer_;
   std::unique_ptr<Parser::GrammarParser> grammar_;

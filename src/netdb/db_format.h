@@ -37,7 +37,13 @@ inline constexpr int kMaxBitPosition = 1 << 24;
 // Each linked slice is checked against the earlier slices of its input, and
 // every overlapping pair posts a message: limits on both keep a hostile file
 // from taking quadratic time and memory. Real designs stay far below them.
+#ifdef TAMSIL_SANITIZE_BUILD
+// Checks run many times slower under the sanitizers: a lower limit lets the
+// tests reach it in seconds there.
+inline constexpr int64_t kMaxSliceChecks = int64_t{1} << 22;
+#else
 inline constexpr int64_t kMaxSliceChecks = int64_t{1} << 28;
+#endif
 inline constexpr int64_t kMaxSliceOverlaps = int64_t{1} << 16;
 
 // Little-endian words, by explicit shifts so the host's byte order never matters.

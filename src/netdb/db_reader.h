@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace NDB {
 
-// Running name index of the reader: index -> text.
-using NameList = std::vector<std::string>;
+// Running name index of the loader: index -> text. The texts belong to the
+// database being loaded (its nodes and its name pool), so none is copied.
+using NameList = std::vector<const std::string*>;
 
 class DbReader {
 public:
@@ -24,11 +26,21 @@ public:
   bool IsOpen() const { return file_ != nullptr; }
 
   // 0 when not open or when the four bytes are not there.
-  int ReadInt();
+  int ReadInt() {
+    if (end_ - pos_ >= 4 && !failed_ && remaining_ >= 4) {
+      const int value = Word(pos_);
+      pos_ += 4;
+      remaining_ -= 4;
+      return value;
+    }
+    return ReadIntSlow();
+  }
   bool ReadBool() { return ReadInt() != 0; }
   // "" when not open, or when the length is negative or runs past the end.
   // Characters after an embedded zero byte are dropped.
-  std::string ReadString();
+  std::string ReadString() { return std::string(ReadStringView()); }
+  // The same text, valid until the next read.
+  std::string_view ReadStringView();
 
   // True once a read ran out of data or the caller rejected what it read.
   bool Failed() const { return failed_; }
@@ -38,11 +50,18 @@ public:
   int64_t Remaining() const { return failed_ ? 0 : remaining_; }
 
 private:
-  bool ReadBytes(void* out, size_t count);
+  int ReadIntSlow();
+  int Word(size_t at) const;
+  // Makes the next count bytes of the file contiguous in the buffer and
+  // takes them: their offset in the buffer, or false once failed.
+  bool Take(size_t count, size_t* at);
 
   std::FILE* file_ = nullptr;
-  size_t lastRead_ = 0;
-  std::vector<char> buffer_;
+  // The file is read in large chunks and decoded from memory; buffer_[pos_, end_)
+  // holds bytes read from the file but not yet taken.
+  std::vector<unsigned char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
   int64_t remaining_ = 0;
   bool failed_ = false;
 };

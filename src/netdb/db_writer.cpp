@@ -1,24 +1,25 @@
 #include "netdb/db_writer.h"
 
 #include "netdb/db_format.h"
-#include "support/regular_file.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace NDB {
 
-DbWriter::DbWriter(const std::string& path) : file_(OpenRegularFile(path, FileAccess::CreateOrTruncate)) {}
-
-DbWriter::~DbWriter() { Close(); }
+DbWriter::DbWriter(const std::string& path) : file_(path), open_(file_.File() != nullptr) {}
 
 void DbWriter::WriteBytes(const unsigned char* bytes, size_t count) {
-  if (file_ == nullptr || failed_)
+  if (!open_ || failed_)
     return;
-  lastWritten_ = std::fwrite(bytes, 1, count, file_);
-  if (lastWritten_ != count)
+  lastWritten_ = std::fwrite(bytes, 1, count, file_.File());
+  if (lastWritten_ != count) {
+    file_.NoteFailure();
     failed_ = true;
+  }
 }
 
 void DbWriter::WriteInt(int value) {
@@ -28,11 +29,13 @@ void DbWriter::WriteInt(int value) {
 }
 
 void DbWriter::WriteString(const std::string& text) {
-  if (file_ == nullptr)
+  if (!open_)
     return;
   // The block holds the characters and at least one zero byte, padded to a
   // multiple of four.
   if (text.size() > static_cast<size_t>(INT_MAX - 4)) {
+    errno = EOVERFLOW;
+    file_.NoteFailure();
     failed_ = true;
     return;
   }
@@ -47,11 +50,14 @@ void DbWriter::WriteString(const std::string& text) {
 }
 
 bool DbWriter::Close() {
-  if (file_ == nullptr)
+  if (!open_)
     return true;
-  const bool closeFailed = std::fclose(file_) != 0;
-  file_ = nullptr;
-  failed_ = failed_ || closeFailed;
+  open_ = false;
+  if (failed_) {
+    file_.Discard();
+    return true;
+  }
+  failed_ = !file_.Commit();
   return failed_;
 }
 

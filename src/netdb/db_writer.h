@@ -1,25 +1,30 @@
 // Writes the primitives of the model file: ints, flags and scrambled strings.
 #pragma once
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+
+#include "support/file_replacement.h"
 
 namespace NDB {
 
-// Running name index of the writer: text -> the index it was last given.
-using NameIndexMap = std::unordered_map<std::string, int>;
+// Running name index of the writer: text -> the index it was last given. The
+// texts belong to the database being saved.
+using NameIndexMap = std::unordered_map<std::string_view, int>;
 
 class DbWriter {
 public:
-  // Creates the file or truncates an existing one; a failed open (or a path
-  // that names anything but a regular file) leaves the writer not open.
+  // Writes into a temporary file beside the path, which replaces the file at
+  // the path only when Close succeeds; a failed open (or a path that names
+  // anything but a regular file) leaves the writer not open.
   explicit DbWriter(const std::string& path);
-  ~DbWriter();
+  // Without a successful Close, the file at the path stays as it was.
+  ~DbWriter() = default;
   DbWriter(const DbWriter&) = delete;
   DbWriter& operator=(const DbWriter&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return open_; }
 
   // Nothing is written when the writer is not open.
   void WriteInt(int value);
@@ -29,14 +34,19 @@ public:
   // True once a write failed; later writes are skipped.
   bool Failed() const { return failed_; }
 
-  // Closes the file; true when it is not completely written (not open, a
-  // write failed or the close failed).
+  // Completes the file and puts it in place; true when it is not completely
+  // written (not open, a write, the flush, the close or the rename failed),
+  // the file at the path then unchanged.
   bool Close();
+
+  // The system's reason for the first failure ("" while there is none).
+  const std::string& FailureReason() const { return file_.Reason(); }
 
 private:
   void WriteBytes(const unsigned char* bytes, size_t count);
 
-  std::FILE* file_ = nullptr;
+  FileReplacement file_;
+  bool open_ = false;
   size_t lastWritten_ = 0;
   bool failed_ = false;
 };

@@ -7,6 +7,7 @@
 #include "netdb/node.h"
 #include "netdb/simdb.h"
 #include "netdb/slice.h"
+#include "support/arena.h"
 #include "support/message_queue.h"
 
 #include <algorithm>
@@ -34,12 +35,12 @@ bool RangesOverlap(const Slice& earlier, int destLow, int width) {
 
 } // namespace
 
-Input::Input(const std::string& name, Node* owner) : Port(name, owner) {}
+Input::Input(const std::string* name, Node* owner) : Port(name, owner) {}
 
 Input::~Input() {
-  for (auto& slice : slices_) {
+  for (Slice* slice : slices_) {
     slice->MarkOrphaned();
-    slice.reset();
+    Arena::Destroy(slice);
   }
 }
 
@@ -48,8 +49,7 @@ void Input::Save(DbWriter& writer, std::vector<Slice*>& slices) const {
   writer.WriteString(GetName());
   writer.WriteInt(Width().Get());
   writer.WriteInt(spare_);
-  for (const auto& slice : slices_)
-    slices.push_back(slice.get());
+  slices.insert(slices.end(), slices_.begin(), slices_.end());
 }
 
 void Input::Load(DbReader& reader) {
@@ -60,7 +60,7 @@ void Input::Load(DbReader& reader) {
 void Input::Dump() const {
   logfile_printf("INPUT '%s'   port width: %d", GetName().c_str(), Width().Get());
   logfile_indent(1);
-  for (const auto& slice : slices_)
+  for (const Slice* slice : slices_)
     slice->Dump();
   logfile_outdent(1);
 }
@@ -79,7 +79,7 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
     source = source->GetNode()->GetDatabase()->GetZero();
     inverted = 1;
   }
-  auto slice = std::make_unique<Slice>(source, this, sourceLow);
+  Slice* slice = GetNode()->GetDatabase()->Memory().New<Slice>(source, this, sourceLow);
   slice->DestLow() = destLow;
   slice->Width() = width;
   slice->Inverted() = inverted;
@@ -87,15 +87,15 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
     QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
                                           " (link source: " + source->GetName() + ")");
   highestBit_ = std::max(highestBit_, int64_t{destLow} + width - 1);
-  slices_.push_back(std::move(slice));
-  return slices_.back().get();
+  slices_.push_back(slice);
+  return slice;
 }
 
 int Input::CountOverlaps(int destLow, int width) const {
   if (StartsAboveAllSlices(destLow))
     return 0;
   int overlaps = 0;
-  for (const auto& earlier : slices_) {
+  for (const Slice* earlier : slices_) {
     if (RangesOverlap(*earlier, destLow, width))
       ++overlaps;
   }
@@ -108,8 +108,7 @@ void Input::DelSlice(Slice*& slice) {
                  "Input::DelSlice was passed a null ptr. Cannot proceed without corrupting data.");
     return;
   }
-  const auto found = std::find_if(slices_.begin(), slices_.end(),
-                                  [slice](const std::unique_ptr<Slice>& owned) { return owned.get() == slice; });
+  const auto found = std::find(slices_.begin(), slices_.end(), slice);
   if (found == slices_.end()) {
     // Deleting another input's slice would leave that input with a dangling pointer.
     QueueMessage(MessageLevel::InternalError,
@@ -117,19 +116,25 @@ void Input::DelSlice(Slice*& slice) {
     return;
   }
   slices_.erase(found);
+  Arena::Destroy(slice);
   slice = nullptr;
 }
 
 void Input::DeleteAllSlices() {
+  for (Slice* slice : slices_)
+    Arena::Destroy(slice);
   slices_.clear();
   highestBit_ = INT64_MIN;
 }
 
 void Input::DeleteSlicesFrom(const Node* sourceNode) {
   slices_.erase(std::remove_if(slices_.begin(), slices_.end(),
-                               [sourceNode](const std::unique_ptr<Slice>& slice) {
+                               [sourceNode](Slice* slice) {
                                  const Port* source = slice->GetSource();
-                                 return source != nullptr && source->GetNode() == sourceNode;
+                                 if (source == nullptr || source->GetNode() != sourceNode)
+                                   return false;
+                                 Arena::Destroy(slice);
+                                 return true;
                                }),
                 slices_.end());
 }
@@ -138,7 +143,7 @@ Slice* Input::GetSliceAt(int bit) const {
   for (const auto& slice : slices_) {
     const int64_t low = slice->DestLow().Get();
     if (low <= bit && bit <= low + slice->Width().Get() - 1)
-      return slice.get();
+      return slice;
   }
   return nullptr;
 }
@@ -147,7 +152,7 @@ Slice* Input::FindSliceBySource(const std::string& sourcePortName) const {
   for (auto it = slices_.rbegin(); it != slices_.rend(); ++it) {
     const Port* source = (*it)->GetSource();
     if (source != nullptr && source->GetName() == sourcePortName)
-      return it->get();
+      return *it;
   }
   return nullptr;
 }
@@ -155,7 +160,7 @@ Slice* Input::FindSliceBySource(const std::string& sourcePortName) const {
 void Input::ForEachSlice(const MemberCallback<Slice*>& walk) const {
   // Indexed so that a walk that appends slices cannot invalidate the loop.
   for (size_t i = 0; i < slices_.size(); ++i)
-    walk(slices_[i].get());
+    walk(slices_[i]);
 }
 
 } // namespace NDB

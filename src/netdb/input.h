@@ -6,7 +6,6 @@
 #include "support/member_callback.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@ class Slice;
 
 class Input : public Port {
 public:
-  Input(const std::string& name, Node* owner);
+  Input(const std::string* name, Node* owner);
   // Deletes the slices marked orphaned: their sources may be gone already.
   ~Input() override;
 
@@ -70,7 +69,8 @@ private:
   void DeleteSlicesFrom(const Node* sourceNode);
 
   int spare_ = 0;
-  std::vector<std::unique_ptr<Slice>> slices_;
+  // Made in the database's arena; this input ends them.
+  std::vector<Slice*> slices_;
   // At least the highest destination bit of any slice (deleting slices
   // leaves it high, which only costs a scan). Slices are never widened
   // after they are made, so it stays a bound.

@@ -5,7 +5,11 @@
 #include "netdb/logfile.h"
 #include "netdb/parameter.h"
 #include "netdb/port.h"
+#include "netdb/simdb.h"
+#include "support/arena.h"
 #include "support/message_queue.h"
+
+#include <algorithm>
 
 namespace NDB {
 
@@ -16,11 +20,21 @@ bool IsConstantPortName(const std::string& name) { return name == "(zero)" || na
 
 bool IsSaneWidth(int width) { return width >= 0 && width <= DbFormat::kMaxBitPosition; }
 
+// Up to this many ports or parameters a node is searched in place.
+constexpr size_t kUnindexedNames = 16;
+
+bool ByName(const Port* a, const Port* b) { return a->GetName() < b->GetName(); }
+
 } // namespace
 
 Node::Node(const std::string& name, SimDB* owner) : owner_(owner), name_(name) {}
 
-Node::~Node() = default;
+Node::~Node() {
+  for (Port* port : ports_)
+    Arena::Destroy(port);
+  for (Parameter* parameter : params_)
+    Arena::Destroy(parameter);
+}
 
 Port* Node::NewPort(const std::string& name, int direction) {
   if (Port* existing = GetPort(name)) {
@@ -28,47 +42,91 @@ Port* Node::NewPort(const std::string& name, int direction) {
                  "Encountered duplicate port name '" + name + "' on node '" + name_ + "'. Ports require unique names.");
     return existing;
   }
-  std::unique_ptr<Port> port;
-  if (direction == Port::kInput)
-    port = std::make_unique<Input>(name, this);
-  else if (direction == Port::kOutput)
-    port = std::make_unique<Port>(name, this);
-  else {
+  if (direction != Port::kInput && direction != Port::kOutput) {
     QueueMessage(MessageLevel::InternalError, "Unrecognized Port direction code in NewPort.");
     return nullptr;
   }
-  Port* created = port.get();
-  ports_.emplace(name, std::move(port));
-  return created;
+  Port* port = MakePort(owner_->InternName(name), direction);
+  if (!ports_.empty() && portsSorted_ && !ByName(ports_.back(), port))
+    portsSorted_ = false;
+  ports_.push_back(port);
+  if (portIndex_ != nullptr) {
+    portIndex_->emplace(port->GetName(), port);
+  } else if (ports_.size() > kUnindexedNames) {
+    portIndex_ = std::make_unique<std::unordered_map<std::string_view, Port*>>();
+    for (Port* known : ports_)
+      portIndex_->emplace(known->GetName(), known);
+  }
+  return port;
+}
+
+Port* Node::MakePort(const std::string* name, int direction) {
+  Arena& memory = owner_->Memory();
+  if (direction == Port::kInput)
+    return memory.New<Input>(name, this);
+  return memory.New<Port>(name, this);
 }
 
 Port* Node::GetPort(const std::string& name) const {
-  const auto found = ports_.find(name);
-  return found == ports_.end() ? nullptr : found->second.get();
+  if (portIndex_ != nullptr) {
+    const auto found = portIndex_->find(name);
+    return found == portIndex_->end() ? nullptr : found->second;
+  }
+  for (Port* port : ports_)
+    if (port->GetName() == name)
+      return port;
+  return nullptr;
+}
+
+void Node::SortPorts() const {
+  if (portsSorted_)
+    return;
+  std::sort(ports_.begin(), ports_.end(), ByName);
+  portsSorted_ = true;
 }
 
 void Node::ForEachPort(const MemberCallback<Port*>& walk) const {
-  for (const auto& entry : ports_)
-    walk(entry.second.get());
+  SortPorts();
+  // Indexed: a walk that adds ports must not invalidate the loop.
+  for (size_t i = 0; i < ports_.size(); ++i)
+    walk(ports_[i]);
 }
 
 Parameter* Node::SetParameter(const std::string& name, const ParamValue& value) {
-  auto parameter = std::make_unique<Parameter>(name, this);
+  Parameter* parameter = owner_->Memory().New<Parameter>(owner_->InternName(name), this);
   parameter->SetValue(value);
-  const auto found = paramIndex_.find(name);
-  if (found != paramIndex_.end()) {
+  const size_t position = ParameterPosition(name);
+  if (position < params_.size()) {
     // Replaced in place, so the table keeps the order names were first set.
-    params_[found->second] = std::move(parameter);
-    return params_[found->second].get();
+    Arena::Destroy(params_[position]);
+    params_[position] = parameter;
+    return parameter;
   }
-  paramIndex_.emplace(name, params_.size());
-  params_.push_back(std::move(parameter));
-  return params_.back().get();
+  params_.push_back(parameter);
+  if (paramIndex_ != nullptr) {
+    paramIndex_->emplace(parameter->GetName(), params_.size() - 1);
+  } else if (params_.size() > kUnindexedNames) {
+    paramIndex_ = std::make_unique<std::unordered_map<std::string_view, size_t>>();
+    for (size_t i = 0; i < params_.size(); ++i)
+      paramIndex_->emplace(params_[i]->GetName(), i);
+  }
+  return parameter;
+}
+
+size_t Node::ParameterPosition(std::string_view name) const {
+  if (paramIndex_ != nullptr) {
+    const auto found = paramIndex_->find(name);
+    return found == paramIndex_->end() ? params_.size() : found->second;
+  }
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (params_[i]->GetName() == name)
+      return i;
+  return params_.size();
 }
 
 Parameter* Node::GetParameter(const std::string& name) const {
-  const auto found = paramIndex_.find(name);
-  return found == paramIndex_.end() ? nullptr : params_[found->second].get();
+  const size_t position = ParameterPosition(name);
+  return position < params_.size() ? params_[position] : nullptr;
 }
 
 bool Node::GetParameterValue(const char* name, ParamValue* out) const {
@@ -84,7 +142,7 @@ bool Node::GetParameterValue(const char* name, ParamValue* out) const {
 
 void Node::ForEachParameter(const MemberCallback<Parameter*>& walk) const {
   for (size_t i = 0; i < params_.size(); ++i)
-    walk(params_[i].get());
+    walk(params_[i]);
 }
 
 void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, NameIndexMap& names, int& nextIndex) const {
@@ -92,14 +150,15 @@ void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, NameIndexMap& nam
   names[name_] = nextIndex++;
   writer.WriteInt(clockDomain_.Get());
   writer.WriteInt(operatorCode_.Get());
-  for (const auto& entry : ports_) {
-    if (IsConstantPortName(entry.first))
+  SortPorts();
+  for (const Port* port : ports_) {
+    if (IsConstantPortName(port->GetName()))
       continue;
-    names[entry.first] = nextIndex++;
-    entry.second->Save(writer, slices);
+    names[port->GetName()] = nextIndex++;
+    port->Save(writer, slices);
   }
   writer.WriteInt(DbFormat::kEndOfPorts);
-  for (const auto& parameter : params_)
+  for (const Parameter* parameter : params_)
     parameter->Save(writer);
   writer.WriteBool(true);
 }
@@ -108,16 +167,17 @@ void Node::Dump() const {
   logfile_printf("NODE '%s'", name_.c_str());
   logfile_printf("operator: %d    clock domain: %d ", operatorCode_.Get(), clockDomain_.Get());
   logfile_indent(1);
-  for (const auto& entry : ports_)
-    entry.second->Dump();
-  for (const auto& parameter : params_)
+  SortPorts();
+  for (const Port* port : ports_)
+    port->Dump();
+  for (const Parameter* parameter : params_)
     parameter->Dump();
   logfile_outdent(1);
   logfile_printf("%s", "");
 }
 
 void Node::Load(DbReader& reader, NameList& names) {
-  names.push_back(name_);
+  names.push_back(&name_);
   clockDomain_ = reader.ReadInt();
   operatorCode_ = reader.ReadInt();
   for (;;) {
@@ -134,30 +194,31 @@ void Node::Load(DbReader& reader, NameList& names) {
   // Every pass consumes bytes or fails, so a file that ends inside the list
   // stops here instead of reading empty parameters forever.
   while (!reader.ReadBool() && !reader.Failed()) {
-    const std::string name = reader.ReadString();
+    const std::string_view name = reader.ReadStringView();
+    const std::string* interned = owner_->InternName(name);
     ParamValue value;
     value.Load(reader);
     if (reader.Failed())
       return;
-    SetParameter(name, value);
+    SetParameter(*interned, value);
   }
 }
 
 void Node::LoadPort(DbReader& reader, NameList& names, int direction) {
-  const std::string name = reader.ReadString();
+  const std::string_view text = reader.ReadStringView();
   if (reader.Failed())
     return;
+  const std::string* name = owner_->InternName(text);
   names.push_back(name);
-  Port* port = NewPort(name, direction);
+  Port* port = NewPort(*name, direction);
   // A duplicate name of the other kind still has its own fields to skip.
-  std::unique_ptr<Port> scratch;
-  if (port->Direction() != direction) {
-    scratch = direction == Port::kInput ? std::make_unique<Input>(name, this) : std::make_unique<Port>(name, this);
-    port = scratch.get();
-  }
+  Port* scratch = nullptr;
+  if (port->Direction() != direction)
+    port = scratch = MakePort(name, direction);
   port->Load(reader);
   if (!IsSaneWidth(port->Width().Get()))
     reader.Fail();
+  Arena::Destroy(scratch);
 }
 
 } // namespace NDB

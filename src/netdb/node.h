@@ -8,9 +8,9 @@
 #include "netdb/param_value.h"
 #include "support/member_callback.h"
 
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +35,11 @@ public:
   const IntField& ClockDomain() const { return clockDomain_; }
   IntField& OperatorCode() { return operatorCode_; }
   const IntField& OperatorCode() const { return operatorCode_; }
+
+  // A number the graph builder files on the node while it builds a simulation
+  // from the database (the node's position in its tables); -1 until then.
+  int GetBuildIndex() const { return buildIndex_; }
+  void SetBuildIndex(int index) { buildIndex_ = index; }
 
   // direction Port::kInput makes an NDB::Input, Port::kOutput an NDB::Port.
   // A name already taken returns the existing port (with a message); an
@@ -67,14 +72,26 @@ public:
 
 private:
   void LoadPort(DbReader& reader, NameList& names, int direction);
+  Port* MakePort(const std::string* name, int direction);
+  // The parameter's position, or ParameterCount() when there is none.
+  size_t ParameterPosition(std::string_view name) const;
+  void SortPorts() const;
 
   IntField clockDomain_{-1};
   IntField operatorCode_{0};
   SimDB* owner_;
   std::string name_;
-  std::map<std::string, std::unique_ptr<Port>> ports_;
-  std::vector<std::unique_ptr<Parameter>> params_;
-  std::unordered_map<std::string, size_t> paramIndex_;
+  // Ports and parameters are made in the database's arena; this node ends
+  // them. A node has few of each, so they are searched in place; a name index
+  // is made only for a node with many.
+  mutable std::vector<Port*> ports_;
+  // The ports are in name order unless one was added out of order; the next
+  // walk sorts them (the model file lists them sorted, so loading never does).
+  mutable bool portsSorted_ = true;
+  int buildIndex_ = -1;
+  std::unique_ptr<std::unordered_map<std::string_view, Port*>> portIndex_;
+  std::vector<Parameter*> params_;
+  std::unique_ptr<std::unordered_map<std::string_view, size_t>> paramIndex_;
 };
 
 } // namespace NDB

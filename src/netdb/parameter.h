@@ -12,11 +12,12 @@ class Node;
 
 class Parameter {
 public:
-  Parameter(const std::string& name, Node* owner) : owner_(owner), name_(name) {}
+  // The name is the database's interned copy (SimDB::InternName).
+  Parameter(const std::string* name, Node* owner) : owner_(owner), name_(name) {}
 
   ParamValue GetValue() const { return value_; }
   void SetValue(const ParamValue& value) { value_ = value; }
-  const std::string& GetName() const { return name_; }
+  const std::string& GetName() const { return *name_; }
   Node* GetNode() const { return owner_; }
 
   // Writes the parameter record: flag 0, name, then the value.
@@ -27,7 +28,7 @@ public:
 private:
   ParamValue value_{0};
   Node* owner_;
-  std::string name_;
+  const std::string* name_;
 };
 
 } // namespace NDB

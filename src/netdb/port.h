@@ -20,7 +20,8 @@ public:
   static constexpr int kInput = 0;
   static constexpr int kOutput = 1;
 
-  Port(const std::string& name, Node* owner);
+  // The name is the database's interned copy (SimDB::InternName).
+  Port(const std::string* name, Node* owner);
   virtual ~Port();
   Port(const Port&) = delete;
   Port& operator=(const Port&) = delete;
@@ -36,7 +37,7 @@ public:
   // Writes the port's line (an input adds its slices) to the current log file.
   virtual void Dump() const;
 
-  const std::string& GetName() const { return name_; }
+  const std::string& GetName() const { return *name_; }
   Node* GetNode() const { return owner_; }
 
   IntField& Width() { return width_; }
@@ -55,7 +56,7 @@ private:
   IntField width_{1};
   int fanout_ = 0;
   Node* owner_;
-  std::string name_;
+  const std::string* name_;
 };
 
 } // namespace NDB

@@ -6,6 +6,8 @@
 #include "netdb/port.h"
 #include "support/message_queue.h"
 
+#include <algorithm>
+
 namespace NDB {
 
 namespace {
@@ -35,10 +37,29 @@ void ForEachInput(Node& node, Visit visit) {
 
 SimDB::SimDB() { CreateTop(); }
 
-SimDB::~SimDB() = default;
+SimDB::~SimDB() { DestroyNodes(); }
+
+void SimDB::DestroyNodes() {
+  // Inputs orphan their slices as they go, so the order is free.
+  for (Node* node : nodes_)
+    Arena::Destroy(node);
+  Arena::Destroy(top_);
+  nodes_.clear();
+  nodeIndex_.clear();
+  top_ = nullptr;
+}
+
+const std::string* SimDB::InternName(std::string_view text) {
+  const auto found = internIndex_.find(text);
+  if (found != internIndex_.end())
+    return found->second;
+  const std::string* name = &internedNames_.emplace_back(text);
+  internIndex_.emplace(*name, name);
+  return name;
+}
 
 void SimDB::CreateTop() {
-  top_ = std::make_unique<Node>(kTopName, this);
+  top_ = memory_.New<Node>(kTopName, this);
   top_->NewPort("(zero)", Port::kOutput);
   top_->NewPort("(one)", Port::kOutput);
 }
@@ -48,16 +69,17 @@ Node* SimDB::NewNode(const std::string& name) {
     QueueMessage(MessageLevel::Error, "Namespace collision when creating node. Name:" + name);
     return existing;
   }
-  nodeIndex_.emplace(name, nodes_.size());
-  nodes_.push_back(std::make_unique<Node>(name, this));
-  return nodes_.back().get();
+  Node* node = memory_.New<Node>(name, this);
+  nodes_.push_back(node);
+  nodeIndex_.emplace(node->GetName(), node);
+  return node;
 }
 
 void SimDB::DeleteNode(Node*& node) {
   if (node == nullptr)
     return;
   const auto found = nodeIndex_.find(node->GetName());
-  if (found == nodeIndex_.end() || nodes_[found->second].get() != node) {
+  if (found == nodeIndex_.end() || found->second != node) {
     QueueMessage(MessageLevel::InternalError,
                  "Attempted to delete node using a pointer that wasn't in the inventory. Node list corrupted?");
     return;
@@ -66,35 +88,33 @@ void SimDB::DeleteNode(Node*& node) {
   // anywhere may keep pointing at one of its ports.
   ForEachInput(*node, [](Input& input) { input.DeleteAllSlices(); });
   RemoveSlicesFrom(node);
-  const size_t position = found->second;
   nodeIndex_.erase(found);
-  nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(position));
-  for (size_t i = position; i < nodes_.size(); ++i)
-    nodeIndex_[nodes_[i]->GetName()] = i;
+  nodes_.erase(std::find(nodes_.begin(), nodes_.end(), node));
+  Arena::Destroy(node);
   node = nullptr;
 }
 
 void SimDB::RemoveSlicesFrom(const Node* node) {
   ForEachInput(*top_, [node](Input& input) { input.DeleteSlicesFrom(node); });
-  for (const auto& other : nodes_)
+  for (Node* other : nodes_)
     ForEachInput(*other, [node](Input& input) { input.DeleteSlicesFrom(node); });
 }
 
 Node* SimDB::GetNode(const std::string& name) const {
   const auto found = nodeIndex_.find(name);
-  return found == nodeIndex_.end() ? nullptr : nodes_[found->second].get();
+  return found == nodeIndex_.end() ? nullptr : found->second;
 }
 
 void SimDB::ForEachNode(const MemberCallback<Node*>& walk) const {
   for (size_t i = 0; i < nodes_.size(); ++i)
-    walk(nodes_[i].get());
+    walk(nodes_[i]);
 }
 
 void SimDB::Reset() {
-  // Inputs orphan their slices as they go, so the deletion order is free.
-  nodeIndex_.clear();
-  nodes_.clear();
-  top_.reset();
+  DestroyNodes();
+  internIndex_.clear();
+  internedNames_.clear();
+  memory_.Release();
   clocks_.clear();
   clockIndex_.clear();
   clockCount_ = 0;
@@ -167,7 +187,7 @@ bool SimDB::Dump(const std::string& path) const {
   logfile_printf("%s", "");
   logfile_printf("Nodes (%d total):", NodeCount());
   logfile_indent(1);
-  for (const auto& node : nodes_)
+  for (const Node* node : nodes_)
     node->Dump();
   logfile_outdent(1);
   logfile_printf("Dump complete.");
@@ -178,7 +198,7 @@ bool SimDB::Dump(const std::string& path) const {
 void SimDB::LogTypeUsage() const {
   // Codes outside the table are left out of the counts and the total.
   std::vector<int> typeCounts(kUsageCodes, 0);
-  for (const auto& node : nodes_) {
+  for (const Node* node : nodes_) {
     const int code = node->OperatorCode().Get();
     if (code >= 0 && code < kUsageCodes)
       ++typeCounts[code];

@@ -5,11 +5,14 @@
 
 #include "netdb/db_reader.h"
 #include "netdb/node.h"
+#include "support/arena.h"
 #include "support/member_callback.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +42,7 @@ public:
   // Back to the freshly created state: no nodes, no clocks, a new (top).
   void Reset();
 
-  Node* GetTop() const { return top_.get(); }
+  Node* GetTop() const { return top_; }
   Port* GetZero() const;
   Port* GetOne() const;
   Port* NewDesignInput(const std::string& name);
@@ -72,20 +75,36 @@ public:
   // Writes the count of nodes per operator code (0 .. 199) to the current log file.
   void LogTypeUsage() const;
 
+  // Where the database's nodes, ports, slices and parameters live: they go
+  // all together with the database.
+  Arena& Memory() { return memory_; }
+  // The one stored copy of a port or parameter name; many nodes share a few
+  // such names, so each is kept once and lives as long as the database.
+  const std::string* InternName(std::string_view text);
+
 private:
   void CreateTop();
+  void DestroyNodes();
   void SetClock(const std::string& name, int number);
   // Reads everything after the header; true when the data is corrupt.
   bool LoadContents(DbReader& reader);
   void RemoveSlicesFrom(const Node* node);
   Node* NodeForLink(const std::string& name) const;
+  // Room for that many more nodes, bounded by what a file of that many bytes
+  // left could hold.
+  void ReserveNodes(int count, int64_t bytesLeft);
   // Charges linking a slice into the input to the load's limits: the slice's
   // overlaps, or -1 once the limits are exceeded.
   int ChargeLinkLimits(const Input& input, int destLow, int width);
 
-  std::vector<std::unique_ptr<Node>> nodes_;
-  std::unordered_map<std::string, size_t> nodeIndex_;
-  std::unique_ptr<Node> top_;
+  // First, so that it outlives everything made in it.
+  Arena memory_;
+  std::deque<std::string> internedNames_;
+  std::unordered_map<std::string_view, const std::string*> internIndex_;
+  std::vector<Node*> nodes_;
+  // Keyed by the nodes' own names.
+  std::unordered_map<std::string_view, Node*> nodeIndex_;
+  Node* top_ = nullptr;
   std::vector<std::pair<std::string, int>> clocks_;
   std::unordered_map<std::string, size_t> clockIndex_;
   int clockCount_ = 0;

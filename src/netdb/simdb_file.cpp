@@ -8,6 +8,7 @@
 #include "netdb/slice.h"
 #include "support/message_queue.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace NDB {
@@ -16,6 +17,12 @@ namespace {
 
 const char* const kSaveError = "SimDB Save Error: Unable to open/write netlist DB file.";
 const char* const kCorruptError = "SimDB Load Error: model file is corrupt or truncated. Unable to load netlist.";
+
+// The Save error, followed by the path and the system's reason.
+void ReportSaveFailure(const std::string& path, const std::string& reason) {
+  QueueMessage(MessageLevel::FatalError,
+               std::string(kSaveError) + " " + path + ": " + (reason.empty() ? "write failed" : reason));
+}
 
 void ReportMissing(bool isQuintalBlock) {
   QueueMessage(
@@ -55,7 +62,7 @@ bool IsSaneBitPosition(int value) { return value >= 0 && value <= DbFormat::kMax
 bool SimDB::Save(const std::string& path) const {
   DbWriter writer(path);
   if (!writer.IsOpen()) {
-    QueueMessage(MessageLevel::FatalError, kSaveError);
+    ReportSaveFailure(path, writer.FailureReason());
     return true;
   }
   writer.WriteInt(DbFormat::kMagic);
@@ -74,7 +81,7 @@ bool SimDB::Save(const std::string& path) const {
     writer.WriteString(clock.first);
   }
   writer.WriteInt(0);
-  for (const auto& node : nodes_) {
+  for (const Node* node : nodes_) {
     writer.WriteBool(true);
     node->Save(writer, slices, names, nextIndex);
   }
@@ -83,7 +90,7 @@ bool SimDB::Save(const std::string& path) const {
   for (const Slice* slice : slices)
     slice->Save(writer, names);
   if (writer.Close()) {
-    QueueMessage(MessageLevel::FatalError, kSaveError);
+    ReportSaveFailure(path, writer.FailureReason());
     return true;
   }
   return false;
@@ -121,21 +128,24 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
 }
 
 bool SimDB::LoadContents(DbReader& reader) {
-  NameList names = {"(ERROR)", "(top)", "(one)", "(zero)"};
+  static const std::string kFixedNames[] = {"(ERROR)", "(top)", "(one)", "(zero)"};
+  NameList names = {&kFixedNames[0], &kFixedNames[1], &kFixedNames[2], &kFixedNames[3]};
   linkChecks_ = 0;
   linkOverlaps_ = 0;
   clockCount_ = reader.ReadInt();
   if (clockCount_ < 0)
     reader.Fail();
-  reader.ReadInt();    // node count: the node list carries its own end
-  reader.ReadString(); // the stored (top) name; our (top) keeps its own
+  // The node list carries its own end; the count only sizes the tables,
+  // as far as the bytes left could hold that many nodes.
+  ReserveNodes(reader.ReadInt(), reader.Remaining());
+  reader.ReadStringView(); // the stored (top) name; our (top) keeps its own
   top_->Load(reader, names);
 
   for (;;) {
     const int number = reader.ReadInt();
     if (reader.Failed() || number == 0)
       break;
-    const std::string name = reader.ReadString();
+    const std::string name(reader.ReadStringView());
     if (number < 0)
       reader.Fail();
     if (reader.Failed())
@@ -143,8 +153,9 @@ bool SimDB::LoadContents(DbReader& reader) {
     SetClock(name, number);
   }
 
+  std::string name;
   while (reader.ReadBool()) {
-    const std::string name = reader.ReadString();
+    name.assign(reader.ReadStringView());
     if (reader.Failed())
       break;
     NewNode(name)->Load(reader, names);
@@ -170,7 +181,17 @@ int SimDB::ChargeLinkLimits(const Input& input, int destLow, int width) {
   return linkOverlaps_ > DbFormat::kMaxSliceOverlaps ? -1 : overlaps;
 }
 
-Node* SimDB::NodeForLink(const std::string& name) const { return name == top_->GetName() ? top_.get() : GetNode(name); }
+Node* SimDB::NodeForLink(const std::string& name) const { return name == top_->GetName() ? top_ : GetNode(name); }
+
+void SimDB::ReserveNodes(int count, int64_t bytesLeft) {
+  // A node record takes at least its flag, name block, clock, code and end marker.
+  constexpr int64_t kLeastNodeBytes = 20;
+  if (count <= 0)
+    return;
+  const size_t nodes = static_cast<size_t>(std::min<int64_t>(count, bytesLeft / kLeastNodeBytes));
+  nodes_.reserve(nodes_.size() + nodes);
+  nodeIndex_.reserve(nodeIndex_.size() + nodes);
+}
 
 void SimDB::LoadLink(DbReader& reader, const NameList& names) {
   int record[8];
@@ -189,10 +210,10 @@ void SimDB::LoadLink(DbReader& reader, const NameList& names) {
     reader.Fail();
     return;
   }
-  const std::string& sourceNodeName = names[static_cast<size_t>(record[0])];
-  const std::string& sourcePortName = names[static_cast<size_t>(record[1])];
-  const std::string& destNodeName = names[static_cast<size_t>(record[2])];
-  const std::string& destPortName = names[static_cast<size_t>(record[3])];
+  const std::string& sourceNodeName = *names[static_cast<size_t>(record[0])];
+  const std::string& sourcePortName = *names[static_cast<size_t>(record[1])];
+  const std::string& destNodeName = *names[static_cast<size_t>(record[2])];
+  const std::string& destPortName = *names[static_cast<size_t>(record[3])];
 
   Node* sourceNode = NodeForLink(sourceNodeName);
   Node* destNode = NodeForLink(destNodeName);

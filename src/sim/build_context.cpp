@@ -17,6 +17,7 @@
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Sim {
@@ -34,6 +35,18 @@ bool IsDesignPort(const NDB::Port* port, int direction) {
   return name != "(one)" && name != "(zero)" && name != "(unused)";
 }
 
+// A connection of another width than the cell's port almost always means a
+// width parameter is missing from the netlist.
+void WarnOnWidthMismatch(const NDB::Input& input, int cellWidth) {
+  const int width = input.Width().Get();
+  if (width == cellWidth)
+    return;
+  QueueMessage(MessageLevel::Warning, "Connection width differs from the port: " + input.GetNode()->GetName() + "." +
+                                          input.GetName() + " has " + IntToString(cellWidth) +
+                                          " bits, its connection " + IntToString(width) +
+                                          " (a width parameter may be missing)");
+}
+
 } // namespace
 
 bool BuildContext::CreateNode(NDB::Node* node) {
@@ -49,7 +62,21 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   }
   const NodeRequest request{manager_, node->GetName(), NDB::ParamQuery(node, &NDB::Node::GetParameterValue), *node};
   row->make(request);
+  // A node that was not registered gets its (null) entry only when linking
+  // first asks for it, as a lookup by name would: entries fix registry positions.
+  node->SetBuildIndex(static_cast<int>(entries_.size()));
+  entries_.push_back(manager_->FindEntry(node->GetName()));
   return true;
+}
+
+Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) {
+  const int index = node.GetBuildIndex();
+  Manager::Entry* entry =
+      index >= 0 && static_cast<size_t>(index) < entries_.size() ? entries_[static_cast<size_t>(index)] : nullptr;
+  // (top), a node pass 1 did not see or did not register: by name.
+  if (entry == nullptr || entry->name != node.GetName())
+    return manager_->EntryOf(node.GetName());
+  return entry;
 }
 
 bool BuildContext::CreateDesignInput(NDB::Port* port) {
@@ -93,8 +120,10 @@ bool BuildContext::LinkPort(NDB::Port* port) {
   NDB::Input* input = port->AsInput();
   if (port->Direction() != NDB::Port::kInput || input == nullptr)
     return true;
+  const int cellWidth = CellPortWidth(*input);
   if (input->SliceCount() >= 2) {
-    LinkThroughAdapter(input);
+    WarnOnWidthMismatch(*input, cellWidth);
+    LinkThroughAdapter(input, cellWidth);
     return true;
   }
   const std::string& nodeName = input->GetNode()->GetName();
@@ -102,34 +131,49 @@ bool BuildContext::LinkPort(NDB::Port* port) {
   if (slice == nullptr) {
     QueueMessage(MessageLevel::Warning,
                  "Found a floating input port    (unconnected: " + nodeName + "." + input->GetName() + ")");
-    Connect(kTop, "(unused)", nodeName, input->GetName(), false);
+    Manager::Entry* top = manager_->EntryOf(kTop);
+    Connect(top, "(unused)", EntryOf(*input->GetNode()), input->GetName(), false);
     return true;
   }
+  WarnOnWidthMismatch(*input, cellWidth);
   int sourceLow = 0;
   NDB::Port* source = slice->GetSource(&sourceLow);
-  // A slice narrower than its input must leave the other bits 0 and invert only
-  // its own bits, and a shift must fit a downshifter's 16 bits: a one-field
-  // adapter does both.
-  if (slice->Width().Get() < input->Width().Get() || sourceLow > UINT16_MAX) {
-    LinkThroughAdapter(input);
+  // A direct link or a downshifter hands the cell's port every source bit up to
+  // the port's width, so it serves only a slice that covers the whole port. A
+  // narrower slice must leave the other bits 0 and invert only its own bits,
+  // and a shift must fit a downshifter's 16 bits: a one-field adapter does both.
+  const int sliceWidth = slice->Width().Get();
+  if (sliceWidth < input->Width().Get() || sliceWidth < cellWidth || sourceLow > UINT16_MAX) {
+    LinkThroughAdapter(input, cellWidth);
     return true;
   }
   if (sourceLow != 0)
     return LinkThroughDownshifter(input, slice);
-  Connect(source->GetNode()->GetName(), source->GetName(), nodeName, input->GetName(), slice->Inverted().Get() != 0);
+  // The source is looked up before the destination, as names always were.
+  Manager::Entry* from = EntryOf(*source->GetNode());
+  Connect(from, source->GetName(), EntryOf(*input->GetNode()), input->GetName(), slice->Inverted().Get() != 0);
   return true;
 }
 
-void BuildContext::LinkThroughAdapter(NDB::Input* input) {
+int BuildContext::CellPortWidth(const NDB::Input& input) const {
+  const Node_Base* cell = manager_->FindNode(input.GetNode()->GetName());
+  const Port_Base* port = cell != nullptr ? cell->OwnPort(input.GetName()) : nullptr;
+  return port != nullptr ? port->GetWidth() : input.Width().Get();
+}
+
+// The adapter covers the cell's whole port, so bits the connection leaves out
+// read 0 however wide the port is.
+void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
   const std::string& nodeName = input->GetNode()->GetName();
   const std::string name = "Adapter(" + nodeName + ":" + input->GetName() + ")";
   Node_Adapter* adapter = Mgr::NewNode<Node_Adapter>(manager_, name, NDB::ParamQuery());
   if (adapter == nullptr)
     return;
-  adapter->SetSize(input->SliceCount(), input->Width().Get());
-  AdapterFeeder feeder{manager_, adapter};
+  adapter->SetSize(input->SliceCount(), std::max(input->Width().Get(), cellWidth));
+  AdapterFeeder feeder{this, adapter};
   input->ForEachSlice(MakeMemberCallback(&feeder, &AdapterFeeder::AddSlice));
-  Connect(name, "out", nodeName, input->GetName(), false);
+  Manager::Entry* from = manager_->EntryOf(name);
+  Connect(from, "out", EntryOf(*input->GetNode()), input->GetName(), false);
 }
 
 // Every input that reads the same source port from the same low bit shares one
@@ -139,7 +183,8 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
   NDB::Port* source = slice->GetSource(&sourceLow);
   const std::string& sourceNodeName = source->GetNode()->GetName();
   const std::string& sourcePortName = source->GetName();
-  Node_Base* sourceNode = manager_->FindNode(sourceNodeName);
+  Manager::Entry* sourceEntry = EntryOf(*source->GetNode());
+  Node_Base* sourceNode = sourceEntry->node;
   if (sourceNode == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Linker could not find downshifted output node " + sourceNodeName);
     return false;
@@ -151,21 +196,24 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
     return false;
   }
   const std::string name = "Downshift(" + sourceNodeName + ":" + sourcePortName + ":" + IntToString(sourceLow) + ")";
-  if (manager_->FindNode(name) == nullptr) {
+  Manager::Entry* shifterEntry = manager_->EntryOf(name);
+  if (shifterEntry->node == nullptr) {
     width_ = sourcePort->GetWidth();
     Node_Downshifter* shifter = Mgr::NewNode<Node_Downshifter>(manager_, name, WidthQuery());
     if (shifter != nullptr)
       shifter->SetShift(static_cast<uint16_t>(sourceLow));
-    Connect(sourceNodeName, sourcePortName, name, "from", false);
+    Connect(sourceEntry, sourcePortName, shifterEntry, "from", false);
   }
-  Connect(name, "to", input->GetNode()->GetName(), input->GetName(), slice->Inverted().Get() != 0);
+  Connect(shifterEntry, "to", EntryOf(*input->GetNode()), input->GetName(), slice->Inverted().Get() != 0);
   return true;
 }
 
-bool BuildContext::Connect(const std::string& sourceNode, const std::string& sourcePort, const std::string& destNode,
+bool BuildContext::Connect(Manager::Entry* sourceEntry, const std::string& sourcePort, Manager::Entry* destEntry,
                            const std::string& destPort, bool inverted) {
-  Node_Base* source = manager_->FindNode(sourceNode);
-  Node_Base* dest = manager_->FindNode(destNode);
+  Node_Base* source = sourceEntry->node;
+  Node_Base* dest = destEntry->node;
+  const std::string& sourceNode = sourceEntry->name;
+  const std::string& destNode = destEntry->name;
   if (source == nullptr) {
     QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceNode);
     return false;
@@ -186,7 +234,8 @@ bool BuildContext::Connect(const std::string& sourceNode, const std::string& sou
     return false;
   }
   if (inverted) {
-    auto* input = dynamic_cast<Port_In*>(to);
+    // Only a plain input port answers as an input and not as an output.
+    auto* input = to->IsInput() && !to->IsOutput() ? static_cast<Port_In*>(to) : nullptr;
     if (input == nullptr) {
       QueueMessage(MessageLevel::InternalError, "Linker attempting to route data into a NON-INPUT port");
       return false;

@@ -14,6 +14,8 @@ namespace Sim {
 
 class Node_Adapter : public Node_Concurrent {
 public:
+  // Unconfigured, each evaluation posts a message.
+  bool OrderSensitive() const override { return out_ == nullptr && !wordsOnly_; }
   struct Field {
     int srcLow = 0;           // lowest bit of the field in its source port
     int destLow = 0;          // where that bit lands in the output

@@ -137,6 +137,8 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
   return added;
 }
 
+bool Node_Base::ChangesAtOnceFrom(const Node_Base*) const { return true; }
+
 std::vector<Node_Base*> Node_Base::GetDrivers() const {
   std::vector<Node_Base*> drivers;
   drivers.reserve(details_->inputs.size() + 1);

@@ -60,6 +60,19 @@ public:
   virtual std::unique_ptr<Port_Base> NewInputPort(const std::string& name, int width, int kind);
   // Becomes bit 0 of the name hash.
   virtual bool HashFlag() const;
+  // False when only a node's last evaluation within a propagation counts:
+  // each evaluation's outputs and kept values follow from its inputs at that
+  // moment and the state of the last clock edge or reset, and it posts no
+  // message; a sequential node also changes its outputs between edges only
+  // through the inputs IsCombinationalFrom names. Such nodes may evaluate in
+  // any order. True (the safe answer, so the default) for the rest: a state
+  // changed at once by an asynchronous input, a latch, a model library's own
+  // state, messages; the scheduler evaluates them, and all that drives them,
+  // in id order.
+  virtual bool OrderSensitive() const { return true; }
+  // True when a change on an input the driver feeds can change the node's
+  // outputs before the next clock edge (the safe answer, so the default).
+  virtual bool ChangesAtOnceFrom(const Node_Base* driver) const;
 
   // Files a port (the node owns it from now on) and returns it. A port filed
   // under a name already in use displaces the earlier one, which leaves the
@@ -104,9 +117,10 @@ public:
   // The 17-bit hash of a name, bit 0 the flag.
   static int NameHash(const std::string& name, bool flag);
 
-protected:
   // The port filed under the name, or null; no message.
   Port_Base* OwnPort(const std::string& name) const;
+
+protected:
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
   void SetNameAndId(const std::string& name, unsigned id);

@@ -11,6 +11,7 @@ namespace Sim {
 
 class Node_Downshifter : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   std::string TypeLabel() const override;
   bool IsIdle() const override { return true; }
   // Input "from" and output "to", both of the width the query answers.

@@ -9,6 +9,7 @@ namespace Sim {
 
 class Node_Perimeter_In : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_Perimeter_In();
 
   std::string TypeLabel() const override;

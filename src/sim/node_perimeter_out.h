@@ -11,6 +11,7 @@ namespace Sim {
 
 class Node_Perimeter_Out : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   // Messages per output before it falls silent for good.
   static constexpr int MAX_UNDEFINED_MESSAGES = 100;
 

@@ -33,6 +33,7 @@
 #include "sim/nodes/node_mux2.h"
 #include "sim/nodes/node_shift.h"
 #include "sim/nodes/node_shift_taps.h"
+#include "sim/operator_codes.h"
 
 #include <vector>
 
@@ -40,7 +41,7 @@ namespace Sim {
 
 namespace {
 
-// Code 1: one bit unless "array_width" names another width (0 included).
+// Flip-flops: one bit unless "array_width" names another width (0 included).
 Node_Base* MakeFlipFlop(const NodeRequest& request) {
   const std::optional<int> arrayWidth = request.Parameter("array_width");
   if (!arrayWidth || *arrayWidth == 1)
@@ -57,7 +58,7 @@ Node_Base* MakeReduction(const NodeRequest& request) {
   return MakeNode<Wide>(request);
 }
 
-// Code 2: one select bit unless "array_width" names another width; the test
+// Two-way multiplexers: one select bit unless "array_width" names another width; the test
 // for 1 comes before the word-width test.
 Node_Base* MakeMux2(const NodeRequest& request) {
   const std::optional<int> arrayWidth = request.Parameter("array_width");
@@ -68,7 +69,7 @@ Node_Base* MakeMux2(const NodeRequest& request) {
   return MakeNode<Node_Mux2to1>(request);
 }
 
-// Code 9: without "width_data" the wide class, since the data width then
+// Selectors: without "width_data" the wide class, since the data width then
 // follows the select width, which may be anything.
 Node_Base* MakeSelector(const NodeRequest& request) {
   const std::optional<int> width = request.Parameter("width_data");
@@ -77,7 +78,7 @@ Node_Base* MakeSelector(const NodeRequest& request) {
   return MakeNode<Node_Selector>(request);
 }
 
-// Code 12: the word class unless "width_data" is above 32.
+// Bit multiplexers: the word class unless "width_data" is above 32.
 Node_Base* MakeBitPicker(const NodeRequest& request) {
   const std::optional<int> width = request.Parameter("width_data");
   if (!width || *width <= 32)
@@ -94,7 +95,7 @@ Node_Base* MakeBySign(const NodeRequest& request) {
   return MakeNode<Unsigned>(request);
 }
 
-// Code 4: an unsigned adder works on words when the output width it will use
+// Adders: an unsigned adder works on words when the output width it will use
 // is below 32 ("width_o", else "width", else its default of 1), so that its
 // carry is always the one out of the output width.
 Node_Base* MakeAdder(const NodeRequest& request) {
@@ -108,7 +109,7 @@ Node_Base* MakeAdder(const NodeRequest& request) {
   return MakeNode<Node_UnsnAdd>(request);
 }
 
-// Codes 103 and 112: pipelined whenever "lpm_pipeline" is present and not 0,
+// Comparators and operand multiplexers (lpm_compare, lpm_mux): pipelined whenever "lpm_pipeline" is present and not 0,
 // so a negative depth reaches the pipelined class, which refuses it.
 template <typename Plain, typename Piped>
 Node_Base* MakeByPipeline(const NodeRequest& request) {
@@ -123,43 +124,43 @@ Node_Base* MakeByPipeline(const NodeRequest& request) {
 // MakeNode<Class>. Codes without a row are unrecognised and fail the build.
 const std::vector<OperatorCodeRow>& Rows() {
   static const std::vector<OperatorCodeRow> rows = {
-      {1, MakeFlipFlop},
-      {2, MakeMux2},
-      {3, MakeReduction<Node_CombOr_Sm, Node_CombOr>},
-      {4, MakeAdder},
-      {5, MakeBySign<Node_SignMul, Node_UnsnMul>},
-      {6, MakeReduction<Node_CombXor_Sm, Node_CombXor>},
-      {7, MakeReduction<Node_CombAnd_Sm, Node_CombAnd>},
-      {8, MakeBySign<Node_SignAddSub, Node_UnsnAddSub>},
-      {9, MakeSelector},
-      {10, MakeBySign<Node_SignCmpLE, Node_UnsnCmpLE>},
-      {11, MakeNode<Node_BufTri>},
-      {12, MakeBitPicker},
-      {13, MakeBySign<Node_SignDiv, Node_UnsnDiv>},
-      {14, MakeBySign<Node_SignMod, Node_UnsnMod>},
-      {15, MakeNode<Node_SHL>},
-      {16, MakeNode<Node_SHR>},
-      {17, MakeNode<Node_ROL>},
-      {18, MakeNode<Node_ROR>},
-      {19, MakeNode<Node_BufDrn>},
-      {21, MakeNode<Node_Decoder>},
-      {22, MakeNode<Node_BusMux2>},
-      {23, MakeNode<Node_Latch>},
-      {100, MakeNode<Node_HemSyncRam>},
-      {101, MakeNode<Node_LpmMult>},
-      {102, MakeNode<Node_HemAccumulate>},
-      {103, MakeByPipeline<Node_LpmCompare, Node_LpmComparePiped>},
-      {104, MakeNode<Node_LpmAddSub>},
-      {105, MakeNode<Node_HemShiftTaps>},
-      {106, MakeNode<Node_ParallelAdd>},
-      {107, MakeNode<Node_Counter>},
-      {108, MakeNode<Node_RamDP>},
-      {109, MakeNode<Node_HemMultAdd>},
-      {110, MakeNode<Node_GrayCounter>},
-      {111, MakeNode<Node_Abs>},
-      {112, MakeByPipeline<Node_MuxConc, Node_MuxPiped>},
-      {113, MakeNode<Node_SnglFifo>},
-      {114, MakeNode<Node_DualFifo>},
+      {OpCode::kDffe, MakeFlipFlop},
+      {OpCode::kMux2, MakeMux2},
+      {OpCode::kOrReduce, MakeReduction<Node_CombOr_Sm, Node_CombOr>},
+      {OpCode::kAdder, MakeAdder},
+      {OpCode::kMultiplier, MakeBySign<Node_SignMul, Node_UnsnMul>},
+      {OpCode::kXorReduce, MakeReduction<Node_CombXor_Sm, Node_CombXor>},
+      {OpCode::kAndReduce, MakeReduction<Node_CombAnd_Sm, Node_CombAnd>},
+      {OpCode::kAddSub, MakeBySign<Node_SignAddSub, Node_UnsnAddSub>},
+      {OpCode::kSelector, MakeSelector},
+      {OpCode::kCompareLe, MakeBySign<Node_SignCmpLE, Node_UnsnCmpLE>},
+      {OpCode::kTriBuffer, MakeNode<Node_BufTri>},
+      {OpCode::kBitMux, MakeBitPicker},
+      {OpCode::kDivider, MakeBySign<Node_SignDiv, Node_UnsnDiv>},
+      {OpCode::kModulo, MakeBySign<Node_SignMod, Node_UnsnMod>},
+      {OpCode::kShiftLeft, MakeNode<Node_SHL>},
+      {OpCode::kShiftRight, MakeNode<Node_SHR>},
+      {OpCode::kRotateLeft, MakeNode<Node_ROL>},
+      {OpCode::kRotateRight, MakeNode<Node_ROR>},
+      {OpCode::kOpenDrain, MakeNode<Node_BufDrn>},
+      {OpCode::kDecoder, MakeNode<Node_Decoder>},
+      {OpCode::kBusMux2, MakeNode<Node_BusMux2>},
+      {OpCode::kLatch, MakeNode<Node_Latch>},
+      {OpCode::kSyncRam, MakeNode<Node_HemSyncRam>},
+      {OpCode::kLpmMult, MakeNode<Node_LpmMult>},
+      {OpCode::kAccumulator, MakeNode<Node_HemAccumulate>},
+      {OpCode::kLpmCompare, MakeByPipeline<Node_LpmCompare, Node_LpmComparePiped>},
+      {OpCode::kLpmAddSub, MakeNode<Node_LpmAddSub>},
+      {OpCode::kShiftTaps, MakeNode<Node_HemShiftTaps>},
+      {OpCode::kParallelAdd, MakeNode<Node_ParallelAdd>},
+      {OpCode::kLpmCounter, MakeNode<Node_Counter>},
+      {OpCode::kLpmRamDp, MakeNode<Node_RamDP>},
+      {OpCode::kMultAdd, MakeNode<Node_HemMultAdd>},
+      {OpCode::kGrayCounter, MakeNode<Node_GrayCounter>},
+      {OpCode::kAbsolute, MakeNode<Node_Abs>},
+      {OpCode::kLpmMux, MakeByPipeline<Node_MuxConc, Node_MuxPiped>},
+      {OpCode::kScfifo, MakeNode<Node_SnglFifo>},
+      {OpCode::kDcfifo, MakeNode<Node_DualFifo>},
   };
   return rows;
 }

@@ -34,6 +34,8 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   MirrorClockBit(static_cast<size_t>(registryIndex), clockPending_[registryIndex]);
 }
 
+uint32_t Scheduler::RankOf(const Node_Base* node) const { return rankAt_[static_cast<size_t>(node->GetIndex())]; }
+
 void Scheduler::MirrorClockBit(size_t index, bool pending) {
   const size_t word = index >> 6;
   if (word >= clockWords_.size())
@@ -83,16 +85,17 @@ void Scheduler::Initialise() {
   OnDependentsBuilt();
   Renumber();
   OrderFanout();
+  ComputeRanks();
 
   for (Node_Base* node : nodes_) {
-    const uint32_t id = node->GetId();
-    slots_[id].node = node;
+    const uint32_t rank = RankOf(node);
+    slots_[rank].node = node;
     // A node left queued by an unstable-loop report stays out of the queue.
-    queued_[id] = node->IsQueued() ? 1 : 0;
+    queued_[rank] = node->IsQueued() ? 1 : 0;
     LinkSuccessors(node);
     if (prefetch_)
       CollectHotLines(node);
-    Queue(id);
+    Queue(rank);
   }
   ClearDependents();
 
@@ -102,10 +105,10 @@ void Scheduler::Initialise() {
 
 void Scheduler::LinkSuccessors(Node_Base* node) {
   const int k = node->GetIndex();
-  IdSlot& slot = slots_[node->GetId()];
+  IdSlot& slot = slots_[RankOf(node)];
   slot.successorsBegin = static_cast<uint32_t>(successorIds_.size());
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
-    successorIds_.push_back(nodeAt_[*d]->GetId());
+    successorIds_.push_back(rankAt_[static_cast<size_t>(*d)]);
   slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());
 
   std::vector<Node_Base*>& fanout = node->Fanout();
@@ -150,7 +153,7 @@ void Scheduler::ResetRun() {
 }
 
 void Scheduler::CollectHotLines(const Node_Base* node) {
-  IdSlot& slot = slots_[node->GetId()];
+  IdSlot& slot = slots_[RankOf(node)];
   slot.hotLinesBegin = static_cast<uint32_t>(hotLines_.size());
   // A node's own fields follow the few of Node_Base, in its first line or the
   // next; a narrow port's hot words lie within its first 56 bytes.
@@ -208,7 +211,7 @@ void Scheduler::ClockStep() {
     if (k >= count)
       break;
     if (nodeAt_[k] != nullptr && nodeAt_[k]->Clock())
-      QueueSuccessors(nodeAt_[k]->GetId());
+      QueueSuccessors(rankAt_[k]);
     ++k;
   }
 }
@@ -216,40 +219,40 @@ void Scheduler::ClockStep() {
 void Scheduler::Propagate() {
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
-      Queue(input->GetId());
+      Queue(RankOf(input));
   evaluations_ = 0;
   while (!queue_.Empty()) {
-    const uint32_t id = queue_.PopMin();
+    const uint32_t rank = queue_.PopMin();
     if (prefetch_)
       PrefetchNext();
-    Node_Base* node = slots_[id].node;
-    queued_[id] = 0;
+    Node_Base* node = slots_[rank].node;
+    queued_[rank] = 0;
     if (node->Evaluate())
-      QueueSuccessors(id);
+      QueueSuccessors(rank);
     if (++evaluations_ > evaluationLimit_)
       ReportUnstable();
   }
   totalEvaluations_ += evaluations_;
 }
 
-void Scheduler::Queue(uint32_t id) {
-  if (queued_[id])
+void Scheduler::Queue(uint32_t rank) {
+  if (queued_[rank])
     return;
-  queued_[id] = 1;
-  queue_.Push(id);
+  queued_[rank] = 1;
+  queue_.Push(rank);
 }
 
-void Scheduler::QueueSuccessors(uint32_t id) {
-  const IdSlot& slot = slots_[id];
+void Scheduler::QueueSuccessors(uint32_t rank) {
+  const IdSlot& slot = slots_[rank];
   if (slot.successorsEnd - slot.successorsBegin == 1) {
     Queue(successorIds_[slot.successorsBegin]);
     return;
   }
-  ScheduleFanout(id);
+  ScheduleFanout(rank);
 }
 
-void Scheduler::ScheduleFanout(uint32_t id) {
-  const IdSlot& slot = slots_[id];
+void Scheduler::ScheduleFanout(uint32_t rank) {
+  const IdSlot& slot = slots_[rank];
   for (uint32_t i = slot.successorsBegin; i != slot.successorsEnd; ++i)
     Queue(successorIds_[i]);
 }
@@ -263,18 +266,22 @@ void Scheduler::ReportUnstable() {
                  "Simulation speed and results may be affected. This warning will only be displayed once.");
   }
   // The drained nodes keep their queued flag, so they are never queued again.
-  std::string list;
+  std::vector<Node_Base*> drained;
   while (!queue_.Empty()) {
-    const uint32_t id = queue_.PopMin();
-    Node_Base* node = slots_[id].node;
+    Node_Base* node = slots_[queue_.PopMin()].node;
     if (node == nullptr)
       continue;
     node->SetQueued(true);
-    if (!warned_)
-      list += " " + node->GetName();
+    drained.push_back(node);
   }
   if (warned_)
     return;
+  // Listed smallest id first, whatever the ranks.
+  std::sort(drained.begin(), drained.end(),
+            [](const Node_Base* a, const Node_Base* b) { return a->GetId() < b->GetId(); });
+  std::string list;
+  for (const Node_Base* node : drained)
+    list += " " + node->GetName();
   QueueMessage(MessageLevel::Info, "The following nodes may be unstable: " + list);
   warned_ = true;
 }

@@ -1,7 +1,9 @@
 // The event-driven, levelised scheduler of one manager's node graph. Each cycle
 // clocks the nodes whose clock-pending bit is set, then evaluates queued nodes
-// smallest id first until nothing changes. Ids are exchanged before the first
-// cycle so that drivers tend to come before the nodes they drive.
+// smallest rank first until nothing changes. Ids are exchanged before the first
+// cycle so that drivers tend to come before the nodes they drive; the ranks
+// then follow the ids where the order can show and dependency order elsewhere
+// (scheduler_rank.cpp).
 #pragma once
 
 #include "sim/feedthrough_key.h"
@@ -52,18 +54,26 @@ public:
   void BuildDependents();
   void Renumber();
   void OrderFanout();
+  // The evaluation rank of every node (by registry index).
+  void ComputeRanks();
   void ComputeFeedthrough(FeedthroughMap& answers);
   bool ReachesOutput(Node_Base* node);
   void DumpDependents(Node_Base* node);
 
   void Initialise();
 
+  // Ranked evaluation order (the default) or plain smallest-id order for every
+  // node: lets a differential run compare the two in one process.
+  static void UseRanks(bool use) { useRanks_ = use; }
+  static bool UsesRanks() { return useRanks_; }
+
 private:
+  static inline bool useRanks_ = true;
   void ClockStep();
   void Propagate();
-  void Queue(uint32_t id);
-  void QueueSuccessors(uint32_t id);
-  void ScheduleFanout(uint32_t id);
+  void Queue(uint32_t rank);
+  void QueueSuccessors(uint32_t rank);
+  void ScheduleFanout(uint32_t rank);
   // The node's successor or fan-out list, and its range of successor ids.
   void LinkSuccessors(Node_Base* node);
   // The memory an evaluation of the node is likely to touch: the node, its
@@ -92,7 +102,7 @@ private:
   void MirrorClockBit(size_t index, bool pending);
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
-  // Per id, what the per-cycle path needs, so that queueing a node touches
+  // Per rank, what the per-cycle path needs, so that queueing a node touches
   // dense arrays only: the node, its successors as a range of successorIds_
   // (a single successor is a range of one) and its range of hotLines_.
   struct IdSlot {
@@ -103,8 +113,12 @@ private:
     uint32_t hotLinesEnd = 0;
   };
   std::vector<IdSlot> slots_;
+  // The rank of the node at each registry index; the queue, the slots and the
+  // queued flags work on ranks.
+  std::vector<uint32_t> rankAt_;
+  uint32_t RankOf(const Node_Base* node) const;
   std::vector<uint32_t> successorIds_;
-  // The queued flags by id. A node's own flag is only written when an
+  // The queued flags by rank. A node's own flag is only written when an
   // unstable-loop report leaves it queued for good, so queueing never touches
   // the node; the next scheduler starts from those flags.
   std::vector<uint8_t> queued_;

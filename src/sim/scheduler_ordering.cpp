@@ -64,7 +64,7 @@ void Scheduler::BuildDependents() {
 
 // A driver takes the id of its smallest-id dependent when that is smaller than
 // its own; a driver of a single node does so only when that node drives
-// something itself. The pass count is fixed. The ids live in a flat array
+// something itself. At most 64 passes are made. The ids live in a flat array
 // during the passes.
 void Scheduler::Renumber() {
   if (dependentStart_.size() != nodeAt_.size() + 1)
@@ -74,7 +74,11 @@ void Scheduler::Renumber() {
     if (nodeAt_[k])
       ids[k] = nodeAt_[k]->GetId();
 
-  for (int pass = 0; pass < 64; ++pass) {
+  // A pass that swaps nothing leaves the ids as it found them, so every later
+  // pass would swap nothing too: stopping there gives the same ids.
+  bool swapped = true;
+  for (int pass = 0; pass < 64 && swapped; ++pass) {
+    swapped = false;
     for (size_t k = 0; k < nodeAt_.size(); ++k) {
       const int m = DependentCount(static_cast<int>(k));
       if (nodeAt_[k] == nullptr || m == 0)
@@ -91,6 +95,7 @@ void Scheduler::Renumber() {
         continue;
       ids[chosen] = ids[k];
       ids[k] = best;
+      swapped = true;
     }
   }
 

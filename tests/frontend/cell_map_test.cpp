@@ -2,7 +2,10 @@
 // code the simulator knows, and the port and parameter names it gives are the
 // ones the cells declare and read.
 #include "common/queued_messages.h"
+#include "common/scratch_dir.h"
 #include "frontend/lib_module.h"
+#include "frontend/tokenizer.h"
+#include "frontend/vo_parser.h"
 #include "frontend/xml_map_tmc.h"
 #include "netdb/node.h"
 #include "netdb/param_value.h"
@@ -108,6 +111,54 @@ TEST(CellMapTest, EveryKnownCodeHasOneModuleThatTheReaderAgreesWith) {
   const std::vector<int> known = KnownCodes();
   EXPECT_EQ(codes, std::set<int>(known.begin(), known.end()));
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Every name a netlist uses for a module, a parameter or a port is a word the
+// tokenizer reads as an identifier: a keyword there cannot be written.
+TEST(CellMapTest, NetlistNamesAreIdentifiersNotKeywords) {
+  auto isIdentifier = [](const std::string& name) {
+    if (name.empty() || !Parser::Tokenizer::IsLetter(name[0]) || Parser::Tokenizer::KeywordCode(name.c_str()) != 0)
+      return false;
+    for (const char c : name) {
+      if (!Parser::Tokenizer::IsLetter(c) && !Parser::Tokenizer::IsDigit(c) && c != '_')
+        return false;
+    }
+    return true;
+  };
+  const std::vector<CellEntry> entries = ReadEntries();
+  ASSERT_FALSE(entries.empty());
+  for (const CellEntry& entry : entries) {
+    EXPECT_TRUE(isIdentifier(entry.name)) << entry.name;
+    for (const auto& param : entry.params)
+      EXPECT_TRUE(isIdentifier(param.first)) << entry.name << "." << param.first;
+    for (const auto& ports : {entry.inputs, entry.outputs, entry.clocks}) {
+      for (const auto& port : ports)
+        EXPECT_TRUE(isIdentifier(port.first)) << entry.name << "." << port.first;
+    }
+  }
+}
+
+// The dual-port RAM's data and output registers are set from a netlist under
+// names of their own and stored under the model file's names.
+TEST(CellMapTest, DualPortRamRegistersAreSetFromANetlist) {
+  ClearQueuedMessages();
+  ScratchDir scratch;
+  const std::string netlist = scratch.File("ram.vo");
+  std::ofstream(netlist) << "module ram (d, q);\n  input [7:0] d;\n  output [7:0] q;\n  wire [7:0] w;\n"
+                            "  lpm_ram_dp r (.data(d), .q(w));\n"
+                            "  defparam r.width = 8, r.indata = \"UNREGISTERED\", r.outdata = \"UNREGISTERED\";\n"
+                            "  assign q = w;\nendmodule\n";
+  NDB::SimDB db;
+  VoParser parser(netlist, kMapPath, &db);
+  ASSERT_EQ(parser.Parse(), 1);
+  NDB::Node* node = db.GetNode("r");
+  ASSERT_NE(node, nullptr);
+  for (const char* name : {"input", "output"}) {
+    NDB::ParamValue value;
+    ASSERT_TRUE(node->GetParameterValue(name, &value)) << name;
+    EXPECT_EQ(value.GetText(), "UNREGISTERED") << name;
+  }
+  TakeMessages();
 }
 
 // The parameters by which the operator-code table chooses among a code's classes.

@@ -91,6 +91,23 @@ TEST(GrammarParser, Databases) {
            "assign y = w0; endmodule",
        "(top)\n out a 1\n in y 2 [0+2] <- g.y[0]\ng #1 clock 1\n" + gateInputs +
            " out y 2\nh #1 clock 1\n in a 1 [0+1] <- g.y[1]\n in b 2 [0+2] <- g.y[0]\n out y 1\n"},
+      {"a wire declared again cuts the alias chains that lead through it",
+       "module m(a, y); input a; output y;\n"
+       "wire [1:0] p; wire [3:0] q; wire [7:0] r; wire s; wire t; wire o1; wire o2; wire o3;\n"
+       "assign p = q;\n"
+       "and2 g1 (.A(p), .B(a), .Y(o1));\n"
+       "assign q = r;\n"
+       "and2 g2 (.A(p), .B(a), .Y(o2));\n"
+       "assign s = t;\n"
+       "wire [2:0] q;\n"
+       "and2 g3 (.A(p), .B(a), .Y(o3));\n" +
+           Gate("dq", "q") + "assign y = o3; endmodule",
+       "(top)\n out a 1\n in y 1 [0+1] <- g3.y[0]\n"
+       "g1 #1 clock 1\n in a 4 [0+3] <- dq.y[0]\n in b 1 [0+1] <- (top).a[0]\n out y 1\n"
+       "g2 #1 clock 1\n in a 8 [0+3] <- dq.y[0]\n in b 1 [0+1] <- (top).a[0]\n out y 1\n"
+       "g3 #1 clock 1\n in a 3 [0+3] <- dq.y[0]\n in b 1 [0+1] <- (top).a[0]\n out y 1\n"
+       "dq #1 clock 1\n" +
+           gateInputs + " out y 3\n"},
   };
   for (const DbCase& c : cases) {
     const CompileResult result = Compile(c.netlist);

@@ -115,6 +115,29 @@ endmodule
   TakeMessages();
 }
 
+// Only the first module is compiled; every later one is named in a Warning,
+// whatever it holds.
+TEST_F(VoParserTest, LaterModulesAreNamedAsIgnored) {
+  const std::string netlist = Write("top.vo", R"(module top (a, y);
+  input a;
+  output y;
+  assign y = a;
+endmodule
+module helper (b); always @(posedge b) x <= 4'hF; endmodule
+// module commented
+module
+  other (c);
+endmodule
+)");
+  VoParser parser(netlist, map_, &db_);
+  ASSERT_EQ(parser.Parse(), 1);
+  EXPECT_EQ(parser.GetDesignName(), "top");
+  EXPECT_EQ(
+      TakeMessages(),
+      (Messages{{MessageLevel::Warning, "The netlist holds more than one module: compiled 'top', ignored 'helper'"},
+                {MessageLevel::Warning, "The netlist holds more than one module: compiled 'top', ignored 'other'"}}));
+}
+
 // A netlist that does not open: one Fatal Error, and every query answers as for
 // an empty design.
 TEST_F(VoParserTest, AMissingNetlistAnswersEmpty) {

@@ -396,6 +396,55 @@ TEST(LpmCounterModel, SynchronousAndAsynchronousControlsInPriority) {
   EXPECT_EQ(c.h.Hex("eq"), "XXXX");
 }
 
+// Value parameters as decimal texts of any size, cut to the counter's width;
+// a text that is not a number is reported and leaves the default.
+TEST(LpmCounterModel, ValueTextsOfAnySize) {
+  struct Case {
+    int width;
+    const char* name;
+    const char* text;
+    const char* control; // the control that loads the value, or none for the power-up value
+    const char* seen;
+    const char* printed;
+  } cases[] = {
+      {40, "lpm_pvalue", "4294967296", nullptr, "0100000000", ""},
+      {40, "lpm_svalue", "4294967297", "sset", "0100000001", ""},
+      {40, "lpm_avalue", "1099511627774", "aset", "FFFFFFFFFE", ""},
+      {40, "lpm_pvalue", "-2", nullptr, "FFFFFFFFFE", ""},
+      {130, "lpm_pvalue", "340282366920938463463374607431768211457", nullptr, "100000000000000000000000000000001", ""},
+      {8, "lpm_pvalue", "300", nullptr, "2C", ""}, // wider than the counter: the low bits
+      {40, "lpm_pvalue", "12x", nullptr, "0000000000",
+       "zmod_lpm_counter: parameter lpm_pvalue is \"12x\", not a decimal number; its default is used\n"},
+      {40, "lpm_svalue", "4294967296.0", "sset", "FFFFFFFFFF",
+       "zmod_lpm_counter: parameter lpm_svalue is \"4294967296.0\", not a decimal number; its default is used\n"},
+      {40, "lpm_svalue", "unused", "sset", "FFFFFFFFFF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " = " + c.text);
+    ModelHarness h("zmod_lpm_counter");
+    h.Param("lpm_width", c.width);
+    h.Param(c.name, c.text);
+    h.Clock("clock");
+    h.Input("data", c.width);
+    h.Input("cnt_en", 1);
+    if (c.control != nullptr)
+      h.Input(c.control, 1);
+    h.Output("q", c.width);
+    h.Output("cout", 1);
+    h.Output("eq", 16);
+    testing::internal::CaptureStdout();
+    h.Init();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+    if (c.control != nullptr)
+      h.Set(c.control, 1u);
+    if (std::string(c.name) == "lpm_svalue")
+      h.Cycle();
+    else
+      h.Evaluate();
+    EXPECT_EQ(h.Hex("q"), c.seen);
+  }
+}
+
 TEST(GrayCounterModel, GraySequenceDirectionAndClears) {
   ModelHarness h("zmod_h_graycounter");
   h.Param("width", 3);

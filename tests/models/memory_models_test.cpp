@@ -212,6 +212,33 @@ TEST(RamDpModelTest, TwoCyclesByDefaultFewerWithUnregisteredStages) {
   }
 }
 
+// The node drives an unconnected wren with 1 and the library must honour
+// that idle value, whether or not the 1 is sent.
+TEST(RamDpModelTest, AnUnconnectedWriteEnableWrites) {
+  for (const bool sent : {false, true}) {
+    SCOPED_TRACE(sent ? "1 sent" : "nothing sent");
+    ModelHarness h("zmod_lpm_ram_dp");
+    h.Param("lpm_width", 8);
+    h.Param("lpm_widthad", 3);
+    h.Param("lpm_numwords", 8);
+    h.Clock("rdclock");
+    h.Clock("wrclock");
+    h.Input("data", 8);
+    h.Input("rdaddress", 3);
+    h.Input("wraddress", 3);
+    h.Input("wren", 1, false);
+    h.Output("q", 8);
+    h.Init();
+    if (sent)
+      h.Set("wren", 1u);
+    h.Set("wraddress", 5u);
+    h.Set("data", 0x5Au);
+    h.Set("rdaddress", 5u);
+    h.Cycle(3);
+    EXPECT_EQ(h.Hex("q"), "5A");
+  }
+}
+
 ModelHarness& DeclareScFifo(ModelHarness& h, const char* showAhead) {
   h.Param("lpm_width", 8);
   h.Param("lpm_widthu", 2);

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +24,7 @@ using netdb_test::MessagesText;
 using netdb_test::ReadFileBytes;
 using netdb_test::TakeMessages;
 using netdb_test::WriteFileBytes;
+using netdb_test::WriteFileText;
 
 // Every int is little-endian; names are scrambled with 0x5E3A9C71 word by word.
 const char* const kEmptyDatabaseHex = "CDAB3412 00000100 01000000" // magic, version, third word
@@ -159,6 +164,7 @@ TEST_F(ModelFileTest, ReaderGrowsItsBufferAndStopsAtTheEnd) {
     writer.WriteString(longText);
     writer.WriteBool(true);
     writer.WriteInt(-7);
+    EXPECT_FALSE(writer.Close());
   }
   DbReader reader(path);
   EXPECT_EQ(reader.ReadString(), "short");
@@ -366,6 +372,14 @@ TEST_F(ModelFileTest, CorruptFilesLeaveAFreshDatabase) {
 // Each slice is checked against the earlier slices of its input and every
 // overlapping pair is reported, so a pile of slices on one input is refused
 // before it costs minutes and gigabytes; a few overlaps still load.
+// Slices in decreasing order: slice i is checked against the i before it.
+int DescendingSlicesPastTheCheckLimit() {
+  int64_t count = 1;
+  while (count * (count - 1) / 2 <= DbFormat::kMaxSliceChecks)
+    ++count;
+  return static_cast<int>(count);
+}
+
 TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
   struct Case {
     const char* what;
@@ -375,7 +389,7 @@ TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
       {"a few overlapping slices", 3, true, false, false},
       {"many disjoint slices", 4000, false, true, false},
       {"too many overlapping pairs", 400, true, false, true}, // 79800 pairs
-      {"too many checks", 23200, false, true, true},          // 269 million checks
+      {"too many checks", DescendingSlicesPastTheCheckLimit(), false, true, true},
       // Each slice above all earlier ones needs no check at all.
       {"disjoint slices in increasing order", 100000, false, false, false},
   };
@@ -426,29 +440,110 @@ TEST_F(ModelFileTest, EveryTruncationIsReportedAsCorrupt) {
   }
 }
 
-TEST_F(ModelFileTest, FailedOpensAndWritesAreReported) {
-  const std::string saveError = "4 SimDB Save Error: Unable to open/write netlist DB file.\n";
+// The names in a directory, sorted.
+std::vector<std::string> DirectoryEntries(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ModelFileTest, FailedOpensAreReportedWithThePathAndTheReason) {
+  const std::string saveError = "4 SimDB Save Error: Unable to open/write netlist DB file. ";
   SimDB db;
   BuildSmallDesign(db);
-  for (const std::string& path : {dir.Path(), dir.Path() + "/no/such/dir/x.simdb", std::string("/dev/full")}) {
-    EXPECT_TRUE(db.Save(path)) << path;
-    EXPECT_EQ(MessagesText(TakeMessages()), saveError) << path;
+  const std::string missingDir = dir.Path() + "/no/such/dir/x.simdb";
+  const std::string loop = dir.File("loop.simdb");
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir.Path(), "not a regular file"},
+      {missingDir, "No such file or directory"},
+      {"/dev/full", "not a regular file"},
+      {loop, "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(db.Save(c.path)) << c.path;
+    EXPECT_EQ(MessagesText(TakeMessages()), saveError + c.path + ": " + c.reason + "\n") << c.path;
   }
+  EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"loop.simdb"});
+}
 
-  // A file-size limit makes the writes themselves fail after a good open.
+// A full disk (here a file-size limit in a child process) fails the save after
+// a good open: the older model file stays as it was and no temporary remains.
+TEST_F(ModelFileTest, AFailedSaveLeavesTheOlderFileAsItWas) {
+  SimDB db;
+  BuildSmallDesign(db);
   const std::string path = dir.File("limited.simdb");
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 100;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool failed = db.Save(path);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, savedHandler);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(MessagesText(TakeMessages()), saveError);
-  EXPECT_EQ(ReadFileBytes(path).size(), 100u);
+  const Bytes older = SaveBytes(db);
+  WriteFileBytes(path, older);
+  SimDB bigger;
+  BuildSmallDesign(bigger);
+  bigger.NewNode("another_node_that_makes_the_file_longer");
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited;
+    ::getrlimit(RLIMIT_FSIZE, &limited);
+    limited.rlim_cur = older.size() / 2;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const bool failed = bigger.Save(path);
+    const std::string text = MessagesText(TakeMessages());
+    const ssize_t written = ::write(pipeFds[1], text.data(), text.size());
+    ::_exit(failed && written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t got;
+  while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(got));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(text, "4 SimDB Save Error: Unable to open/write netlist DB file. " + path + ": File too large\n");
+  EXPECT_EQ(ReadFileBytes(path), older);
+  EXPECT_EQ(DirectoryEntries(dir.Path()), (std::vector<std::string>{"limited.simdb", "saved.simdb"}));
+}
+
+// A save replaces the file whole, keeps its permissions, and writes through a
+// symbolic link to the file it points at (the link stays a link).
+TEST_F(ModelFileTest, ASaveReplacesTheFileAndFollowsLinks) {
+  SimDB db;
+  BuildSmallDesign(db);
+  const Bytes expected = SaveBytes(db);
+  const std::string target = dir.File("target.simdb");
+  WriteFileText(target, std::string(10000, 'x'));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  EXPECT_FALSE(db.Save(target));
+  EXPECT_EQ(ReadFileBytes(target), expected);
+  struct stat info;
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(::mkdir(dir.File("models").c_str(), 0700), 0);
+  const std::string pointedAt = dir.File("models/real.simdb");
+  WriteFileText(pointedAt, "older");
+  const std::string link = dir.File("link.simdb");
+  ASSERT_EQ(::symlink("models/real.simdb", link.c_str()), 0);
+  const std::string dangling = dir.File("dangling.simdb");
+  ASSERT_EQ(::symlink("models/new.simdb", dangling.c_str()), 0);
+  for (const std::string& path : {link, dangling}) {
+    EXPECT_FALSE(db.Save(path)) << path;
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << path;
+    EXPECT_EQ(ReadFileBytes(path), expected) << path;
+  }
+  EXPECT_EQ(DirectoryEntries(dir.File("models")), (std::vector<std::string>{"new.simdb", "real.simdb"}));
+  EXPECT_EQ(MessagesText(TakeMessages()), "");
 }
 
 // The fuzzer starts from the same fixtures.

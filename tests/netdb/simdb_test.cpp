@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace NDB;
@@ -83,6 +87,52 @@ TEST_F(SimDBTest, PortsWalkInByteOrderAndRejectDuplicatesAndBadDirections) {
                                                                         " port (zero) dir 1 width 1 fanout 0\n"
                                                                         " port A dir 1 width 1 fanout 0\n"
                                                                         " port a dir 0 width 1 fanout 0 spare 0\n");
+}
+
+// A node with many ports and parameters, made in no particular order, still
+// finds each by name, rejects duplicates, walks its ports in byte order and
+// its parameters in the order they were first set.
+TEST_F(SimDBTest, ManyPortsAndParametersKeepTheirOrderAndLookups) {
+  Node* node = db.NewNode("wide");
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i)
+    names.push_back("p" + std::to_string((i * 37) % 60));
+  for (size_t i = 0; i < names.size(); ++i)
+    node->NewPort(names[i], i % 2 == 0 ? Port::kInput : Port::kOutput);
+  for (const std::string& name : names) {
+    node->SetParameter(name, 1);
+    node->SetParameter(name, name);
+  }
+  EXPECT_EQ(node->NewPort("p7", Port::kOutput), node->GetPort("p7"));
+  EXPECT_EQ(MessagesText(TakeMessages()),
+            "3 Encountered duplicate port name 'p7' on node 'wide'. Ports require unique names.\n");
+  EXPECT_EQ(node->PortCount(), 60);
+  EXPECT_EQ(node->ParameterCount(), 60);
+  for (const std::string& name : names) {
+    ASSERT_NE(node->GetPort(name), nullptr) << name;
+    EXPECT_EQ(node->GetPort(name)->GetName(), name);
+    EXPECT_EQ(node->GetParameter(name)->GetValue().ToString(), name);
+  }
+  EXPECT_EQ(node->GetPort("p60"), nullptr);
+  EXPECT_EQ(node->GetParameter("p60"), nullptr);
+
+  struct Walk {
+    std::vector<std::string> seen;
+    int Port(NDB::Port* port) {
+      seen.push_back(port->GetName());
+      return 0;
+    }
+    int Parameter(NDB::Parameter* parameter) {
+      seen.push_back(parameter->GetName());
+      return 0;
+    }
+  } ports, parameters;
+  node->ForEachPort(MakeMemberCallback(&ports, &Walk::Port));
+  node->ForEachParameter(MakeMemberCallback(&parameters, &Walk::Parameter));
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(ports.seen, sorted);
+  EXPECT_EQ(parameters.seen, names);
 }
 
 // A ones slice that reaches beyond bit 31 of the 32-bit simulation constant is

@@ -229,6 +229,56 @@ TEST_F(GraphBuilderTest, CellInputsAreLinkedFromTheirSlices) {
   }
 }
 
+// A connection narrower than the cell's port fills only the port's low bits:
+// the rest read 0, whether the slice starts at bit 0 of its source or higher,
+// and an inversion covers only the connection. Every width that differs from
+// the port's is named in a Warning; the wider connection gives its low bits.
+TEST_F(GraphBuilderTest, CellPortsReadOnlyTheBitsTheirConnectionNames) {
+  NDB::Port* a = In("a", 8);
+  NDB::Port* w = In("w", 64);
+  struct Case {
+    const char* name;
+    int code; // 7 AND, 3 OR reduction
+    int portWidth;
+    NDB::Port* source;
+    int sourceLow;
+    int width;
+    bool inverted;
+    uint64_t value;
+    int expected;
+  };
+  const Case cases[] = {
+      {"low", 7, 3, a, 0, 2, false, 0x07, 0},            // a[1:0] = 11, bit 2 not named
+      {"lowinv", 3, 3, a, 0, 2, true, 0x03, 0},          // ~a[1:0] = 00, bit 2 not inverted
+      {"mid", 7, 3, a, 1, 2, false, 0x0E, 0},            // a[2:1] = 11
+      {"exact", 7, 3, a, 0, 3, false, 0x07, 1},          // no message
+      {"wider", 7, 3, a, 0, 4, false, 0x07, 1},          // a[3:0] into 3 bits
+      {"wide", 3, 40, w, 0, 4, false, 1ull << 35, 0},    // w[3:0], bit 35 not named
+      {"wideup", 3, 40, w, 8, 30, false, 1ull << 39, 0}, // w[37:8], bit 39 not named
+      {"ones", 7, 40, db.GetOne(), 0, 1, false, 0, 0},   // 1'b1: one bit of ones, not 40
+  };
+  for (const Case& c : cases) {
+    NDB::Node* node = db.NewNode(c.name);
+    node->OperatorCode() = c.code;
+    node->SetParameter("width_datain", c.portWidth);
+    NDB::Input* datain = node->NewPort("datain", NDB::Port::kInput)->AsInput();
+    datain->Width() = c.width;
+    Feed(datain, 0, c.width, c.source, c.sourceLow, c.inverted);
+    Feed(Out(std::string(c.name) + "_y", 1), 0, 1, node->NewPort("dataout", NDB::Port::kOutput), 0);
+  }
+  ASSERT_FALSE(Build());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.source == a ? "a" : "w", c.value);
+    manager.Run(0);
+    EXPECT_EQ(Read(std::string(c.name) + "_y"), c.expected);
+    const std::string warning = "Connection width differs from the port: " + std::string(c.name) + ".datain has " +
+                                std::to_string(c.portWidth) + " bits, its connection " + std::to_string(c.width) +
+                                " (a width parameter may be missing)";
+    EXPECT_EQ(HasMessage(MessageLevel::Warning, warning), c.width != c.portWidth);
+  }
+}
+
 TEST_F(GraphBuilderTest, ConstantOutputLinksStraightToTheConstantPort) {
   Feed(Out("y", 8), 0, 8, db.GetOne(), 0);
   ASSERT_FALSE(Build());
@@ -275,10 +325,10 @@ TEST_F(GraphBuilderTest, LinkingProblemsAreMessagesNotFailures) {
       {[&] { return context.LinkPort(nullptr); }, true, 5, "Port linking pass was given a null pointer"},
       {[&] { return context.LinkPort(shifted); }, false, 5, "Linker could not find downshifted output node ghost"},
       {[&] { return context.LinkPort(direct); }, true, 3, "Linker could not find output node ghost"},
-      {[&] { return context.Connect("(top)", "(zero)", "nowhere", "p", false); }, false, 3,
-       "Linker could not find input node nowhere"},
-      {[&] { return context.Connect("(top)", "(zero)", "(top)", "(one)", true); }, false, 5,
-       "Linker attempting to route data into a NON-INPUT port"},
+      {[&] { return context.Connect(manager.EntryOf("(top)"), "(zero)", manager.EntryOf("nowhere"), "p", false); },
+       false, 3, "Linker could not find input node nowhere"},
+      {[&] { return context.Connect(manager.EntryOf("(top)"), "(zero)", manager.EntryOf("(top)"), "(one)", true); },
+       false, 5, "Linker attempting to route data into a NON-INPUT port"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -7,6 +7,7 @@
 #include "netdb/node.h"
 #include "netdb/simdb.h"
 #include "netdb/slice.h"
+#include "sim/operator_codes.h"
 #include "support/console.h"
 #include "support/message_queue.h"
 #include "tamsil/export_gateway.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-constexpr int kLpmMult = 101;
-constexpr int kLpmAddSub = 104;
-constexpr int kCounter = 107;
-constexpr int kMultAdd = 109;
-constexpr int kGrayCounter = 110;
+using namespace Sim::OpCode;
 
 // A design output fed by a cell's output.
 void Output(NDB::SimDB& db, NDB::Node* cell, const char* port, const char* name, int width) {
@@ -64,7 +61,7 @@ TEST(GatewayArithModels, MultiplierAndCountersThroughTheInstalledLibraries) {
     Output(db, mult, "result", "p", 16);
 
     NDB::Node* counter = db.NewNode("c");
-    counter->OperatorCode().Set(kCounter);
+    counter->OperatorCode().Set(kLpmCounter);
     counter->SetParameter("width", 4);
     counter->SetParameter("modulus", 3);
     Output(db, counter, "q", "count", 4);

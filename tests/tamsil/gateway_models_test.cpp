@@ -10,6 +10,7 @@
 #include "netdb/simdb.h"
 #include "netdb/slice.h"
 #include "sim/model_dll_path.h"
+#include "sim/operator_codes.h"
 #include "support/console.h"
 #include "support/message_queue.h"
 #include "tamsil/export_gateway.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kGrayCounter = 110;
+using namespace Sim::OpCode;
 
 class GatewayModelsTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "netdb/node.h"
 #include "netdb/simdb.h"
 #include "netdb/slice.h"
+#include "sim/operator_codes.h"
 #include "support/console.h"
 #include "support/message_queue.h"
 #include "tamsil/export_gateway.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kFlipFlop = 1;
+using namespace Sim::OpCode;
 
 class GatewayRegistersTest : public ::testing::Test {
 protected:
@@ -31,7 +32,7 @@ protected:
   void WriteRegisterDesign(int width) {
     NDB::SimDB db;
     NDB::Node* ff = db.NewNode("ff");
-    ff->OperatorCode().Set(kFlipFlop);
+    ff->OperatorCode().Set(kDffe);
     if (width != 1)
       ff->SetParameter("array_width", width);
     const std::pair<const char*, const char*> wires[] = {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kWritten = 0;
-constexpr int kNotWritten = 1;
+constexpr int kNotWritten = 1; // or written after an Error
 constexpr int kUsage = 2;
 
 int Fail(int status, const std::string& message) {
@@ -23,12 +23,19 @@ int Fail(int status, const std::string& message) {
 
 void WriteToStderr(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
-// Prints the queued messages as the library's console report does.
-void ReportTo(const std::string& topLevelName) {
+// Prints the queued messages as the library's console report does; notes
+// whether one was an Error or worse.
+void ReportTo(const std::string& topLevelName, bool* sawError) {
   int level = MessageLevel::Info;
   std::string text;
-  while (PopQueuedMessage(&level, &text, MessageLevel::Info))
-    WriteToStderr(ConsoleMessageText(level, topLevelName, text));
+  while (PopQueuedMessage(&level, &text, MessageLevel::Info)) {
+    std::string line = ConsoleMessageText(level, topLevelName, text);
+    // The Info and Internal Error texts end without a line end; the next line must not join them.
+    if (!line.empty() && line.back() != '\n')
+      line += '\n';
+    WriteToStderr(line);
+    *sawError = *sawError || level >= MessageLevel::Error;
+  }
 }
 
 } // namespace
@@ -39,9 +46,10 @@ const char kCompileUsageText[] = "Usage: tamsil compile NETLIST MAP\n"
                                  "the model file NETLIST.simdb (design.vo gives design.vo.simdb), which\n"
                                  "`tamsil run NETLIST` simulates. The library's messages go to standard error;\n"
                                  "the model file's name is printed on standard output when it was written. The\n"
-                                 "exit status is 0 when the model file was written, 1 when it was not, and 2 for\n"
-                                 "a bad command line (a model file that would overwrite the netlist or the\n"
-                                 "mapping file is refused).\n";
+                                 "exit status is 0 when the model file was written and no Error, Fatal Error or\n"
+                                 "Internal Error was reported, 1 otherwise (a compile that reported an Error may\n"
+                                 "still write the model file), and 2 for a bad command line (a model file that\n"
+                                 "would overwrite the netlist or the mapping file is refused).\n";
 
 int CompileCommand(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -61,11 +69,15 @@ int CompileCommand(const std::vector<std::string>& args) {
   const std::string topLevelName = SplitModelPathParts(netlist).topLevelName;
   NDB::SimDB db;
   bool written = false;
+  bool sawError = false;
   CompileNetlistFile(
-      netlist, map, &db, [&topLevelName] { ReportTo(topLevelName); }, &written);
+      netlist, map, &db, [&topLevelName, &sawError] { ReportTo(topLevelName, &sawError); }, &written);
   std::fflush(stderr);
   if (!written)
     return Fail(kNotWritten, "no model file written for '" + netlist + "'");
   std::printf("%s\n", model.c_str());
+  if (sawError)
+    return Fail(kNotWritten, "the compile of '" + netlist +
+                                 "' reported an error; the model file was written but may not match the netlist");
   return kWritten;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kExactBits = 53;
-
 int DigitValue(char c) {
   if (std::isdigit(static_cast<unsigned char>(c)))
     return c - '0';
@@ -81,6 +79,71 @@ sc_dt::sc_ufix WordsToUfix(const std::vector<unsigned>& words, int width) {
   return value;
 }
 
+// 5^13 is the largest power of five that fits a 32-bit word.
+constexpr int kFivesPerWord = 13;
+
+void DropLeadingZeros(std::vector<unsigned>* words) {
+  while (!words->empty() && words->back() == 0)
+    words->pop_back();
+}
+
+// 10^9 is the largest power of ten that fits a 32-bit word.
+constexpr int kTensPerWord = 9;
+constexpr unsigned kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// words := words / divisor, truncated; returns the remainder.
+unsigned Divide(std::vector<unsigned>* words, unsigned divisor) {
+  uint64_t remainder = 0;
+  for (size_t w = words->size(); w-- > 0;) {
+    const uint64_t current = (remainder << 32) | (*words)[w];
+    (*words)[w] = static_cast<unsigned>(current / divisor);
+    remainder = current % divisor;
+  }
+  return static_cast<unsigned>(remainder);
+}
+
+// Decimal digits of the words' unsigned value, by repeated division by 10^9.
+std::string WordsToDecimal(std::vector<unsigned> words) {
+  DropLeadingZeros(&words);
+  std::vector<unsigned> chunks; // base 10^9, least significant first
+  while (!words.empty()) {
+    chunks.push_back(Divide(&words, kPowersOfTen[kTensPerWord]));
+    DropLeadingZeros(&words);
+  }
+  if (chunks.empty())
+    return "0";
+  std::string text = std::to_string(chunks.back());
+  for (size_t c = chunks.size() - 1; c-- > 0;) {
+    const std::string part = std::to_string(chunks[c]);
+    text.append(9 - part.size(), '0');
+    text += part;
+  }
+  return text;
+}
+
+// Reads the words as a signed number of `bits` bits the way the library's
+// formatter does: a value at or above 2^(bits-1) stands for value - 2^bits.
+// True when that is negative; the words then hold its magnitude.
+bool ReadSigned(std::vector<unsigned>* words, int bits) {
+  if (bits < 1 || BitLength(*words) < bits)
+    return false;
+  words->resize(std::max(words->size(), static_cast<size_t>(bits) / 32 + 1), 0);
+  if (BitLength(*words) > bits) {
+    // value - 2^bits, still positive: subtract with borrow from bit `bits` up.
+    uint64_t borrow = uint64_t{1} << (bits % 32);
+    for (size_t w = static_cast<size_t>(bits) / 32; w < words->size() && borrow != 0; ++w) {
+      const uint64_t word = (*words)[w];
+      (*words)[w] = static_cast<unsigned>(word - borrow);
+      borrow = word < borrow ? 1 : 0;
+    }
+    return false;
+  }
+  Negate(words); // 2^(32k) - value; its low `bits` bits are 2^bits - value
+  const size_t last = static_cast<size_t>(bits) / 32;
+  (*words)[last] &= bits % 32 == 0 ? 0u : (1u << (bits % 32)) - 1;
+  words->resize(last + 1);
+  return true;
+}
 } // namespace
 
 sc_dt::sc_ufix ZeroUfix(int width) {
@@ -98,11 +161,13 @@ sc_dt::sc_ufix HexToUfix(const std::string& digits) {
   return WordsToUfix(words, static_cast<int>(digits.size()) * 4);
 }
 
-sc_dt::sc_ufix DecimalToUfix(const std::string& digits, bool negative, int width, int shift) {
+sc_dt::sc_ufix DecimalToUfix(const std::string& digits, int decimals, bool negative, int width, int shift) {
   std::vector<unsigned> words;
   for (const char c : digits)
     MultiplyAdd(&words, 10, static_cast<unsigned>(c - '0'));
   ShiftLeft(&words, std::max(shift, 0));
+  for (int left = std::max(decimals, 0); left > 0; left -= kTensPerWord)
+    Divide(&words, kPowersOfTen[std::min(left, kTensPerWord)]);
   if (width <= 0)
     width = std::max(BitLength(words) + (negative ? 1 : 0), 1);
   words.resize((static_cast<size_t>(width) + 31) / 32, 0);
@@ -122,15 +187,26 @@ std::string UfixToHex(const sc_dt::sc_ufix& value, int width) {
   return text;
 }
 
-bool FitsDouble(const sc_dt::sc_ufix& value, int width) {
-  const std::vector<unsigned> words = WordsOf(value, width);
-  for (size_t w = 0; w < words.size(); ++w) {
-    const int low = static_cast<int>(w) * 32;
-    if (low + 32 <= kExactBits)
-      continue;
-    const unsigned above = low >= kExactBits ? words[w] : words[w] >> (kExactBits - low);
-    if (above != 0)
-      return false;
+std::string UfixToDecimal(const sc_dt::sc_ufix& value, int width, int signedBits, int fractionBits) {
+  std::vector<unsigned> words = WordsOf(value, width);
+  const bool negative = ReadSigned(&words, signedBits);
+  // m / 2^f = m * 5^f / 10^f: the digits of m * 5^f with the point f digits from the right.
+  for (int left = std::max(fractionBits, 0); left > 0; left -= kFivesPerWord) {
+    const int count = std::min(left, kFivesPerWord);
+    unsigned factor = 1;
+    for (int i = 0; i < count; ++i)
+      factor *= 5;
+    MultiplyAdd(&words, factor, 0);
   }
-  return true;
+  std::string digits = WordsToDecimal(words);
+  if (fractionBits > 0) {
+    const size_t fraction = static_cast<size_t>(fractionBits);
+    if (digits.size() <= fraction)
+      digits.insert(0, fraction + 1 - digits.size(), '0');
+    digits.insert(digits.size() - fraction, 1, '.');
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.back() == '.')
+      digits.pop_back();
+  }
+  return negative && digits != "0" ? "-" + digits : digits;
 }

@@ -9,6 +9,7 @@ namespace Sim {
 
 class Node_Abs : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_Abs() = default;
   ~Node_Abs() override = default;
 

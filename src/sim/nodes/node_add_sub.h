@@ -9,6 +9,7 @@ namespace Sim {
 
 class Node_AddSub : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_AddSub() override = default;
 
   std::string TypeLabel() const override;

@@ -12,6 +12,7 @@ struct AdderRow;
 
 class Node_Adder : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_Adder() override = default;
 
   std::string TypeLabel() const override;

@@ -15,6 +15,7 @@ struct BitSelectRow;
 
 class Node_BitSelect : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_BitSelect() override = default;
 
   std::string TypeLabel() const override;

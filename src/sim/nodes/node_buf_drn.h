@@ -11,6 +11,7 @@ namespace Sim {
 
 class Node_BufDrn : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_BufDrn() = default;
   ~Node_BufDrn() override = default;
 

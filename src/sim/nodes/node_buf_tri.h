@@ -9,6 +9,7 @@ namespace Sim {
 
 class Node_BufTri : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_BufTri() = default;
   ~Node_BufTri() override = default;
 

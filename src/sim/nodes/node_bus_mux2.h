@@ -11,6 +11,7 @@ namespace Sim {
 
 class Node_BusMux2 : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_BusMux2() = default;
   ~Node_BusMux2() override = default;
 

@@ -8,6 +8,7 @@ namespace Sim {
 
 class Node_CmpLE : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_CmpLE() override = default;
 
   std::string TypeLabel() const override;

@@ -16,6 +16,7 @@ struct ReductionRow;
 // The shared body; each reduction class below only names its row.
 class Node_CombReduce : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_CombReduce() override = default;
 
   std::string TypeLabel() const override;

@@ -10,6 +10,7 @@ namespace Sim {
 
 class Node_Decoder : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_Decoder() = default;
   ~Node_Decoder() override = default;
 

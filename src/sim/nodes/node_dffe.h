@@ -22,6 +22,8 @@ public:
   bool IsIdle() const override { return !pending_; }
   bool HasCombinationalPath() const override { return true; }
   bool IsCombinationalFrom(Node_Base* driver) const override;
+  bool OrderSensitive() const override { return Dffe::HasAsyncLogic(ports_); }
+  bool ChangesAtOnceFrom(const Node_Base* driver) const override { return Dffe::ChangesStateFrom(ports_, driver); }
   std::string TypeLabel() const override;
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;

@@ -27,6 +27,11 @@ inline constexpr Frame::PortRow kPorts[kPortCount] = {
 // preset, clear or aload (adata only matters while aload is set, and then the
 // aload driver already counts).
 bool IsAsyncFrom(Port_Base* const (&ports)[kPortCount], const Node_Base* driver);
+// The driver feeds preset, clear, aload or adata, through which the state may
+// change at once.
+bool ChangesStateFrom(Port_Base* const (&ports)[kPortCount], const Node_Base* driver);
+// Logic drives one of those pins, so a glitch on it may leave its trace.
+bool HasAsyncLogic(Port_Base* const (&ports)[kPortCount]);
 
 // Passes a changed pending flag to the manager, which keeps the node's
 // clock-pending bit (nothing happens before the scheduler exists).

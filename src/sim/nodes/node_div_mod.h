@@ -14,6 +14,7 @@ struct DivModRow;
 
 class Node_DivMod : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_DivMod() override = default;
 
   std::string TypeLabel() const override;

@@ -1,5 +1,6 @@
 #include "sim/nodes/node_frame.h"
 
+#include "sim/node_constant_sngl.h"
 #include "support/console.h"
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
@@ -143,6 +144,11 @@ void SyncUndefinedFlag(NUVO_UINTEGER& value) {
 bool IsDrivenBy(Port_Base* input, const Node_Base* driver) {
   const Port_In* in = dynamic_cast<Port_In*>(input);
   return in != nullptr && in->GetDriver() != nullptr && in->GetDriver()->GetOwner() == driver;
+}
+
+bool IsDrivenByLogic(Port_Base* input) {
+  const Port_In* in = dynamic_cast<Port_In*>(input);
+  return in != nullptr && in->GetDriver() != nullptr && in->GetDriver()->GetOwner() != TopNode();
 }
 
 std::unique_ptr<std::string> FormatText(const char* format, ...) {

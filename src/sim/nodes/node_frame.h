@@ -72,7 +72,7 @@ void MakeZero(NUVO_UINTEGER& value, int width);
 
 // target := (NOT mask AND target) OR (mask AND source), word by word with the
 // undefined-bit rules of AND and OR, target's width kept and nothing allocated.
-// Undefined mask bits make the result bit undefined unless both sides agree.
+// Undefined mask bits make the result bit undefined unless both sides are known 0.
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source);
 
 // Sets bits [low, high) of the value plane to one (or zero) and of the undefined
@@ -92,6 +92,9 @@ void SyncUndefinedFlag(NUVO_UINTEGER& value);
 
 // True when the input port is linked to an output port of the given node.
 bool IsDrivenBy(Port_Base* input, const Node_Base* driver);
+// True when the input is linked to a node of the design, not to one of the
+// (top) node's constants.
+bool IsDrivenByLogic(Port_Base* input);
 
 // A trace text built printf-style.
 std::unique_ptr<std::string> FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

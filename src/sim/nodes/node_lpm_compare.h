@@ -29,6 +29,7 @@ struct Operands {
 
 class Node_LpmCompare : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_LpmCompare() = default;
   ~Node_LpmCompare() override = default;
 
@@ -51,6 +52,11 @@ public:
   bool IsSequential() const override { return true; }
   bool HasCombinationalPath() const override { return true; }
   bool IsCombinationalFrom(Node_Base* driver) const override;
+  // The clear empties the pipeline at once.
+  bool OrderSensitive() const override { return Frame::IsDrivenByLogic(ports_[LpmCompare::kAclr]); }
+  bool ChangesAtOnceFrom(const Node_Base* driver) const override {
+    return Frame::IsDrivenBy(ports_[LpmCompare::kAclr], driver);
+  }
   std::string TypeLabel() const override;
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;

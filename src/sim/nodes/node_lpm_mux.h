@@ -30,6 +30,7 @@ private:
 
 class Node_MuxConc : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   Node_MuxConc() = default;
   ~Node_MuxConc() override = default;
 
@@ -53,6 +54,9 @@ public:
   bool IsSequential() const override { return true; }
   bool HasCombinationalPath() const override { return true; }
   bool IsCombinationalFrom(Node_Base* driver) const override;
+  // The clear empties the pipeline at once.
+  bool OrderSensitive() const override { return Frame::IsDrivenByLogic(ports_[kAclr]); }
+  bool ChangesAtOnceFrom(const Node_Base* driver) const override { return Frame::IsDrivenBy(ports_[kAclr], driver); }
   std::string TypeLabel() const override;
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;

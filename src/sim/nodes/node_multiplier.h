@@ -9,6 +9,7 @@ namespace Sim {
 
 class Node_Multiplier : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_Multiplier() override = default;
 
   std::string TypeLabel() const override;

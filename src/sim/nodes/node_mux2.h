@@ -13,6 +13,7 @@ struct Mux2Row;
 
 class Node_Mux2Family : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_Mux2Family() override = default;
 
   std::string TypeLabel() const override;

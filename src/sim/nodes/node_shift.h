@@ -16,6 +16,7 @@ struct ShiftRow;
 
 class Node_Shift : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
   ~Node_Shift() override = default;
 
   std::string TypeLabel() const override;

@@ -13,6 +13,8 @@ namespace Sim {
 
 class Node_HemShiftTaps : public Node_Concurrent {
 public:
+  bool OrderSensitive() const override { return false; }
+  bool ChangesAtOnceFrom(const Node_Base*) const override { return false; }
   Node_HemShiftTaps() = default;
   ~Node_HemShiftTaps() override = default;
 

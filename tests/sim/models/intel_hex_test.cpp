@@ -1,8 +1,8 @@
 #include "sim/models/intel_hex/intel_hex.h"
 
 #include "common/scratch_dir.h"
-#include "sim/models/intel_hex/hex_record.h"
 #include "support/console.h"
+#include "support/hex_record.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,13 @@
 
 #include "sim/mgr_new_node.h"
 #include "sim/nodes/node_adder.h"
+#include "sim/operator_codes.h"
 #include "sim/port_out.h"
 
 namespace nodes_test {
 namespace {
 
-constexpr int kAdd = 4, kMul = 5, kAddSub = 8;
+using namespace Sim::OpCode;
 
 NUVO_UINTEGER Wide(uint64_t value, int width, uint64_t undefined = 0) {
   NUVO_UINTEGER v(static_cast<uint32_t>(value), width);
@@ -116,7 +117,7 @@ TEST(Adders, SumAndCarry) {
   };
   for (const AdderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CellDesign cell(kAdd, c.params, {{"dataa", c.wa}, {"datab", c.wb}, {"cin", 1}}, {{"dataout", c.wo}, {"cout", 1}});
+    CellDesign cell(kAdder, c.params, {{"dataa", c.wa}, {"datab", c.wb}, {"cin", 1}}, {{"dataout", c.wo}, {"cout", 1}});
     ASSERT_FALSE(cell.Failed());
     EXPECT_EQ(cell.Settle({{"dataa", c.a}, {"datab", c.b}, {"cin", Value(c.cin, 1)}}), c.expected);
   }
@@ -211,7 +212,7 @@ TEST(Multipliers, ProductAtOutputWidth) {
   };
   for (const ProductCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CellDesign cell(kMul, c.params, {{"dataa", c.wa}, {"datab", c.wb}}, {{"dataout", c.wo}});
+    CellDesign cell(kMultiplier, c.params, {{"dataa", c.wa}, {"datab", c.wb}}, {{"dataout", c.wo}});
     ASSERT_FALSE(cell.Failed());
     EXPECT_EQ(cell.Settle({{"dataa", c.a}, {"datab", c.b}}), c.expected);
   }
@@ -330,7 +331,7 @@ TEST(AddSubUnits, FlagChoosesOperation) {
 
 // The arithmetic cells are clocked every cycle and the clock never changes them.
 TEST(ArithmeticCells, ClockedEveryCycleToNoEffect) {
-  for (const int code : {kAdd, kMul, kAddSub, 13, 14, 111}) {
+  for (const int code : {kAdder, kMultiplier, kAddSub, 13, 14, 111}) {
     SCOPED_TRACE(code);
     Design design;
     design.Cell("cell", code);

@@ -1,11 +1,12 @@
 // Tri-state and open-drain buffers and the decoder, built from database nodes
 // of codes 11, 19 and 21 and settled as a host would.
 #include "design_fixture.h"
+#include "sim/operator_codes.h"
 
 namespace nodes_test {
 namespace {
 
-constexpr int kBufTri = 11, kBufDrn = 19, kDecoder = 21;
+using namespace Sim::OpCode;
 
 struct BufferCase {
   const char* what;
@@ -19,24 +20,24 @@ TEST(Buffers, DriveTableOfCases) {
   const BufferCase cases[] = {
       // A disabled buffer drives zero, never high impedance.
       {"tri 64 disabled",
-       kBufTri,
+       kTriBuffer,
        64,
        {{"datain", 64, Value(0x1234, 64, 0xF)}, {"enable", 1, Value(0, 1)}},
        "0000000000000000"},
       {"tri 64 enabled passes undefined bits",
-       kBufTri,
+       kTriBuffer,
        64,
        {{"datain", 64, Value(0x1234, 64, 0xF)}, {"enable", 1, Value(1, 1)}},
        "000000000000123X"},
-      {"tri 8 enabled", kBufTri, 8, {{"datain", 8, Value(0xA5, 8)}, {"enable", 1, Value(1, 1)}}, "A5"},
+      {"tri 8 enabled", kTriBuffer, 8, {{"datain", 8, Value(0xA5, 8)}, {"enable", 1, Value(1, 1)}}, "A5"},
       // An unconnected enable reads zero on its one-bit port.
-      {"tri enable unconnected", kBufTri, 8, {{"datain", 8, Value(0xA5, 8)}}, "00"},
-      {"drain 32 zero", kBufDrn, 32, {{"datain", 32, Value(0, 32)}}, "00000000"},
-      {"drain 32 zero keeps undefined", kBufDrn, 32, {{"datain", 32, Value(0, 32, 0x10)}}, "000000X0"},
-      {"drain 32 released", kBufDrn, 32, {{"datain", 32, Value(5, 32)}}, "ZZZZZZZZ"},
+      {"tri enable unconnected", kTriBuffer, 8, {{"datain", 8, Value(0xA5, 8)}}, "00"},
+      {"drain 32 zero", kOpenDrain, 32, {{"datain", 32, Value(0, 32)}}, "00000000"},
+      {"drain 32 zero keeps undefined", kOpenDrain, 32, {{"datain", 32, Value(0, 32, 0x10)}}, "000000X0"},
+      {"drain 32 released", kOpenDrain, 32, {{"datain", 32, Value(5, 32)}}, "ZZZZZZZZ"},
       // A word port cannot hold Z: an open-drain buffer under 32 bits drives 0.
-      {"drain 8 zero", kBufDrn, 8, {{"datain", 8, Value(0, 8)}}, "00"},
-      {"drain 8 released", kBufDrn, 8, {{"datain", 8, Value(5, 8)}}, "00"},
+      {"drain 8 zero", kOpenDrain, 8, {{"datain", 8, Value(0, 8)}}, "00"},
+      {"drain 8 released", kOpenDrain, 8, {{"datain", 8, Value(5, 8)}}, "00"},
   };
   for (const BufferCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -45,7 +46,8 @@ TEST(Buffers, DriveTableOfCases) {
 }
 
 TEST(Buffers, DefaultsToOneBit) {
-  EXPECT_EQ(SettleCell(kBufTri, {}, {{"datain", 8, Value(0xFF, 8)}, {"enable", 1, Value(1, 1)}}, "dataout", 8), "01");
+  EXPECT_EQ(SettleCell(kTriBuffer, {}, {{"datain", 8, Value(0xFF, 8)}, {"enable", 1, Value(1, 1)}}, "dataout", 8),
+            "01");
 }
 
 struct DecoderCase {

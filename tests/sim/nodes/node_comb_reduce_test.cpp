@@ -2,12 +2,13 @@
 // 6 (XOR), built by the graph builder, settled, its one-bit output read.
 #include "design_fixture.h"
 
+#include "sim/operator_codes.h"
 #include "support/message_queue.h"
 
 namespace nodes_test {
 namespace {
 
-constexpr int kOr = 3, kXor = 6, kAnd = 7;
+using namespace Sim::OpCode;
 
 struct ReduceCase {
   const char* what;
@@ -21,23 +22,23 @@ struct ReduceCase {
 TEST(CombReduce, ReducesTableOfCases) {
   const ReduceCase cases[] = {
       // No parameters: every reduction is two bits wide.
-      {"or default 2 bits", kOr, {}, 8, Value(0x04, 8), "0"},
-      {"or default 2 bits set", kOr, {}, 8, Value(0x02, 8), "1"},
-      {"and default 2 bits", kAnd, {}, 8, Value(0xF3, 8), "1"},
-      {"xor default 2 bits", kXor, {}, 8, Value(0x07, 8), "0"},
+      {"or default 2 bits", kOrReduce, {}, 8, Value(0x04, 8), "0"},
+      {"or default 2 bits set", kOrReduce, {}, 8, Value(0x02, 8), "1"},
+      {"and default 2 bits", kAndReduce, {}, 8, Value(0xF3, 8), "1"},
+      {"xor default 2 bits", kXorReduce, {}, 8, Value(0x07, 8), "0"},
       // The word AND reads only "width_datain"; the word OR takes "width".
-      {"and ignores width", kAnd, {{"width", 8}}, 8, Value(0x03, 8), "1"},
-      {"or takes width", kOr, {{"width", 8}}, 8, Value(0x80, 8), "1"},
-      {"or width_datain wins", kOr, {{"width", 8}, {"width_datain", 4}}, 8, Value(0x80, 8), "0"},
-      {"xor 3 bits odd", kXor, {{"width_datain", 3}}, 3, Value(0x7, 3), "1"},
-      {"xor 3 bits even", kXor, {{"width_datain", 3}}, 3, Value(0x6, 3), "0"},
-      {"xor 32 ones", kXor, {{"width_datain", 32}}, 32, Value(0xFFFFFFFF, 32), "0"},
-      {"and 32 ones", kAnd, {{"width_datain", 32}}, 32, Value(0xFFFFFFFF, 32), "1"},
+      {"and ignores width", kAndReduce, {{"width", 8}}, 8, Value(0x03, 8), "1"},
+      {"or takes width", kOrReduce, {{"width", 8}}, 8, Value(0x80, 8), "1"},
+      {"or width_datain wins", kOrReduce, {{"width", 8}, {"width_datain", 4}}, 8, Value(0x80, 8), "0"},
+      {"xor 3 bits odd", kXorReduce, {{"width_datain", 3}}, 3, Value(0x7, 3), "1"},
+      {"xor 3 bits even", kXorReduce, {{"width_datain", 3}}, 3, Value(0x6, 3), "0"},
+      {"xor 32 ones", kXorReduce, {{"width_datain", 32}}, 32, Value(0xFFFFFFFF, 32), "0"},
+      {"and 32 ones", kAndReduce, {{"width_datain", 32}}, 32, Value(0xFFFFFFFF, 32), "1"},
       // Word classes read the value plane only: an undefined input reads 0.
-      {"or word undefined", kOr, {{"width_datain", 32}}, 32, AllX(32), "0"},
+      {"or word undefined", kOrReduce, {{"width_datain", 32}}, 32, AllX(32), "0"},
       // Wide classes fold bits 0 to W - 1 of the value plane.
       {"and 40 ones",
-       kAnd,
+       kAndReduce,
        {{"width_datain", 40}},
        40,
        [] {
@@ -47,7 +48,7 @@ TEST(CombReduce, ReducesTableOfCases) {
        }(),
        "1"},
       {"and 40 one zero",
-       kAnd,
+       kAndReduce,
        {{"width_datain", 40}},
        40,
        [] {
@@ -57,7 +58,7 @@ TEST(CombReduce, ReducesTableOfCases) {
        }(),
        "0"},
       {"or 40 high bit",
-       kOr,
+       kOrReduce,
        {{"width_datain", 40}},
        40,
        [] {
@@ -66,9 +67,9 @@ TEST(CombReduce, ReducesTableOfCases) {
          return v;
        }(),
        "1"},
-      {"or 40 zero", kOr, {{"width_datain", 40}}, 40, Value(0, 40), "0"},
+      {"or 40 zero", kOrReduce, {{"width_datain", 40}}, 40, Value(0, 40), "0"},
       {"xor 40 parity",
-       kXor,
+       kXorReduce,
        {{"width_datain", 40}},
        40,
        [] {
@@ -78,7 +79,7 @@ TEST(CombReduce, ReducesTableOfCases) {
        }(),
        "1"},
       // An undefined bit counts as the value its plane holds.
-      {"xor 40 undefined bit", kXor, {{"width_datain", 40}}, 40, Value(0x3, 40, 0x2), "0"},
+      {"xor 40 undefined bit", kXorReduce, {{"width_datain", 40}}, 40, Value(0x3, 40, 0x2), "0"},
   };
   for (const ReduceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,8 +99,8 @@ TEST(CombReduce, WordClassAboveLimitReportsOnceAndReducesLowWord) {
     const char* expected;
   };
   const LimitCase cases[] = {
-      {kOr, "Small CombOr config exceeded size limits", 0, 0xFF, "0"},
-      {kXor, "Small CombXor config exceeded size limits", 1, 0x1, "1"},
+      {kOrReduce, "Small CombOr config exceeded size limits", 0, 0xFF, "0"},
+      {kXorReduce, "Small CombXor config exceeded size limits", 1, 0x1, "1"},
   };
   for (const LimitCase& c : cases) {
     Design design;
@@ -108,7 +109,7 @@ TEST(CombReduce, WordClassAboveLimitReportsOnceAndReducesLowWord) {
     design.Wire("cell", "datain", 40, "(top)", "a");
     design.Output("y", 1, "cell", "dataout");
     ASSERT_FALSE(design.Build());
-    EXPECT_EQ(design.Node("cell")->TypeLabel(), c.code == kOr ? "COMB-OR " : "COMB-XOR");
+    EXPECT_EQ(design.Node("cell")->TypeLabel(), c.code == kOrReduce ? "COMB-OR " : "COMB-XOR");
     const Messages built = TakeMessages();
     int limitMessages = 0;
     for (const auto& [level, text] : built) {

@@ -1,11 +1,12 @@
 // Comparators as a host sees them: the <= / < comparators and the library
 // compare cell, plain and pipelined.
 #include "cell_outputs_fixture.h"
+#include "sim/operator_codes.h"
 
 namespace nodes_test {
 namespace {
 
-constexpr int kCmpLE = 10, kLpmCompare = 103;
+using namespace Sim::OpCode;
 
 struct CmpCase {
   const char* what;
@@ -70,7 +71,7 @@ TEST(CmpLE, LessOrLessEqual) {
       inputs.push_back({"equ_ok", 1});
       values.push_back({"equ_ok", Value(static_cast<uint32_t>(c.equOk), 1)});
     }
-    CellDesign cell(kCmpLE, c.params, inputs, {{"out", 1}});
+    CellDesign cell(kCompareLe, c.params, inputs, {{"out", 1}});
     ASSERT_FALSE(cell.Failed());
     EXPECT_EQ(cell.Settle(values), c.expected);
     EXPECT_TRUE(cell.design().Node("cell")->IsIdle());
@@ -209,7 +210,7 @@ TEST(Comparators, FeedthroughAnswers) {
   Design design;
   design.Cell("piped", kLpmCompare, {{"lpm_width", 8}, {"lpm_pipeline", 2}});
   design.Cell("plain", kLpmCompare, {{"lpm_width", 8}});
-  design.Cell("le", kCmpLE, {{"width", 8}});
+  design.Cell("le", kCompareLe, {{"width", 8}});
   for (const char* input : {"pa", "pclr", "qa", "la"})
     design.Input(input, input[1] == 'c' ? 1 : 8);
   design.Wire("piped", "dataa", 8, "(top)", "pa");

@@ -3,6 +3,7 @@
 // divisor and the signed most-negative by -1 undefined, the dividend divided at
 // its own width before the result is cut to the output.
 #include "cell_outputs_fixture.h"
+#include "sim/operator_codes.h"
 
 #include <algorithm>
 #include <random>
@@ -10,7 +11,7 @@
 namespace nodes_test {
 namespace {
 
-constexpr int kDiv = 13, kMod = 14, kAbs = 111;
+using namespace Sim::OpCode;
 
 using i128 = __int128;
 using u128 = unsigned __int128;
@@ -87,10 +88,10 @@ public:
     const Params unsignedParams = {{"width_a", w.wa}, {"width_b", w.wb}, {"width_o", w.wo}};
     Params signedParams = unsignedParams;
     signedParams.push_back({"signed", 1});
-    design_.Cell("udiv", kDiv, unsignedParams);
-    design_.Cell("umod", kMod, unsignedParams);
-    design_.Cell("sdiv", kDiv, signedParams);
-    design_.Cell("smod", kMod, signedParams);
+    design_.Cell("udiv", kDivider, unsignedParams);
+    design_.Cell("umod", kModulo, unsignedParams);
+    design_.Cell("sdiv", kDivider, signedParams);
+    design_.Cell("smod", kModulo, signedParams);
     design_.Input("a", w.wa);
     design_.Input("b", w.wb);
     for (const char* cell : {"udiv", "umod", "sdiv", "smod"}) {
@@ -178,17 +179,17 @@ TEST(Division, NarrowCasesAndOutputWidth) {
 }
 
 TEST(Division, DefaultsAndUnconnectedDivisor) {
-  EXPECT_EQ(SettleCell(kDiv, {}, {{"dataa", 6, Value(63, 6)}, {"datab", 6, Value(5, 6)}}, "dataout", 6), "0C");
-  EXPECT_EQ(SettleCell(kMod, {}, {{"dataa", 6, Value(63, 6)}, {"datab", 6, Value(5, 6)}}, "dataout", 6), "03");
+  EXPECT_EQ(SettleCell(kDivider, {}, {{"dataa", 6, Value(63, 6)}, {"datab", 6, Value(5, 6)}}, "dataout", 6), "0C");
+  EXPECT_EQ(SettleCell(kModulo, {}, {{"dataa", 6, Value(63, 6)}, {"datab", 6, Value(5, 6)}}, "dataout", 6), "03");
   // An unconnected divisor reads 0 (narrow) or undefined bits whose value plane is
   // 0 (wide): the output is undefined either way (a narrow port shows 0), and
   // nothing is thrown.
-  EXPECT_EQ(SettleCell(kDiv, {{"width", 6}}, {{"dataa", 6, Value(9, 6)}}, "dataout", 6), "00");
-  EXPECT_EQ(SettleCell(kDiv, {{"width", 32}}, {{"dataa", 32, Value(9, 32)}}, "dataout", 32), "XXXXXXXX");
-  EXPECT_EQ(SettleCell(kMod, {{"signed", 1}, {"width", 40}}, {{"dataa", 40, Value(9, 40)}}, "dataout", 40),
+  EXPECT_EQ(SettleCell(kDivider, {{"width", 6}}, {{"dataa", 6, Value(9, 6)}}, "dataout", 6), "00");
+  EXPECT_EQ(SettleCell(kDivider, {{"width", 32}}, {{"dataa", 32, Value(9, 32)}}, "dataout", 32), "XXXXXXXX");
+  EXPECT_EQ(SettleCell(kModulo, {{"signed", 1}, {"width", 40}}, {{"dataa", 40, Value(9, 40)}}, "dataout", 40),
             "XXXXXXXXXX");
   // Undefined dividend bits do not reach the quotient.
-  EXPECT_EQ(SettleCell(kDiv, {{"width", 32}}, {{"dataa", 32, Value(0x19, 32, 0x10)}, {"datab", 32, Value(2, 32)}},
+  EXPECT_EQ(SettleCell(kDivider, {{"width", 32}}, {{"dataa", 32, Value(0x19, 32, 0x10)}, {"datab", 32, Value(2, 32)}},
                        "dataout", 32),
             "0000000C");
 }
@@ -220,12 +221,12 @@ TEST(AbsoluteValue, ResultAndOverflow) {
   };
   for (const AbsCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " " << Hex(c.data));
-    CellDesign cell(kAbs, {{"lpm_width", c.width}}, {{"data", c.width}}, {{"result", c.width}, {"overflow", 1}});
+    CellDesign cell(kAbsolute, {{"lpm_width", c.width}}, {{"data", c.width}}, {{"result", c.width}, {"overflow", 1}});
     ASSERT_FALSE(cell.Failed());
     EXPECT_EQ(cell.Settle({{"data", c.data}}), c.expected);
   }
   // Only "lpm_width" sets the width.
-  EXPECT_EQ(SettleCell(kAbs, {{"width", 8}}, {{"data", 1, Value(1, 1)}}, "result", 1), "1");
+  EXPECT_EQ(SettleCell(kAbsolute, {{"width", 8}}, {{"data", 1, Value(1, 1)}}, "result", 1), "1");
 }
 
 } // namespace

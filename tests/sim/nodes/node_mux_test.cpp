@@ -2,6 +2,7 @@
 // designs: inputs from design inputs, the output on the design output "y".
 #include "design_fixture.h"
 
+#include "sim/operator_codes.h"
 #include "sim/port_base.h"
 
 #include <initializer_list>
@@ -9,7 +10,7 @@
 namespace nodes_test {
 namespace {
 
-constexpr int kMux2 = 2, kSelector = 9, kBitPick = 12, kBusMux = 22;
+using namespace Sim::OpCode;
 
 // A value from its 32-bit words, least significant first.
 NUVO_UINTEGER Words(std::initializer_list<uint32_t> words, int width) {
@@ -94,28 +95,28 @@ TEST(BusMux2, IndependentWidthsAndUndefinedPassing) {
   const NUVO_UINTEGER wideX = Value(0x12345678, 40, 0x0000FF00);
   RunCases({
       {"select 1 passes the low 12 bits of datab",
-       kBusMux,
+       kBusMux2,
        {{"width_a", 8}, {"width_b", 16}, {"width_o", 12}},
        {{"dataa", 8, Value(0x55, 8)}, {"datab", 16, Value(0xABCD, 16)}, {"select", 1, Value(1, 1)}},
        "dataout",
        12,
        "BCD"},
       {"select 0 zero-fills dataa",
-       kBusMux,
+       kBusMux2,
        {{"width_a", 8}, {"width_b", 16}, {"width_o", 12}},
        {{"dataa", 8, Value(0x55, 8)}, {"datab", 16, Value(0xABCD, 16)}},
        "dataout",
        12,
        "055"},
       {"undefined bits pass at 40 bits",
-       kBusMux,
+       kBusMux2,
        {{"width", 40}},
        {{"dataa", 40, wideX}, {"datab", 40, Value(0, 40)}},
        "dataout",
        40,
        "001234XX78"},
       {"a narrow output keeps only value bits",
-       kBusMux,
+       kBusMux2,
        {{"width", 40}, {"width_o", 16}},
        {{"dataa", 40, wideX}},
        "dataout",
@@ -124,7 +125,7 @@ TEST(BusMux2, IndependentWidthsAndUndefinedPassing) {
   });
   NUVO_UINTEGER z(0u, 32);
   z.set_z();
-  EXPECT_EQ(SettleCell(kBusMux, {{"width", 32}}, {{"datab", 32, z}, {"select", 1, Value(1, 1)}}, "dataout", 32),
+  EXPECT_EQ(SettleCell(kBusMux2, {{"width", 32}}, {{"datab", 32, z}, {"select", 1, Value(1, 1)}}, "dataout", 32),
             Hex(z));
 }
 
@@ -155,7 +156,7 @@ TEST(BitPicker, SelectBoundaries) {
   for (const auto& c : cases) {
     Params params = c.params;
     params.emplace_back("width_select", 32);
-    EXPECT_EQ(SettleCell(kBitPick, params, {{"datain", c.dataWidth, c.data}, {"select", 32, Value(c.select, 32)}},
+    EXPECT_EQ(SettleCell(kBitMux, params, {{"datain", c.dataWidth, c.data}, {"select", 32, Value(c.select, 32)}},
                          "dataout", 1),
               c.expected)
         << c.dataWidth << " bits, select " << c.select;
@@ -166,7 +167,7 @@ TEST(BitPicker, SelectBoundaries) {
 // picks from the low 32 bits.
 TEST(BitPicker, WordClassAboveItsLimit) {
   Design design;
-  design.Cell("pick", kBitPick, {{"width", 40}});
+  design.Cell("pick", kBitMux, {{"width", 40}});
   design.Input("datain", 40);
   design.Input("select", 40);
   design.Wire("pick", "datain", 40, "(top)", "datain");

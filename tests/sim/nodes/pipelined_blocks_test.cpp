@@ -3,12 +3,13 @@
 #include "design_fixture.h"
 
 #include "sim/feedthrough_key.h"
+#include "sim/operator_codes.h"
 #include "sim/port_base.h"
 
 namespace nodes_test {
 namespace {
 
-constexpr int kShiftTaps = 105, kLpmMux = 112;
+using namespace Sim::OpCode;
 
 // Four 8-bit inputs 0x11, 0x22, 0x33, 0x44, input 0 in bits 0 to 7.
 constexpr uint32_t kFourInputs = 0x44332211u;

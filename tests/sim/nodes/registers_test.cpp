@@ -2,11 +2,12 @@
 // written to design inputs, the manager runs whole cycles (or 0 to settle
 // without a clock) and design outputs are read.
 #include "design_fixture.h"
+#include "sim/operator_codes.h"
 
 namespace nodes_test {
 namespace {
 
-constexpr int kFlipFlop = 1, kLatch = 23;
+using namespace Sim::OpCode;
 
 // One step of a register scenario: inputs written, cycles run, output expected.
 struct Step {
@@ -18,7 +19,7 @@ struct Step {
 // A flip-flop "ff" with every named control wired from a design input of the
 // same name (width W) and its dataout on the design output "q".
 Design& RegisterDesign(Design& design, const Params& params, int width, const std::vector<std::string>& controls) {
-  design.Cell("ff", kFlipFlop, params);
+  design.Cell("ff", kDffe, params);
   for (const std::string& port : controls) {
     design.Input(port, width);
     design.Wire("ff", port, width, "(top)", port);
@@ -117,6 +118,62 @@ TEST(FlipFlop, BusUndefinedControlBitsLeaveUndefinedState) {
   design.Write("clear", Value(0x101, 32, 0x101)); // bit 0 was 1; bit 8 already 0
   design.Run(0);
   EXPECT_EQ(design.Read("q"), "000000XX");
+  TakeMessages();
+}
+
+// Undefined enable, data and clear bits of a wide register, one case per bit
+// (case k at bit 4k, so hex digit k from the right shows it). The edge follows
+// (enable AND data) OR (NOT enable AND state) bit by bit with the undefined-bit
+// rules of AND and OR: an undefined enable leaves a bit defined only where state
+// and data are both known 0, whatever the value plane under the undefined bit.
+TEST(FlipFlop, WideRegisterUndefinedEnableAndClearTable) {
+  struct Case {
+    char held, data, ena, clear; // '0', '1', 'X' (value-plane 1 under it) or 'x' (0 under it)
+    char expected;
+  };
+  const Case cases[] = {
+      {'1', '0', 'X', '0', 'X'}, // may have sampled 0: not 0
+      {'1', '0', 'x', '0', 'X'}, // the value plane under the X does not count
+      {'0', '1', 'X', '0', 'X'}, // may have sampled 1
+      {'1', '1', 'X', '0', 'X'}, // X AND 1 OR X AND 1
+      {'0', '0', 'x', '0', '0'}, // both known 0
+      {'1', '0', '0', '0', '1'}, // disabled: holds
+      {'0', 'X', '0', '0', '0'}, // disabled: undefined data not taken
+      {'0', 'X', '1', '0', 'X'}, // enabled: undefined data taken
+      {'1', '1', '1', 'X', 'X'}, // a clear that may act on a 1
+      {'0', '0', '1', 'X', '0'}, // a clear that may act on a 0
+  };
+  constexpr int kWidth = 4 * (sizeof cases / sizeof cases[0]);
+  auto pattern = [&](char Case::*field) {
+    NUVO_UINTEGER value(0u, kWidth);
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+      const char c = cases[k].*field;
+      if (c == '1' || c == 'X')
+        value.set_bit(static_cast<int>(4 * k), 1);
+      if (c == 'X' || c == 'x')
+        value.set_x_bit(static_cast<int>(4 * k));
+    }
+    return value;
+  };
+  std::string expected;
+  for (const Case& c : cases)
+    expected.insert(expected.begin(), c.expected);
+
+  Design design;
+  RegisterDesign(design, {{"array_width", kWidth}}, kWidth, {"datain", "ena", "clear"});
+  ASSERT_FALSE(design.Build());
+  NUVO_UINTEGER ones(0u, kWidth);
+  ones = ~ones;
+  design.Write("ena", ones);
+  design.Write("clear", NUVO_UINTEGER(0u, kWidth));
+  design.Write("datain", pattern(&Case::held));
+  design.Run(2);
+  ASSERT_EQ(design.Read("q"), Hex(pattern(&Case::held)));
+  design.Write("datain", pattern(&Case::data));
+  design.Write("ena", pattern(&Case::ena));
+  design.Write("clear", pattern(&Case::clear));
+  design.Run(2);
+  EXPECT_EQ(design.Read("q"), expected);
   TakeMessages();
 }
 

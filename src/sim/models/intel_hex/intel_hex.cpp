@@ -1,7 +1,7 @@
 #include "sim/models/intel_hex/intel_hex.h"
 
-#include "sim/models/intel_hex/hex_record.h"
 #include "support/console.h"
+#include "support/hex_record.h"
 #include "support/regular_file.h"
 
 #include <cctype>

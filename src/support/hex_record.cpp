@@ -1,4 +1,4 @@
-#include "sim/models/intel_hex/hex_record.h"
+#include "support/hex_record.h"
 
 #include <cstring>
 

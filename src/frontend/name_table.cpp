@@ -1,0 +1,82 @@
+#include "frontend/name_table.h"
+
+#include <cstring>
+
+namespace Parser {
+
+uint32_t NameTable::Hash(std::string_view name) {
+  // FNV-1a: names are short, and this is quick to compute.
+  uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+size_t NameTable::SlotOf(std::string_view name, uint32_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint32_t entry = slots_[slot];
+    if (entry == 0)
+      return slot;
+    const uint32_t id = entry - 1;
+    if (hashes_[id] == hash && Name(id) == name)
+      return slot;
+  }
+}
+
+uint32_t NameTable::Find(std::string_view name) const {
+  if (slots_.empty())
+    return kNone;
+  const uint32_t entry = slots_[SlotOf(name, Hash(name))];
+  return entry == 0 ? kNone : entry - 1;
+}
+
+uint32_t NameTable::Intern(std::string_view name) {
+  // At most half the slots are used, so every probe ends at an empty one.
+  if ((starts_.size() + 1) * 2 > slots_.size())
+    Grow();
+  const uint32_t hash = Hash(name);
+  const size_t slot = SlotOf(name, hash);
+  if (slots_[slot] != 0)
+    return slots_[slot] - 1;
+  const auto id = static_cast<uint32_t>(starts_.size());
+  starts_.push_back(Store(name));
+  lengths_.push_back(static_cast<uint32_t>(name.size()));
+  hashes_.push_back(hash);
+  slots_[slot] = id + 1;
+  return id;
+}
+
+void NameTable::Grow() {
+  slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  const size_t mask = slots_.size() - 1;
+  for (uint32_t id = 0; id < starts_.size(); ++id) {
+    size_t slot = hashes_[id] & mask;
+    while (slots_[slot] != 0)
+      slot = (slot + 1) & mask;
+    slots_[slot] = id + 1;
+  }
+}
+
+const char* NameTable::Store(std::string_view name) {
+  if (name.size() >= kBlockSize) {
+    // A name of a block or more (the tokenizer never makes one) gets a block of its own.
+    blocks_.push_back(std::make_unique<char[]>(name.size()));
+    blockUsed_ = kBlockSize;
+    std::memcpy(blocks_.back().get(), name.data(), name.size());
+    return blocks_.back().get();
+  }
+  if (blocks_.empty() || name.size() > kBlockSize - blockUsed_) {
+    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    blockUsed_ = 0;
+  }
+  char* start = blocks_.back().get() + blockUsed_;
+  if (!name.empty())
+    std::memcpy(start, name.data(), name.size());
+  blockUsed_ += name.size();
+  return start;
+}
+
+} // namespace Parser

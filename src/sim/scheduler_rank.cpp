@@ -1,0 +1,141 @@
+// The evaluation ranks. The id exchange leaves many drivers after the nodes
+// they drive, so smallest id first evaluates many nodes more than once a cycle.
+// Dependency order evaluates each node once, but the order of evaluations shows
+// wherever a node keeps more than its last evaluation (OrderSensitive: an
+// asynchronous control seeing a glitch, a latch, a model library), and wherever
+// values go round a combinational loop.
+//
+// So the nodes that can show the order, and every node that can reach them
+// before a clock edge, keep their id order and come first. No other node drives
+// one of them, so their evaluations, and the values they see, are the same in
+// both orders; the rest have only their last evaluation count, and that sees
+// the same settled inputs in any order. They follow in dependency order, ties
+// by registry index. A design with a combinational loop keeps id order
+// throughout, as does one with nodes that an unstable-loop report left queued.
+#include "sim/node_base.h"
+#include "sim/scheduler.h"
+
+#include <algorithm>
+
+namespace Sim {
+
+namespace {
+
+// Links (driver, node) by registry index, in compressed rows by node: the
+// drivers of node k are driver[start[k] .. start[k + 1]).
+struct DriverRows {
+  std::vector<uint32_t> start;
+  std::vector<int> driver;
+  std::vector<uint8_t> atOnce; // the link can change the node before an edge
+};
+
+} // namespace
+
+void Scheduler::ComputeRanks() {
+  const size_t count = nodeAt_.size();
+  rankAt_.assign(count, 0);
+  for (size_t k = 0; k < count; ++k)
+    if (nodeAt_[k] != nullptr)
+      rankAt_[k] = nodeAt_[k]->GetId();
+  if (!useRanks_ || dependentStart_.size() != count + 1)
+    return;
+  for (const Node_Base* node : nodes_)
+    if (node->IsQueued())
+      return;
+
+  // Each node's drivers, and which links change it before a clock edge.
+  DriverRows rows;
+  rows.start.assign(count + 1, 0);
+  for (size_t k = 0; k < count; ++k)
+    for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d)
+      ++rows.start[static_cast<size_t>(*d) + 1];
+  for (size_t k = 1; k <= count; ++k)
+    rows.start[k] += rows.start[k - 1];
+  rows.driver.assign(rows.start[count], 0);
+  rows.atOnce.assign(rows.start[count], 0);
+  std::vector<uint32_t> fill(rows.start.begin(), rows.start.end() - 1);
+  std::vector<uint32_t> pending(count, 0);                       // links changing the node at once, not yet levelled
+  std::vector<uint8_t> forwardAtOnce(dependentIndex_.size(), 0); // the same flags by driver
+  for (size_t k = 0; k < count; ++k) {
+    for (uint32_t e = dependentStart_[k]; e != dependentStart_[k + 1]; ++e) {
+      const size_t node = static_cast<size_t>(dependentIndex_[e]);
+      const uint32_t at = fill[node]++;
+      rows.driver[at] = static_cast<int>(k);
+      rows.atOnce[at] = forwardAtOnce[e] = nodeAt_[node]->ChangesAtOnceFrom(nodeAt_[k]) ? 1 : 0;
+      pending[node] += rows.atOnce[at];
+    }
+  }
+
+  // Levels along the links that act at once (longest path, registry order
+  // among ready nodes); a node never levelled lies on a combinational loop.
+  std::vector<uint32_t> level(count, 0);
+  std::vector<int> ready;
+  for (size_t k = 0; k < count; ++k)
+    if (nodeAt_[k] != nullptr && pending[k] == 0)
+      ready.push_back(static_cast<int>(k));
+  size_t levelled = 0;
+  for (size_t next = 0; next < ready.size(); ++next, ++levelled) {
+    const size_t k = static_cast<size_t>(ready[next]);
+    for (uint32_t e = dependentStart_[k]; e != dependentStart_[k + 1]; ++e) {
+      if (!forwardAtOnce[e])
+        continue;
+      const size_t node = static_cast<size_t>(dependentIndex_[e]);
+      level[node] = std::max(level[node], level[k] + 1);
+      if (--pending[node] == 0)
+        ready.push_back(dependentIndex_[e]);
+    }
+  }
+  if (levelled != nodes_.size())
+    return;
+
+  // The nodes that can show the order and all that reach them before an edge:
+  // every driver of an order-sensitive node (its clocked inputs decide when it
+  // looks at the others), and the drivers that act at once on the rest.
+  std::vector<uint8_t> keep(count, 0);
+  std::vector<size_t> stack;
+  for (size_t k = 0; k < count; ++k)
+    if (nodeAt_[k] != nullptr && nodeAt_[k]->OrderSensitive()) {
+      keep[k] = 1;
+      stack.push_back(k);
+    }
+  while (!stack.empty()) {
+    const size_t node = stack.back();
+    stack.pop_back();
+    const bool sensitive = nodeAt_[node]->OrderSensitive();
+    for (uint32_t i = rows.start[node]; i != rows.start[node + 1]; ++i) {
+      const size_t driver = static_cast<size_t>(rows.driver[i]);
+      if (keep[driver] || !(sensitive || rows.atOnce[i]))
+        continue;
+      keep[driver] = 1;
+      stack.push_back(driver);
+    }
+  }
+
+  // A clocked input only needs its driver settled first, so such a node sorts
+  // after the drivers of all its links.
+  std::vector<uint32_t> key(count, 0);
+  for (size_t k = 0; k < count; ++k) {
+    key[k] = level[k];
+    for (uint32_t i = rows.start[k]; i != rows.start[k + 1]; ++i)
+      if (!rows.atOnce[i])
+        key[k] = std::max(key[k], level[static_cast<size_t>(rows.driver[i])] + 1);
+  }
+
+  std::vector<int> order;
+  order.reserve(nodes_.size());
+  for (size_t k = 0; k < count; ++k)
+    if (nodeAt_[k] != nullptr)
+      order.push_back(static_cast<int>(k));
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+    if (keep[i] != keep[j])
+      return keep[i] > keep[j];
+    if (keep[i])
+      return nodeAt_[i]->GetId() < nodeAt_[j]->GetId();
+    return key[i] < key[j];
+  });
+  for (size_t r = 0; r < order.size(); ++r)
+    rankAt_[static_cast<size_t>(order[r])] = static_cast<uint32_t>(r);
+}
+
+} // namespace Sim

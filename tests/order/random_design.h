@@ -1,0 +1,60 @@
+// Random designs for differential runs of the evaluation order: gates and
+// multiplexers, flip-flops (one-bit and bus) whose asynchronous preset, clear
+// and load are driven by logic, latches, model-backed counters and, in some
+// designs, combinational loops. The same seed always gives the same design
+// and the same stimulus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NDB {
+class SimDB;
+} // namespace NDB
+
+namespace OrderDiff {
+
+struct DesignShape {
+  int cells = 120;
+  bool loops = false; // combinational cells may read cells made after them
+  bool models = true; // model-backed counters among the cells
+  bool asyncs = true; // flip-flop controls and latch enables driven by logic
+  bool latches = true;
+};
+
+// The shape a seed picks: sizes from a few dozen to a few thousand cells, about
+// one design in four with loops.
+DesignShape ShapeForSeed(uint64_t seed);
+
+struct Port {
+  std::string name;
+  int width;
+};
+
+struct RandomDesign {
+  std::vector<Port> inputs;
+  std::vector<Port> outputs;
+};
+
+// Fills an empty database with the design of the seed and shape.
+RandomDesign WriteRandomDesign(uint64_t seed, const DesignShape& shape, NDB::SimDB& db);
+
+// splitmix64: small, fast and the same everywhere.
+class Random {
+public:
+  explicit Random(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+
+private:
+  uint64_t state_;
+};
+
+} // namespace OrderDiff
