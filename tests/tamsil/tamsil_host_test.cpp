@@ -463,6 +463,15 @@ TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("Trellion Fatal Error: broken: ", 0), 0u) << r.err;
+  // The netlist line follows the library's text, as compilers print it.
+  EXPECT_NE(r.err.find("\n" + broken + ":2: Expected module port name identifier\n"), std::string::npos) << r.err;
+  const std::string unknown = dir_ + "/unknown.vo";
+  std::ofstream(unknown) << "module unknown (a, y);\n  input a;\n  output y;\n  foo bar (.x(a));\nendmodule\n";
+  r = Run("compile " + unknown + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\n" + unknown + ":4: The design contains a block of unsupported type 'foo'.\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("no model file written"), std::string::npos) << r.err;
 
   r = Run("compile " + broken + " " + dir_ + "/nomap.xml");
