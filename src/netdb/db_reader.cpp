@@ -37,7 +37,8 @@ bool DbReader::Take(size_t count, size_t* at) {
     // The unread bytes move to the front; the buffer grows only for a block
     // larger than a chunk, and never beyond what the file still holds.
     const size_t kept = end_ - pos_;
-    std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+    if (kept > 0) // an empty buffer has no data pointer to move from
+      std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
     pos_ = 0;
     end_ = kept;
     const size_t wanted = std::max(count, std::min(kChunkBytes, static_cast<size_t>(remaining_)));
