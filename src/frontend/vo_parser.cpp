@@ -35,6 +35,8 @@ int VoParser::Parse() {
   }
   // A parse starts afresh; the grammar of an earlier one no longer answers.
   grammar_.reset();
+  errorLine_ = -1;
+  errorText_.clear();
   tokenizer_ = std::make_unique<Parser::Tokenizer>(netlistPath_);
   if (!tokenizer_->IsOpen()) {
     QueueMessage(MessageLevel::FatalError, "Failed to open VO File");
@@ -45,6 +47,8 @@ int VoParser::Parse() {
     grammar_->Parse(*tokenizer_);
   } catch (const Parser::GrammarParserError& error) {
     QueueMessage(MessageLevel::FatalError, error.what());
+    errorLine_ = error.GetLine();
+    errorText_ = error.what();
     return 0;
   }
   ReportIgnoredModules();

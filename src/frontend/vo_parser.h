@@ -27,6 +27,10 @@ public:
   // 1 when the design was parsed into the database, 0 otherwise (with one
   // message). Multi-clock designs parse, with a warning or an error.
   int Parse();
+  // The netlist line of the error that stopped the last Parse (-1 when none
+  // or when it has no line), and that error's text.
+  int ErrorLine() const { return errorLine_; }
+  const std::string& ErrorText() const { return errorText_; }
 
   // Queries about the last parse. Before a parse, or when the netlist could not
   // be opened, they answer as for an empty design.
@@ -67,4 +71,6 @@ private:
   std::string mapPath_;
   std::unique_ptr<XmlMapTmc> map_;
   NDB::SimDB* db_;
+  int errorLine_ = -1;
+  std::string errorText_;
 };

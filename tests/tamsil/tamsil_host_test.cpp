@@ -18,6 +18,14 @@
 
 namespace {
 
+// A cap on the host's address space, except under AddressSanitizer, which
+// reserves far more than any cap would allow.
+#if defined(__SANITIZE_ADDRESS__)
+const char kMemoryCap[] = "";
+#else
+const char kMemoryCap[] = "ulimit -v 1000000; ";
+#endif
+
 struct RunResult {
   int status = -1;
   std::string out;
@@ -293,7 +301,7 @@ TEST_F(TamsilHostTest, StimulusRowsAreReadAsTheRunNeedsThem) {
   // cap, in bounded memory.
   const std::string huge = WriteStimulus("a\n1\n");
   ASSERT_EQ(::truncate(huge.c_str(), 1LL << 30), 0);
-  r = Run("run " + model_ + " --outputs y --stimulus " + huge, "ulimit -v 1000000; ");
+  r = Run("run " + model_ + " --outputs y --stimulus " + huge, kMemoryCap);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "cycle,y\n2,16\n");
   EXPECT_EQ(r.err, "tamsil: " + huge + ":3: line longer than 64 MiB\n");
@@ -472,6 +480,15 @@ TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("Trellion Fatal Error: broken: ", 0), 0u) << r.err;
+  // The netlist line follows the library's text, as compilers print it.
+  EXPECT_NE(r.err.find("\n" + broken + ":2: Expected module port name identifier\n"), std::string::npos) << r.err;
+  const std::string unknown = dir_ + "/unknown.vo";
+  std::ofstream(unknown) << "module unknown (a, y);\n  input a;\n  output y;\n  foo bar (.x(a));\nendmodule\n";
+  r = Run("compile " + unknown + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\n" + unknown + ":4: The design contains a block of unsupported type 'foo'.\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("no model file written"), std::string::npos) << r.err;
 
   r = Run("compile " + broken + " " + dir_ + "/nomap.xml");

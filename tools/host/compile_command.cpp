@@ -87,8 +87,13 @@ int CompileCommand(const std::vector<std::string>& args) {
   NDB::SimDB db;
   bool written = false;
   bool sawError = false;
-  CompileNetlistFile(
+  const std::unique_ptr<VoParser> parser = CompileNetlistFile(
       netlist, map, &db, [&topLevelName, &sawError] { ReportTo(topLevelName, &sawError); }, &written);
+  // The library's error text does not carry the line; say it as compilers do.
+  if (parser && parser->ErrorLine() > 0) {
+    const std::string& text = parser->ErrorText();
+    std::fprintf(stderr, "%s:%d: %s\n", netlist.c_str(), parser->ErrorLine(), text.substr(0, text.find('\n')).c_str());
+  }
   std::fflush(stderr);
   if (!written)
     return Fail(kNotWritten, "no model file written for '" + netlist + "'");
