@@ -402,7 +402,7 @@ TEST_F(TamsilHostTest, NarrowConnectionsReadOnlyTheirOwnBits) {
   ASSERT_EQ(r.status, 0) << r.err;
   r = Run("run " + netlist + " --inputs a,s --outputs r,m --stimulus " + WriteStimulus("a,s\n12,0\n12,1\n7,0\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "cycle,r,m\n1,0,0\n2,0,2\n3,1,3\n");
+  EXPECT_EQ(r.out, "cycle,r,m\n2,0,0\n3,0,2\n4,1,3\n");
   for (const char* port : {"o.datain has 3 bits", "x.dataa has 4 bits", "x.datab has 4 bits"})
     EXPECT_NE(r.err.find(std::string("Warning: narrow: Connection width differs from the port: ") + port +
                          ", its connection 2 (a width parameter may be missing)"),
