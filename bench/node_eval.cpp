@@ -66,6 +66,7 @@ const Family kFamilies[] = {
      {{"lpm_size", 4}, {"lpm_widths", 2}, {"lpm_pipeline", 2}},
      {{"sel", 2}, {"aclr", 0}, {"clken", 1}},
      true},
+    {"dffe", 1, {"array_width"}, {}, {{"preset", 0}, {"clear", 0}, {"aload", 0}, {"sclr", 0}, {"sload", 0}}, true},
     {"shift_taps", 105, {"width"}, {{"number_of_taps", 4}, {"tap_distance", 3}}, {{"aclr", 0}, {"clken", 1}}, true},
 };
 

@@ -1,6 +1,7 @@
 // tamsil: a command-line host of the simulator library. It drives the library
 // only through its exported gateway class, as any host would.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -21,21 +22,23 @@
 
 namespace {
 
+const char kVersion[] = "1.0.0";
+
 // Exit statuses.
 constexpr int kOk = 0;
 constexpr int kLibraryFailed = 1; // set-up failed, or the library printed an error
 constexpr int kUsage = 2;         // bad command line or stimulus
 
 const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
-                          "       tamsil compile NETLIST MAP\n"
-                          "       tamsil --help\n"
+                          "       tamsil compile NETLIST [MAP]\n"
+                          "       tamsil --help | --version\n"
                           "\n"
                           "Simulates the model file MODEL.simdb (MODEL may be given with or without the\n"
                           "\".simdb\" suffix) and prints the design outputs as CSV on standard output: a\n"
                           "header \"cycle,<output names>\", then one row per step. The library's console\n"
                           "messages go to standard error.\n"
                           "\n"
-                          "`tamsil compile NETLIST MAP` writes the model file NETLIST.simdb from a netlist\n"
+                          "`tamsil compile NETLIST [MAP]` writes the model file NETLIST.simdb from a netlist\n"
                           "and its mapping file (see tamsil compile --help); `tamsil run NETLIST` then\n"
                           "simulates it.\n"
                           "\n"
@@ -51,16 +54,19 @@ const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
                           "                      width), a decimal fraction (fixed-point inputs only, see\n"
                           "                      --format), or 0x-hex of any width (written bit for bit).\n"
                           "                      A value wider than its input keeps its low bits. An empty\n"
-                          "                      or missing cell keeps the input's value.\n"
+                          "                      or missing cell keeps the input's value. Rows are read as\n"
+                          "                      the run reaches them; one that does not parse ends the run\n"
+                          "                      there (exit status 2, naming its line).\n"
                           "  --cycles N          the number of cycles to run. Without a stimulus the inputs\n"
                           "                      keep their values (default 1); with one, rows beyond N are\n"
                           "                      not used and the last row is held after the others run out\n"
                           "                      (default: one cycle per row). N = 0 settles the design once\n"
-                          "                      without a clock and prints one row, cycle 0.\n"
+                          "                      without a clock and prints one row, cycle 1.\n"
                           "  --format SPEC       how numbers are converted, per port position: \"off\", or\n"
                           "                      INPUTS:OUTPUTS, each a comma-separated list of ports written\n"
                           "                      as a type letter, a width and optionally '.' and fraction\n"
-                          "                      bits, e.g. f8.3,u4:s8,f4.4. Types: f signed fixed point (an\n"
+                          "                      bits (width 1 to 2^24, fraction 0 to the width), e.g.\n"
+                          "                      f8.3,u4:s8,f4.4. Types: f signed fixed point (an\n"
                           "                      input is scaled by 2^fraction; an output is read as a signed\n"
                           "                      number of width + fraction bits, divided by 2^fraction),\n"
                           "                      u or b unchanged, x (outputs) unchanged and printed as\n"
@@ -71,6 +77,10 @@ const char kUsageText[] = "Usage: tamsil run MODEL [options]\n"
                           "                      output without passing a register\n"
                           "  --hex-dir DIR       the directory of memory initialisation files\n"
                           "  --help              this text\n"
+                          "\n"
+                          "The cycle column counts as the library's messages do (\"undefined at cycle:3\"):\n"
+                          "cycle 1 is the design before any clock edge, and the row printed after the n-th\n"
+                          "clock edge is cycle n + 1, so a run's first row is cycle 2.\n"
                           "\n"
                           "Outputs print in decimal, exactly at any width (undefined bits read as 0),\n"
                           "unless --format gives them the letter x. The exit status is 0 on success, 1\n"
@@ -89,12 +99,15 @@ std::vector<std::string> NamesOf(const std::vector<DesignPort>& ports) {
   return names;
 }
 
-// The stimulus, checked against the input names and parsed before anything runs.
-struct Steps {
-  std::vector<int> positions;                   // input position per column
-  std::vector<int> widths;                      // the input's width per column, 0 when unknown
-  std::vector<int> fractionBits;                // a fixed-point input's scale per column
-  std::vector<std::vector<StimulusValue>> rows; // parsed cells
+// The stimulus file, its columns matched to the inputs; rows are read and
+// parsed one at a time as the run reaches them.
+struct Stimulus {
+  StimulusReader reader;
+  bool given = false;
+  std::vector<int> positions;    // input position per column
+  std::vector<int> widths;       // the input's width per column, 0 when unknown
+  std::vector<int> fractionBits; // a fixed-point input's scale per column
+  std::vector<bool> fixedPoint;  // per column
 };
 
 bool IsFixedPoint(const RunOptions& options, int position) {
@@ -106,18 +119,18 @@ int FractionBits(const RunOptions& options, int position) {
   return IsFixedPoint(options, position) ? options.inputFormats[position].fractionBits : 0;
 }
 
-bool PrepareSteps(const RunOptions& options, const std::vector<std::string>& inputs,
-                  const std::map<std::string, int>& inputWidth, Steps* steps, std::string* error) {
+bool OpenStimulus(const RunOptions& options, const std::vector<std::string>& inputs,
+                  const std::map<std::string, int>& inputWidth, Stimulus* stimulus, std::string* error) {
   if (options.stimulus.empty())
     return true;
-  StimulusTable table;
-  if (!ReadStimulus(options.stimulus, &table, error))
+  stimulus->given = true;
+  if (!stimulus->reader.Open(options.stimulus, error))
     return false;
   std::map<std::string, int> positionOf;
   for (size_t i = 0; i < inputs.size(); ++i)
     positionOf.emplace(inputs[i], static_cast<int>(i));
   std::vector<bool> used(inputs.size(), false);
-  for (const std::string& column : table.columns) {
+  for (const std::string& column : stimulus->reader.Columns()) {
     const auto found = positionOf.find(column);
     if (found == positionOf.end()) {
       *error = "stimulus column '" + column + "' is not one of the inputs";
@@ -128,22 +141,26 @@ bool PrepareSteps(const RunOptions& options, const std::vector<std::string>& inp
       return false;
     }
     used[found->second] = true;
-    steps->positions.push_back(found->second);
+    stimulus->positions.push_back(found->second);
     const auto width = inputWidth.find(column);
-    steps->widths.push_back(width == inputWidth.end() ? 0 : width->second);
-    steps->fractionBits.push_back(FractionBits(options, found->second));
+    stimulus->widths.push_back(width == inputWidth.end() ? 0 : width->second);
+    stimulus->fractionBits.push_back(FractionBits(options, found->second));
+    stimulus->fixedPoint.push_back(IsFixedPoint(options, found->second));
   }
-  for (size_t r = 0; r < table.rows.size(); ++r) {
-    std::vector<StimulusValue> row;
-    for (size_t c = 0; c < table.rows[r].size(); ++c) {
-      StimulusValue value;
-      if (!ParseStimulusValue(table.rows[r][c], IsFixedPoint(options, steps->positions[c]), &value, error)) {
-        *error = "stimulus row " + std::to_string(r + 1) + ", column '" + table.columns[c] + "': " + *error;
-        return false;
-      }
-      row.push_back(value);
+  return true;
+}
+
+// The next row, parsed; false at the end of the file or on an error (*error set).
+bool NextRow(Stimulus& stimulus, std::vector<StimulusValue>* row, std::string* error) {
+  std::vector<std::string> cells;
+  if (!stimulus.reader.NextRow(&cells, error))
+    return false;
+  row->assign(cells.size(), StimulusValue());
+  for (size_t c = 0; c < cells.size(); ++c) {
+    if (!ParseStimulusValue(cells[c], stimulus.fixedPoint[c], &(*row)[c], error)) {
+      *error = stimulus.reader.Where() + ": column '" + stimulus.reader.Columns()[c] + "': " + *error;
+      return false;
     }
-    steps->rows.push_back(std::move(row));
   }
   return true;
 }
@@ -175,17 +192,26 @@ void CreateFormatter(ExportTamsilC_Gateway& gateway, const RunOptions& options) 
       ListOf(options.outputFormats, &PortFormat::fractionBits), 0, 0);
 }
 
-void WriteRow(ExportTamsilC_Gateway& gateway, const Steps& steps, const std::vector<StimulusValue>& row) {
+// Inputs this wide and narrower take numbers through the library's number
+// write (64 bits, two's complement); wider ones are written bit for bit.
+constexpr int kNumberWriteBits = 64;
+
+void WriteRow(ExportTamsilC_Gateway& gateway, const Stimulus& stimulus, const std::vector<StimulusValue>& row) {
   for (size_t c = 0; c < row.size(); ++c) {
-    const int position = steps.positions[c];
-    switch (row[c].kind) {
+    const int position = stimulus.positions[c];
+    const StimulusValue& value = row[c];
+    switch (value.kind) {
     case StimulusValue::Kind::Held: break;
-    case StimulusValue::Kind::Number: gateway.ExportWriteInput(position, row[c].number); break;
-    case StimulusValue::Kind::Hex: gateway.ExportWriteUnsignedWideInput(position, HexToUfix(row[c].hexDigits)); break;
+    case StimulusValue::Kind::Hex: gateway.ExportWriteUnsignedWideInput(position, HexToUfix(value.hexDigits)); break;
     case StimulusValue::Kind::Decimal:
-      // Scaled as the formatter scales a fixed-point number, but exactly.
-      gateway.ExportWriteUnsignedWideInput(
-          position, DecimalToUfix(row[c].decimalDigits, row[c].negative, steps.widths[c], steps.fractionBits[c]));
+      if (value.inDouble && stimulus.widths[c] <= kNumberWriteBits) {
+        gateway.ExportWriteInput(position, value.number);
+        break;
+      }
+      // Scaled as the formatter scales a fixed-point number, but exactly and
+      // at the input's full width.
+      gateway.ExportWriteUnsignedWideInput(position, DecimalToUfix(value.decimalDigits, value.decimals, value.negative,
+                                                                   stimulus.widths[c], stimulus.fractionBits[c]));
       break;
     }
   }
@@ -194,12 +220,6 @@ void WriteRow(ExportTamsilC_Gateway& gateway, const Steps& steps, const std::vec
 void ReportFeedthrough(const std::vector<std::string>& inputs, const std::vector<bool>& feedthrough) {
   for (size_t i = 0; i < inputs.size() && i < feedthrough.size(); ++i)
     std::fprintf(stderr, "feedthrough %s: %s\n", inputs[i].c_str(), feedthrough[i] ? "yes" : "no");
-}
-
-int StepCount(const RunOptions& options, const Steps& steps) {
-  if (options.cycles >= 0)
-    return options.cycles;
-  return options.stimulus.empty() ? 1 : static_cast<int>(steps.rows.size());
 }
 
 int RunCommand(const std::vector<std::string>& args) {
@@ -223,10 +243,6 @@ int RunCommand(const std::vector<std::string>& args) {
   for (const DesignPort& port : ports.outputs)
     outputWidth[port.name] = port.width;
 
-  Steps steps;
-  if (!PrepareSteps(options, inputs, inputWidth, &steps, &error))
-    return Fail(kUsage, error);
-
   ConsoleTap tap;
   if (!tap.Start(&error))
     return Fail(kLibraryFailed, error);
@@ -249,6 +265,10 @@ int RunCommand(const std::vector<std::string>& args) {
     return Fail(kLibraryFailed, "set-up of '" + options.model + "' failed");
   if (options.feedthrough)
     ReportFeedthrough(inputs, feedthrough);
+  // The stimulus is judged against a model that is known to load.
+  Stimulus stimulus;
+  if (!OpenStimulus(options, inputs, inputWidth, &stimulus, &error))
+    return Fail(kUsage, error);
 
   std::fputs("cycle", out);
   for (const std::string& name : outputs)
@@ -260,13 +280,32 @@ int RunCommand(const std::vector<std::string>& args) {
     const auto width = outputWidth.find(outputs[i]);
     columns.push_back(ColumnOf(options, static_cast<int>(i), width == outputWidth.end() ? 0 : width->second));
   }
-  const int count = StepCount(options, steps);
-  for (int step = 0; step < std::max(count, 1); ++step) {
-    if (step < static_cast<int>(steps.rows.size()))
-      WriteRow(gateway, steps, steps.rows[step]);
-    gateway.ExportRun(count == 0 ? 0 : 1);
+  // Without --cycles a stimulus runs one cycle per row, and a stimulus without
+  // rows settles the design once, as --cycles 0 does.
+  const long long limit = options.cycles >= 0 ? std::max(options.cycles, 1) : stimulus.given ? LLONG_MAX : 1;
+  bool settleOnly = options.cycles == 0;
+  std::vector<StimulusValue> row;
+  for (long long step = 0; step < limit; ++step) {
+    bool haveRow = false;
+    if (stimulus.given && !stimulus.reader.AtEnd()) {
+      haveRow = NextRow(stimulus, &row, &error);
+      if (!error.empty()) {
+        std::fflush(out);
+        return Fail(kUsage, error);
+      }
+    }
+    if (options.cycles < 0 && stimulus.given && !haveRow) {
+      if (step > 0)
+        break;
+      settleOnly = true;
+    }
+    if (haveRow)
+      WriteRow(gateway, stimulus, row);
+    gateway.ExportRun(settleOnly ? 0 : 1);
     tap.Drain();
-    std::fprintf(out, "%d", count == 0 ? 0 : step + 1);
+    // Counted as the library counts cycles in its messages: cycle 1 is the design
+    // before any clock edge, cycle n + 1 follows the n-th edge.
+    std::fprintf(out, "%lld", settleOnly ? 1 : step + 2);
     for (size_t i = 0; i < columns.size(); ++i)
       std::fprintf(out, ",%s", ReadOutputText(gateway, static_cast<int>(i), columns[i]).c_str());
     std::fputc('\n', out);
@@ -286,6 +325,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsageText, args.empty() ? stderr : stdout);
     return args.empty() ? kUsage : kOk;
+  }
+  if (args[0] == "--version") {
+    std::printf("tamsil %s\n", kVersion);
+    return kOk;
   }
   if (args[0] == "compile")
     return CompileCommand(std::vector<std::string>(args.begin() + 1, args.end()));

@@ -5,6 +5,7 @@
 // checksum the Verilog testbench prints.
 //
 //   bench_design                          every design, each run --repeat times
+//   bench_design setup [--repeat N]       set-up alone at 10,000 to 1,000,000 cells
 //   bench_design write DIR SIZE...        DIR/gatesN.simdb, gatesN.v, gatesN_tb.v
 //                                         for SIZE N; wordsN... for SIZE wN
 //   bench_design run MODEL.simdb CYCLES   one set-up and run, in this process
@@ -131,6 +132,7 @@ int Run(const std::string& model, int cycles) {
   core.AddInputNames({"din"});
   core.AddOutputNames({"lfsr", "acc", "sig"});
   Sim::FeedthroughMap feedthrough;
+  const double setupCpuStart = CpuSeconds();
   Clock::time_point start = Clock::now();
   const bool failed = core.SetupModels(path, false, 1, {"din"}, feedthrough, true);
   core.ResolvePerimeterNodes();
@@ -147,6 +149,7 @@ int Run(const std::string& model, int cycles) {
   core.WriteInput(0, 0);
   core.Run(0);
   const double firstSettle = Seconds(start);
+  const double setupCpu = CpuSeconds() - setupCpuStart;
   const int64_t evaluationsBefore = manager->GetScheduler()->TotalEvaluations();
 
   uint32_t sum = 0;
@@ -167,9 +170,9 @@ int Run(const std::string& model, int cycles) {
   if (FlushMessages("run"))
     return 1;
 
-  std::printf("result nodes=%d setup=%.6f settle=%.6f run=%.6f cpu=%.6f cycles=%d evaluations=%lld heap=%.0f "
-              "peak=%.0f checksum=%08x\n",
-              manager->NodeCount(), setup, firstSettle, run, cpu, cycles, static_cast<long long>(evaluations),
+  std::printf("result nodes=%d setup=%.6f settle=%.6f setupcpu=%.6f run=%.6f cpu=%.6f cycles=%d evaluations=%lld "
+              "heap=%.0f peak=%.0f checksum=%08x\n",
+              manager->NodeCount(), setup, firstSettle, setupCpu, run, cpu, cycles, static_cast<long long>(evaluations),
               heapAfter - heapBefore, StatusBytes("VmHWM"), sum);
   return 0;
 }
@@ -237,6 +240,57 @@ void Report(const std::string& name, int cells, std::map<std::string, double> be
   std::printf("  checksum   %s\n", checksum.c_str());
 }
 
+// The minima over the repeated runs of one model, or an empty map when a run failed.
+std::map<std::string, double> BestOf(const std::string& model, int cycles, int repeats, std::string& checksum) {
+  std::map<std::string, double> best;
+  for (int i = 0; i < repeats; ++i) {
+    std::string output;
+    if (!RunChild({"bench_design", "run", model, std::to_string(cycles)}, output)) {
+      std::fprintf(stderr, "bench_design: the run of %s failed\n", model.c_str());
+      return {};
+    }
+    for (const auto& [key, value] : ParseResult(output, checksum))
+      best[key] = best.count(key) ? std::min(best[key], value) : value;
+  }
+  return best;
+}
+
+// Set-up (model-file load, graph build, feed-through, first settle) against
+// its goals: 120,000 cells in under a second, 1,000,000 in under 8 s, under
+// 1 KB of peak memory per cell, time linear in the size.
+int Setup(int repeats) {
+  char pattern[] = "/tmp/bench_design_XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  if (dir == nullptr)
+    return 1;
+  int status = 0;
+  std::printf("set-up (load, build, feed-through, first settle), minimum of %d runs:\n", repeats);
+  std::printf("%10s %10s %10s %12s %12s %14s\n", "cells", "wall s", "cpu s", "cpu us/cell", "peak MB", "peak B/cell");
+  for (int cells : {10000, 100000, 120000, 1000000}) {
+    std::vector<Written> made;
+    std::string checksum;
+    std::map<std::string, double> best;
+    if (Write(dir, {std::to_string(cells)}, &made) == 0) {
+      const std::string base = std::string(dir) + "/" + made[0].name;
+      best = BestOf(base + ".simdb", 0, repeats, checksum);
+      // The largest design's files are large: each goes once measured.
+      for (const char* ending : {".simdb", ".v", "_tb.v"})
+        std::filesystem::remove(base + ending);
+    }
+    if (best.empty()) {
+      status = 1;
+      break;
+    }
+    const double cpu = best.at("setupcpu");
+    std::printf("%10d %10.3f %10.3f %12.2f %12.1f %14.0f\n", cells, best.at("setup") + best.at("settle"), cpu,
+                cpu * 1e6 / cells, best.at("peak") / 1e6, best.at("peak") / cells);
+  }
+  std::printf("goals: 120,000 cells under 1 s, 1,000,000 under 8 s, peak under 1000 B per cell\n");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return status;
+}
+
 int All(int repeats) {
   char pattern[] = "/tmp/bench_design_XXXXXX";
   const char* dir = mkdtemp(pattern);
@@ -255,20 +309,13 @@ int All(int repeats) {
     }
     const std::string name = made[0].name;
     const std::string model = std::string(dir) + "/" + name + ".simdb";
-    std::map<std::string, double> best;
     std::string checksum;
-    for (int i = 0; i < repeats; ++i) {
-      std::string output;
-      if (!RunChild({"bench_design", "run", model, std::to_string(r.cycles)}, output)) {
-        std::fprintf(stderr, "bench_design: the run of %s failed\n", name.c_str());
-        status = 1;
-        break;
-      }
-      for (const auto& [key, value] : ParseResult(output, checksum))
-        best[key] = best.count(key) ? std::min(best[key], value) : value;
+    const std::map<std::string, double> best = BestOf(model, r.cycles, repeats, checksum);
+    if (best.empty()) {
+      status = 1;
+      break;
     }
-    if (status == 0)
-      Report(name, made[0].cells, best, checksum, repeats);
+    Report(name, made[0].cells, best, checksum, repeats);
   }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
@@ -283,12 +330,17 @@ int main(int argc, char** argv) {
     return All(3);
   if (args[0] == "--repeat" && args.size() == 2)
     return All(std::max(1, std::atoi(args[1].c_str())));
+  if (args[0] == "setup" && args.size() == 1)
+    return Setup(1);
+  if (args[0] == "setup" && args.size() == 3 && args[1] == "--repeat")
+    return Setup(std::max(1, std::atoi(args[2].c_str())));
   if (args[0] == "write" && args.size() >= 3) {
     return Write(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   }
   if (args[0] == "run" && args.size() == 3)
     return Run(args[1], std::atoi(args[2].c_str()));
   std::fprintf(stderr, "usage: bench_design [--repeat N]\n"
+                       "       bench_design setup [--repeat N]\n"
                        "       bench_design write DIR SIZE...   (N gate-level, wN word-level)\n"
                        "       bench_design run MODEL.simdb CYCLES\n");
   return 2;

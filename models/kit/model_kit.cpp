@@ -141,10 +141,11 @@ bool Parameters::TextIs(std::string_view name, const char* expected, const char*
   return EqualsIgnoringCase(Text(name, fallback), expected);
 }
 
-int Port::Level() const {
+void Port::Refresh() {
   if ((value.x_word(0) & 1u) != 0)
-    return -1;
-  return static_cast<int>(value.word(0) & 1u);
+    level = -1;
+  else
+    level = static_cast<int>(value.word(0) & 1u);
 }
 
 Port& Ports::Declare(const char* name, int connected, int width) {
@@ -156,6 +157,7 @@ Port& Ports::Declare(const char* name, int connected, int width) {
       port.width = w;
       port.value.resize(static_cast<unsigned>(w));
       port.value = 0u;
+      port.Refresh();
     }
   }
   if (connected != 0)
@@ -163,12 +165,23 @@ Port& Ports::Declare(const char* name, int connected, int width) {
   return port;
 }
 
+size_t Ports::Slot(const char* name) {
+  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(mixed >> 32) & (kRememberedSlots - 1);
+}
+
 Port* Ports::Find(const char* name) {
   if (name == nullptr)
     return nullptr;
-  for (const Remembered& entry : remembered_) {
-    if (entry.name == name && std::strcmp(entry.port->name.c_str(), name) == 0)
-      return entry.port;
+  if (!remembered_.empty()) {
+    for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
+      const Remembered& entry = remembered_[i];
+      if (entry.name != name)
+        continue;
+      if (std::strcmp(entry.port->name.c_str(), name) == 0)
+        return entry.port;
+      break; // the pointer now names another port: look it up again
+    }
   }
   Port* port = Find(std::string_view(name));
   if (port != nullptr)
@@ -176,23 +189,19 @@ Port* Ports::Find(const char* name) {
   return port;
 }
 
-// A pointer seen again with another name takes over its old slot; the table
-// holds a few pointers per port, so a caller that builds its names afresh on
-// every call cycles through it instead of growing it.
+// An open-addressed table of pointers. A caller that builds its names afresh on
+// every call fills it, and it starts over when half full, so it never grows.
 void Ports::Remember(const char* name, Port* port) {
-  for (Remembered& entry : remembered_) {
-    if (entry.name == name) {
-      entry.port = port;
-      return;
-    }
+  if (remembered_.empty() || rememberedCount_ >= kRememberedSlots / 2) {
+    remembered_.assign(kRememberedSlots, Remembered{nullptr, nullptr});
+    rememberedCount_ = 0;
   }
-  const size_t limit = 4 * ports_.size() + 4;
-  if (remembered_.size() < limit) {
-    remembered_.push_back(Remembered{name, port});
-    return;
-  }
-  remembered_[nextSlot_ % remembered_.size()] = Remembered{name, port};
-  nextSlot_ = (nextSlot_ + 1) % remembered_.size();
+  size_t i = Slot(name);
+  while (remembered_[i].name != nullptr && remembered_[i].name != name)
+    i = (i + 1) & (kRememberedSlots - 1);
+  if (remembered_[i].name == nullptr)
+    ++rememberedCount_;
+  remembered_[i] = Remembered{name, port};
 }
 
 Port* Ports::Find(std::string_view name) {
@@ -207,7 +216,6 @@ Port& Ports::Use(std::string_view name, int width) {
   port.name = std::string(name);
   port.width = width < 1 ? 1 : width;
   port.value.resize(static_cast<unsigned>(port.width));
-  list_.push_back(&port);
   return port;
 }
 
@@ -244,7 +252,7 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
   Port* port = name != nullptr ? ports_.Find(name) : nullptr;
   if (port == nullptr || value == nullptr)
     return 1;
-  port->value = *value; // keeps the port's width
+  port->Store(*value);
   return 0;
 }
 
@@ -253,8 +261,8 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
 int Cell::EvaluateModel() {
   EnsureBuilt();
   Step();
-  for (Port* port : ports_.List())
-    port->previousLevel = port->Level();
+  for (Port* clock : clocks_)
+    clock->previousLevel = clock->Level();
   return 0;
 }
 
@@ -276,6 +284,7 @@ int Cell::SetPortWord(const char* name, uint32_t value) {
 Port& Cell::Output(const char* name, int width) {
   Port& port = ports_.Use(name, width);
   port.value = 0u;
+  port.Refresh();
   return port;
 }
 

@@ -8,6 +8,7 @@
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,8 +78,17 @@ struct Port {
   mutable int64_t idleKind = 0;
   mutable bool idleBuilt = false;
 
-  // Bit 0 of the value: 1, 0, or -1 when undefined.
-  int Level() const;
+  // Bit 0 of the value: 1, 0, or -1 when undefined. Kept when the kit stores a
+  // value (a send, a declaration, an output's start), so that the controls and
+  // clocks read every cycle cost no value access; a cell reads it for inputs only.
+  int Level() const { return level; }
+  void Store(const NUVO_UINTEGER& next) {
+    value = next; // keeps the port's width
+    Refresh();
+  }
+  void Refresh();
+
+  int level = 0;
 };
 
 // Ports by name. The simulator names a port with the same pointer on every
@@ -95,20 +105,19 @@ public:
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
   std::map<std::string, Port, std::less<>>& All() { return ports_; }
-  // Every port, in the order they were made.
-  const std::vector<Port*>& List() const { return list_; }
 
 private:
   struct Remembered {
     const char* name;
     Port* port;
   };
+  static constexpr size_t kRememberedSlots = 128; // a power of two
+  static size_t Slot(const char* name);
   void Remember(const char* name, Port* port);
 
   std::map<std::string, Port, std::less<>> ports_;
-  std::vector<Port*> list_;
-  std::vector<Remembered> remembered_;
-  size_t nextSlot_ = 0; // the slot a new pointer takes once the table is full
+  std::vector<Remembered> remembered_; // empty until the first lookup
+  size_t rememberedCount_ = 0;
 };
 
 class Cell {
@@ -151,7 +160,12 @@ protected:
 
   // For Build: the ports the cell reads and writes. An input that was never
   // declared connected reads its idle value; an output starts at 0.
-  Port& Clock(const char* name) { return ports_.Use(name, 1); }
+  Port& Clock(const char* name) {
+    Port& clock = ports_.Use(name, 1);
+    if (std::find(clocks_.begin(), clocks_.end(), &clock) == clocks_.end())
+      clocks_.push_back(&clock);
+    return clock;
+  }
   Port& Input(const char* name, int width = 1) { return ports_.Use(name, width); }
   Port& Output(const char* name, int width = 1);
   // For Step: the value an input stands for, or its idle value when unconnected:
@@ -162,7 +176,7 @@ protected:
   const NUVO_UINTEGER& Read(const Port& input, int64_t idle) const;
   // Bit 0 of an input: 1, 0, or -1 when undefined; the idle level when unconnected.
   int ReadBit(const Port& input, int idle) const;
-  // True when the clock went from 0 to 1 since the last evaluation.
+  // True when the clock (a port made by Clock) went from 0 to 1 since the last evaluation.
   static bool Rising(const Port& clock) { return clock.Level() == 1 && clock.previousLevel == 0; }
 
   Parameters params_;
@@ -170,6 +184,8 @@ protected:
 
 private:
   void EnsureBuilt();
+
+  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
 
   ZmodHandle handle_ = 0;
   bool built_ = false;

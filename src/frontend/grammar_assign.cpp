@@ -58,7 +58,7 @@ bool GrammarParser::AssignWire(Tokenizer& tok, uint32_t target) {
   if (source != kNoName && IsDeclaredWire(source)) {
     WireInfo& sourceWire = wires_[source];
     // An alias stands for the whole source wire, uninverted.
-    const bool wholeWire = !term.range.hasRange || (term.range.lo == 0 && term.range.Width() == sourceWire.width);
+    const bool wholeWire = !term.Range().hasRange || (term.Range().lo == 0 && term.Range().Width() == sourceWire.width);
     if (term.inverted || !wholeWire)
       throw X_AliasPartOrInverted(&tok);
     const bool aliasedTo = wire.aliasedTo;

@@ -5,6 +5,8 @@
 #include "frontend/grammar_parser.h"
 #include "frontend/grammar_steps.h"
 
+#include <algorithm>
+
 namespace Parser {
 
 void GrammarParser::StartConnection() {
@@ -17,7 +19,6 @@ void GrammarParser::KeepConnection(NDB::Port* dest, uint32_t topName) {
   Connection connection;
   connection.dest = dest;
   connection.topName = topName;
-  connection.firstTerm = currentFirst_;
   connection.termCount = static_cast<uint32_t>(terms_.size() - currentFirst_);
   connections_.push_back(connection);
   currentFirst_ = terms_.size();
@@ -72,7 +73,7 @@ void GrammarParser::ParseTerm(Tokenizer& tok) {
     return;
   }
   Term constant;
-  constant.range = {count - 1, 0, true};
+  constant.SetRange({count - 1, 0, true});
   constant.kind = ParseBitConst(tok);
   if (count > kMaxBits)
     throw X_WidthLimit(&tok);
@@ -87,14 +88,14 @@ void GrammarParser::ParseReplication(Tokenizer& tok, int64_t count) {
   const Term term = ParseSimpleTerm(tok);
   Require<X_ExpectedBusClosure>(tok, TokenKind::RBrace);
   if (term.kind != TermKind::Signal) {
-    const int64_t width = term.range.Width() * count;
+    const int64_t width = term.Range().Width() * count;
     if (width > kMaxBits)
       throw X_WidthLimit(&tok);
     if (width == 0)
       return;
     Term constant;
     constant.kind = term.kind;
-    constant.range = {static_cast<int>(width - 1), 0, true};
+    constant.SetRange({static_cast<int>(width - 1), 0, true});
     AppendTerm(tok, constant);
     return;
   }
@@ -106,7 +107,7 @@ Term GrammarParser::ParseSimpleTerm(Tokenizer& tok) {
   Term term;
   if (At(tok, TokenKind::Number)) { // a sized constant, inside a replication
     ParseSizedConstant(tok);
-    term.range = {constWidth_ - 1, 0, true};
+    term.SetRange({constWidth_ - 1, 0, true});
     term.kind = constBit_ != 0 ? TermKind::One : TermKind::Zero;
     return term;
   }
@@ -119,7 +120,9 @@ Term GrammarParser::ParseSimpleTerm(Tokenizer& tok) {
     tok.Advance();
   }
   term.name = ParseSourceName(tok);
-  ParseRange(tok, term.range);
+  BitRange range;
+  ParseRange(tok, range);
+  term.SetRange(range);
   if (parenthesised)
     Require<X_MismatchedParens>(tok, TokenKind::RParen);
   term.kind = TermKind::Signal;
@@ -156,7 +159,7 @@ uint32_t GrammarParser::ParseSourceName(Tokenizer& tok) {
 // not be declared yet); the exact width is checked when the port is sized
 // and again when the connection is wired.
 void GrammarParser::AppendTerm(Tokenizer& tok, const Term& term, int64_t copies) {
-  const int64_t width = term.range.hasRange ? term.range.Width() : 1;
+  const int64_t width = term.Range().hasRange ? term.Range().Width() : 1;
   if (copies > kMaxBits || currentBits_ + width * copies > kMaxBits)
     throw X_WidthLimit(&tok);
   if (copies > 1) {
@@ -165,9 +168,11 @@ void GrammarParser::AppendTerm(Tokenizer& tok, const Term& term, int64_t copies)
       throw X_ReplicationLimit(&tok);
   }
   currentBits_ += width * copies;
-  terms_.push_back(term);
-  terms_.back().copies = static_cast<uint32_t>(copies);
   currentTermCount_ += static_cast<size_t>(copies);
+  for (int64_t left = copies; left > 0; left -= Term::kMaxCopies) {
+    terms_.push_back(term);
+    terms_.back().copies = static_cast<uint8_t>(std::min<int64_t>(left, Term::kMaxCopies));
+  }
 }
 
 int GrammarParser::DeclaredWidth(uint32_t name) {
@@ -215,7 +220,7 @@ uint32_t GrammarParser::WidthEnd(uint32_t name) {
 }
 
 int64_t GrammarParser::TermWidth(const Term& term) {
-  return term.range.hasRange ? term.range.Width() : DeclaredWidth(term.name);
+  return term.Range().hasRange ? term.Range().Width() : DeclaredWidth(term.name);
 }
 
 int64_t GrammarParser::TermsWidth(size_t first, size_t end) {

@@ -99,7 +99,7 @@ void GrammarParser::ConnectOutput(Tokenizer& tok, const std::string& mappedName)
     throw X_OutputAssignedUnknown(&tok);
   const int wireWidth = wires_[term.name].width;
   // The wire would be driven whole and uninverted whatever was written.
-  const bool wholeWire = !term.range.hasRange || (term.range.lo == 0 && term.range.Width() == wireWidth);
+  const bool wholeWire = !term.Range().hasRange || (term.Range().lo == 0 && term.Range().Width() == wireWidth);
   if (term.inverted || !wholeWire)
     throw X_OutputPartOrInverted(&tok);
   const int64_t width = ConnectionWidth();

@@ -22,8 +22,11 @@ void GrammarParser::Parse(Tokenizer& tok) {
     SplitClocks();
     MakeDesignPorts();
     ResolveWireSources();
-    for (const Connection& connection : connections_)
-      WireConnection(connection);
+    size_t firstTerm = 0;
+    for (const Connection& connection : connections_) {
+      WireConnection(connection, firstTerm);
+      firstTerm += connection.termCount;
+    }
     map_.reset();
     ReleaseParseTables();
   } catch (const X_Grammar& error) {
@@ -36,9 +39,9 @@ void GrammarParser::Parse(Tokenizer& tok) {
 // Only the results stay: the tables of the parse would otherwise live as
 // long as the parser and be counted into the peak of the compile's save.
 void GrammarParser::ReleaseParseTables() {
-  connections_ = std::vector<Connection>();
-  terms_ = std::vector<Term>();
-  wires_ = std::vector<WireInfo>();
+  connections_ = std::deque<Connection>();
+  terms_ = std::deque<Term>();
+  wires_ = std::deque<WireInfo>();
   names_ = NameTable();
   ioOfName_ = std::vector<int>();
   widthPath_ = std::vector<uint32_t>();

@@ -9,6 +9,7 @@
 #include "frontend/name_table.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -137,7 +138,8 @@ private:
   void ResolveWireSources();
   void ResolveWireSource(WireInfo& wire);
   NDB::Port* FindSourcePort(uint32_t name);
-  void WireConnection(const Connection& connection);
+  // Wires the connection whose terms start at firstTerm.
+  void WireConnection(const Connection& connection, size_t firstTerm);
   void WireTerm(NDB::Input* dest, const Term& term, int64_t& offset);
   // Charges a new slice's overlap scan to the parse's budget.
   void ChargeOverlapScan(const NDB::Input& dest, int64_t destLow, int64_t width);
@@ -162,10 +164,12 @@ private:
   std::map<std::string, int> headerOrder_;
   std::vector<IoDecl> ioDecls_;
   NameTable names_;
-  std::vector<WireInfo> wires_; // by name
-  size_t wireCount_ = 0;        // entries that exist
-  std::vector<Connection> connections_;
-  std::vector<Term> terms_; // of every kept connection, then of the current one
+  // The large tables grow in blocks: no copy of the whole when they grow,
+  // and no unused half at the end.
+  std::deque<WireInfo> wires_; // by name
+  size_t wireCount_ = 0;       // entries that exist
+  std::deque<Connection> connections_;
+  std::deque<Term> terms_; // of every kept connection in turn, then of the current one
   std::string designName_;
   std::vector<std::string> clockNames_;
   std::vector<std::string> derivedClocks_;

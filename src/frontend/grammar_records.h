@@ -67,23 +67,35 @@ inline constexpr int8_t Signal = 2; // a named signal
 } // namespace TermKind
 
 // One term of a connection or assignment, standing for `copies` terms in a
-// row (a replicated name). Constants carry [width-1:0].
+// row (a replicated name; more copies take more terms). Constants carry
+// [width-1:0]. Sixteen bytes: a large design holds millions until wiring.
 struct Term {
+  static constexpr uint32_t kMaxCopies = UINT8_MAX;
+
   uint32_t name = kNoName;
-  uint32_t copies = 1;
-  BitRange range;
+  int hi = 0; // the written range, as in BitRange
+  int lo = 0;
+  uint8_t copies = 1;
   int8_t kind = TermKind::Unset;
   bool inverted = false;
+  bool hasRange = false;
+
+  BitRange Range() const { return {hi, lo, hasRange}; }
+  void SetRange(const BitRange& range) {
+    hi = range.hi;
+    lo = range.lo;
+    hasRange = range.hasRange;
+  }
 };
 
 // A connection wired after the whole module is read: an instance input
-// (dest), or a design output named topName. Its terms lie in the parser's
-// term list, in source order, leftmost first.
+// (dest), or a design output named topName. Its terms follow those of the
+// connections before it in the parser's term list, in source order,
+// leftmost first.
 struct Connection {
   NDB::Port* dest = nullptr;
   uint32_t topName = kNoName;
   uint32_t termCount = 0;
-  size_t firstTerm = 0;
 };
 
 // Orders I/O declarations by their position in the module header. Names the

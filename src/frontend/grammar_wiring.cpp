@@ -113,7 +113,7 @@ NDB::Port* GrammarParser::FindSourcePort(uint32_t name) {
   return found;
 }
 
-void GrammarParser::WireConnection(const Connection& connection) {
+void GrammarParser::WireConnection(const Connection& connection, size_t firstTerm) {
   NDB::Input* dest = nullptr;
   if (connection.dest == nullptr) {
     const std::string name = NameText(connection.topName);
@@ -128,7 +128,7 @@ void GrammarParser::WireConnection(const Connection& connection) {
   }
   // The rightmost term drives bit 0, so slices arrive in increasing order.
   int64_t offset = 0;
-  for (size_t i = connection.firstTerm + connection.termCount; i > connection.firstTerm; --i) {
+  for (size_t i = firstTerm + connection.termCount; i > firstTerm; --i) {
     const Term& term = terms_[i - 1];
     for (uint32_t copy = 0; copy < term.copies; ++copy)
       WireTerm(dest, term, offset);
@@ -150,7 +150,7 @@ void GrammarParser::WireTerm(NDB::Input* dest, const Term& term, int64_t& offset
   // slice, and the later terms keep their offsets.
   if (source != nullptr)
     ChargeOverlapScan(*dest, offset, width);
-  NDB::Slice* slice = dest->NewSlice(static_cast<int>(offset), static_cast<int>(width), source, term.range.lo);
+  NDB::Slice* slice = dest->NewSlice(static_cast<int>(offset), static_cast<int>(width), source, term.Range().lo);
   // Toggled, not set: a wide ones field already arrives as an inverted zeros slice.
   if (slice != nullptr && term.inverted)
     slice->Inverted() = slice->Inverted().Get() ^ 1;

@@ -37,7 +37,7 @@ bool DbReader::Take(size_t count, size_t* at) {
     // The unread bytes move to the front; the buffer grows only for a block
     // larger than a chunk, and never beyond what the file still holds.
     const size_t kept = end_ - pos_;
-    if (kept != 0) // an empty buffer has no data() to move from
+    if (kept > 0)
       std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
     pos_ = 0;
     end_ = kept;

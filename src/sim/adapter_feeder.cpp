@@ -3,7 +3,7 @@
 #include "netdb/node.h"
 #include "netdb/port.h"
 #include "netdb/slice.h"
-#include "sim/manager.h"
+#include "sim/build_context.h"
 #include "sim/node_adapter.h"
 #include "support/message_queue.h"
 
@@ -15,7 +15,7 @@ bool AdapterFeeder::AddSlice(NDB::Slice* slice) {
   if (source == nullptr)
     return true;
   const std::string& sourceNodeName = source->GetNode()->GetName();
-  Node_Base* sourceNode = manager->FindNode(sourceNodeName);
+  Node_Base* sourceNode = context->EntryOf(*source->GetNode())->node;
   // Cannot happen for a database whose nodes were all created; the field then
   // stays 0 rather than reading an unknown port.
   if (sourceNode == nullptr) {

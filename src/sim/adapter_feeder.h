@@ -7,11 +7,11 @@ class Slice;
 
 namespace Sim {
 
-class Manager;
+class BuildContext;
 class Node_Adapter;
 
 struct AdapterFeeder {
-  Manager* manager;
+  BuildContext* context;
   Node_Adapter* adapter;
 
   bool AddSlice(NDB::Slice* slice);

@@ -62,7 +62,21 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   }
   const NodeRequest request{manager_, node->GetName(), NDB::ParamQuery(node, &NDB::Node::GetParameterValue), *node};
   row->make(request);
+  // A node that was not registered gets its (null) entry only when linking
+  // first asks for it, as a lookup by name would: entries fix registry positions.
+  node->SetBuildIndex(static_cast<int>(entries_.size()));
+  entries_.push_back(manager_->FindEntry(node->GetName()));
   return true;
+}
+
+Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) const {
+  const int index = node.GetBuildIndex();
+  Manager::Entry* entry =
+      index >= 0 && static_cast<size_t>(index) < entries_.size() ? entries_[static_cast<size_t>(index)] : nullptr;
+  // (top), a node pass 1 did not see or did not register: by name.
+  if (entry == nullptr || entry->name != node.GetName())
+    return manager_->EntryOf(node.GetName());
+  return entry;
 }
 
 bool BuildContext::CreateDesignInput(NDB::Port* port) {
@@ -117,7 +131,8 @@ bool BuildContext::LinkPort(NDB::Port* port) {
   if (slice == nullptr) {
     QueueMessage(MessageLevel::Warning,
                  "Found a floating input port    (unconnected: " + nodeName + "." + input->GetName() + ")");
-    Connect(kTop, "(unused)", nodeName, input->GetName(), false);
+    Manager::Entry* top = manager_->EntryOf(kTop);
+    Connect(top, "(unused)", EntryOf(*input->GetNode()), input->GetName(), false);
     return true;
   }
   WarnOnWidthMismatch(*input, cellWidth);
@@ -134,12 +149,14 @@ bool BuildContext::LinkPort(NDB::Port* port) {
   }
   if (sourceLow != 0)
     return LinkThroughDownshifter(input, slice);
-  Connect(source->GetNode()->GetName(), source->GetName(), nodeName, input->GetName(), slice->Inverted().Get() != 0);
+  // The source is looked up before the destination, as names always were.
+  Manager::Entry* from = EntryOf(*source->GetNode());
+  Connect(from, source->GetName(), EntryOf(*input->GetNode()), input->GetName(), slice->Inverted().Get() != 0);
   return true;
 }
 
 int BuildContext::CellPortWidth(const NDB::Input& input) const {
-  const Node_Base* cell = manager_->FindNode(input.GetNode()->GetName());
+  const Node_Base* cell = EntryOf(*input.GetNode())->node;
   const Port_Base* port = cell != nullptr ? cell->OwnPort(input.GetName()) : nullptr;
   return port != nullptr ? port->GetWidth() : input.Width().Get();
 }
@@ -153,9 +170,10 @@ void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
   if (adapter == nullptr)
     return;
   adapter->SetSize(input->SliceCount(), std::max(input->Width().Get(), cellWidth));
-  AdapterFeeder feeder{manager_, adapter};
+  AdapterFeeder feeder{this, adapter};
   input->ForEachSlice(MakeMemberCallback(&feeder, &AdapterFeeder::AddSlice));
-  Connect(name, "out", nodeName, input->GetName(), false);
+  Manager::Entry* from = manager_->EntryOf(name);
+  Connect(from, "out", EntryOf(*input->GetNode()), input->GetName(), false);
 }
 
 // Every input that reads the same source port from the same low bit shares one
@@ -165,7 +183,8 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
   NDB::Port* source = slice->GetSource(&sourceLow);
   const std::string& sourceNodeName = source->GetNode()->GetName();
   const std::string& sourcePortName = source->GetName();
-  Node_Base* sourceNode = manager_->FindNode(sourceNodeName);
+  Manager::Entry* sourceEntry = EntryOf(*source->GetNode());
+  Node_Base* sourceNode = sourceEntry->node;
   if (sourceNode == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Linker could not find downshifted output node " + sourceNodeName);
     return false;
@@ -177,21 +196,24 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
     return false;
   }
   const std::string name = "Downshift(" + sourceNodeName + ":" + sourcePortName + ":" + IntToString(sourceLow) + ")";
-  if (manager_->FindNode(name) == nullptr) {
+  Manager::Entry* shifterEntry = manager_->EntryOf(name);
+  if (shifterEntry->node == nullptr) {
     width_ = sourcePort->GetWidth();
     Node_Downshifter* shifter = Mgr::NewNode<Node_Downshifter>(manager_, name, WidthQuery());
     if (shifter != nullptr)
       shifter->SetShift(static_cast<uint16_t>(sourceLow));
-    Connect(sourceNodeName, sourcePortName, name, "from", false);
+    Connect(sourceEntry, sourcePortName, shifterEntry, "from", false);
   }
-  Connect(name, "to", input->GetNode()->GetName(), input->GetName(), slice->Inverted().Get() != 0);
+  Connect(shifterEntry, "to", EntryOf(*input->GetNode()), input->GetName(), slice->Inverted().Get() != 0);
   return true;
 }
 
-bool BuildContext::Connect(const std::string& sourceNode, const std::string& sourcePort, const std::string& destNode,
+bool BuildContext::Connect(Manager::Entry* sourceEntry, const std::string& sourcePort, Manager::Entry* destEntry,
                            const std::string& destPort, bool inverted) {
-  Node_Base* source = manager_->FindNode(sourceNode);
-  Node_Base* dest = manager_->FindNode(destNode);
+  Node_Base* source = sourceEntry->node;
+  Node_Base* dest = destEntry->node;
+  const std::string& sourceNode = sourceEntry->name;
+  const std::string& destNode = destEntry->name;
   if (source == nullptr) {
     QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceNode);
     return false;
@@ -212,7 +234,8 @@ bool BuildContext::Connect(const std::string& sourceNode, const std::string& sou
     return false;
   }
   if (inverted) {
-    auto* input = dynamic_cast<Port_In*>(to);
+    // Only a plain input port answers as an input and not as an output.
+    auto* input = to->IsInput() && !to->IsOutput() ? static_cast<Port_In*>(to) : nullptr;
     if (input == nullptr) {
       QueueMessage(MessageLevel::InternalError, "Linker attempting to route data into a NON-INPUT port");
       return false;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "netdb/param_value.h"
+#include "sim/manager.h"
 
 #include <string>
+#include <vector>
 
 namespace NDB {
 class Input;
@@ -15,7 +17,6 @@ class Slice;
 
 namespace Sim {
 
-class Manager;
 class Port_Base;
 
 class BuildContext {
@@ -34,10 +35,14 @@ public:
   // Links one input port to its driver; false when a downshifter's source is missing.
   bool LinkPort(NDB::Port* port);
   // One link from a source port to a destination port, optionally inverted.
-  bool Connect(const std::string& sourceNode, const std::string& sourcePort, const std::string& destNode,
+  // The nodes are given by their registry entries (Manager::EntryOf).
+  bool Connect(Manager::Entry* sourceNode, const std::string& sourcePort, Manager::Entry* destNode,
                const std::string& destPort, bool inverted);
   // The query of perimeter nodes and downshifters: every name answers the current width.
   bool AnswerWidth(const char* name, NDB::ParamValue* answer);
+  // The registry entry of a database node's simulation node, found by the
+  // index filed on the node in pass 1 instead of by its name.
+  Manager::Entry* EntryOf(const NDB::Node& node) const;
 
 private:
   template <typename T>
@@ -48,8 +53,9 @@ private:
   void LinkThroughAdapter(NDB::Input* input, int cellWidth);
   bool LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice);
   NDB::ParamQuery WidthQuery() { return NDB::ParamQuery(this, &BuildContext::AnswerWidth); }
-
   Manager* manager_;
+  // By build index; null for a node that was not registered.
+  std::vector<Manager::Entry*> entries_;
   int width_ = 0;
   bool failed_ = false;
 };

@@ -11,7 +11,7 @@ namespace Sim {
 
 Manager::Manager(const std::string& topLevelName) : name_(topLevelName) {
   Node_Constant_Sngl* top = TopNode();
-  Lookup("(top)")->node = top;
+  EntryOf("(top)")->node = top;
   top->Init("(top)", DefaultQuery(), 0);
   top->SetManager(this);
 }
@@ -34,9 +34,12 @@ Manager::~Manager() {
   TopNode()->ReleaseManager(this);
 }
 
-Node_Base* Manager::FindNode(const std::string& name) { return Lookup(name)->node; }
+Manager::Entry* Manager::FindEntry(const std::string& name) {
+  const auto it = positions_.find(name);
+  return it == positions_.end() ? nullptr : &registry_[it->second];
+}
 
-Manager::Entry* Manager::Lookup(const std::string& name) {
+Manager::Entry* Manager::EntryOf(const std::string& name) {
   const auto it = positions_.find(name);
   if (it != positions_.end())
     return &registry_[it->second];
@@ -129,7 +132,7 @@ void Manager::DumpDependents(Node_Base* node) {
 }
 
 unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node) {
-  Entry* entry = Lookup(name);
+  Entry* entry = EntryOf(name);
   if (entry->node) {
     QueueMessage(MessageLevel::FatalError,
                  "Node name '" + name + "' was not unique. This is an unrecoverable design violation.");

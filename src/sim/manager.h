@@ -36,7 +36,13 @@ public:
   const std::string& GetName() const { return name_; }
 
   // The registered node, or null; an unknown name is recorded as a null entry.
-  Node_Base* FindNode(const std::string& name);
+  Node_Base* FindNode(const std::string& name) { return EntryOf(name)->node; }
+  // The name's registry entry, made (null) when unknown. Entries never move,
+  // and an entry's node is always what FindNode answers for its name, so a
+  // caller may keep the entry instead of looking the name up again.
+  Entry* EntryOf(const std::string& name);
+  // The name's registry entry, or null; never makes one.
+  Entry* FindEntry(const std::string& name);
   // Registry size, null entries included.
   int NodeCount() const { return static_cast<int>(registry_.size()); }
   // Registry entries in their fixed (insertion) order.
@@ -88,7 +94,6 @@ public:
   int traceWindowEnd = 8388607;
 
 private:
-  Entry* Lookup(const std::string& name);
   void EnsureScheduler();
   unsigned NextId();
   void Retire(Node_Base* node);

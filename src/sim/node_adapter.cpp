@@ -46,6 +46,7 @@ void Node_Adapter::SetSize(int inputs, int width) {
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
   narrow_ = width_ <= 32;
+  wide64_ = width_ <= 64;
   ResetValue(assembly_, width_, false);
   UpdateWordsOnly();
 }
@@ -78,6 +79,8 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
     narrow_ = false;
     wordsOnly_ = false;
   }
+  if (srcLow + width > 64)
+    wide64_ = false;
 
   auto* input =
       dynamic_cast<Port_In*>(AddPort(NewInputPort(InputName(count_), srcLow + width, Unconnected::Undefined)));
@@ -148,7 +151,9 @@ bool Node_Adapter::Evaluate() {
     QueueMessage(MessageLevel::InternalError, "Attempted to use Node_Adapter before size and inputs set.");
     return false;
   }
-  return narrow_ ? EvaluateNarrow() : EvaluateWide();
+  if (narrow_)
+    return EvaluateNarrow();
+  return wide64_ ? EvaluateWide64() : EvaluateWide();
 }
 
 bool Node_Adapter::EvaluateNarrow() {
@@ -178,6 +183,25 @@ bool Node_Adapter::EvaluateWide() {
   if (narrowBits != 0)
     assembly_ |= NUVO_UINTEGER(narrowBits, 32);
   return out_->SetValue(assembly_);
+}
+
+// EvaluateWide on two words: each field is read at its input's width, moved
+// into place and ORed in with the undefined-bit rules; bits above the output's
+// width fall away at the end.
+bool Node_Adapter::EvaluateWide64() {
+  uint32_t narrowBits = 0;
+  Value64 assembly;
+  for (int i = 0; i < count_; ++i) {
+    const Field& field = fields_[i];
+    if (field.narrowField) {
+      narrowBits |= FieldWord(i);
+      continue;
+    }
+    assembly = Or64(assembly, ShiftUp64(ShiftDown64(inputs_[i]->GetValue64(), field.srcLow), field.destLow));
+  }
+  if (narrowBits != 0)
+    assembly = Or64(assembly, Value64{narrowBits, 0, 0});
+  return out_->SetValue64(AtWidth64(assembly, width_));
 }
 
 std::unique_ptr<std::string> Node_Adapter::Describe() const {

@@ -1,6 +1,7 @@
 // Assembles one input from several bit fields of several source ports. Fields
 // are ORed into place; output bits no field covers read 0. When the output and
-// every field lie below bit 31 the whole assembly runs on 32-bit words.
+// every field lie below bit 31 the whole assembly runs on 32-bit words, and
+// within 64 bits on 64-bit words.
 #pragma once
 
 #include "sim/node_concurrent.h"
@@ -58,6 +59,7 @@ private:
 
   bool EvaluateNarrow();
   bool EvaluateWide();
+  bool EvaluateWide64();
   uint32_t FieldWord(int i) const;
   void UpdateWordRead(int i);
   void UpdateWordsOnly();
@@ -74,6 +76,9 @@ private:
   std::vector<Port_In*> inputs_;
   Port_Base* out_ = nullptr;
   bool narrow_ = false;
+  // Not narrow, but the output and every input within 64 bits: assembled on
+  // two words with their undefined bits (value64.h).
+  bool wide64_ = false;
   // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
   NUVO_UINTEGER assembly_;
   std::vector<NUVO_UINTEGER> fieldScratch_;

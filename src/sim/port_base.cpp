@@ -9,4 +9,10 @@ Port_Base::Port_Base(const std::string& name, Node_Base* owner, int width)
 
 Port_Base::~Port_Base() = default;
 
+bool Port_Base::SetValue64(const Value64& value) {
+  NUVO_UINTEGER wide(0u, 64);
+  wide.set_planes64(value.value, value.x, value.flags);
+  return SetValue(wide);
+}
+
 } // namespace Sim

@@ -2,6 +2,7 @@
 // output ports hold a value, input ports read the output port that drives them.
 #pragma once
 
+#include "sim/value64.h"
 #include "support/nuvo_uinteger.h"
 
 #include <cstdint>
@@ -39,12 +40,19 @@ public:
   // The setters answer true when the value changed.
   virtual bool SetValueInt(uint32_t value) = 0;
   virtual bool SetValue(const NUVO_UINTEGER& value) = 0;
+  // GetValue and SetValue for values of up to 64 bits, without building a
+  // NUVO_UINTEGER; only for ports of up to 64 bits.
+  virtual Value64 GetValue64() { return Read64(GetValue()); }
+  virtual bool SetValue64(const Value64& value);
   virtual bool Latch() = 0;
   virtual void Reset() = 0;
   virtual bool IsRegistered() const { return true; }
 
   const std::string& GetName() const { return *name_; }
   int GetWidth() const { return width_; }
+  // Wider than a word but within two: GetValue and SetValue of such ports take
+  // the 64-bit paths (narrower values are already single words).
+  bool IsDoubleWord() const { return width_ > 32 && width_ <= 64; }
   Node_Base* GetOwner() const { return owner_; }
 
   // Where the low 32 bits of this port's value plane live, for ports that keep

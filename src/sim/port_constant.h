@@ -18,6 +18,7 @@ public:
   void SetDriver(Port_Base*) override {}
   bool SetValueInt(uint32_t) override { return false; }
   bool SetValue(const NUVO_UINTEGER&) override { return false; }
+  bool SetValue64(const Value64&) override { return false; }
   bool Latch() override { return false; }
   void Reset() override {}
 

@@ -35,33 +35,78 @@ void XorInPlace(NUVO_UINTEGER& value, const NUVO_UINTEGER& mask) {
 
 } // namespace
 
-Port_In::Port_In(const std::string& name, Node_Base* owner, int width, int kind)
-    : Port_Base(name, owner, width), cache_(0, width_) {
+Port_In::Port_In(const std::string& name, Node_Base* owner, int width, int kind) : Port_Base(name, owner, width) {
+  if (width_ >= 32)
+    wide_ = std::make_unique<WideState>(width_);
   AttachDriver(DefaultDriver(kind));
 }
 
 Port_In::~Port_In() = default;
 
+Port_In::WideState& Port_In::Wide() {
+  if (!wide_)
+    wide_ = std::make_unique<WideState>(width_);
+  return *wide_;
+}
+
 void Port_In::AttachDriver(Port_Base* driver) {
   driver_ = driver;
   driverWord_ = driver->LowWordAddress();
-  constantValue_.reset();
   const auto* constant = dynamic_cast<const Port_Constant*>(driver);
-  if (constant != nullptr && width_ > constant->GetWidth())
-    constantValue_ = std::make_unique<NUVO_UINTEGER>(constant->AtWidth(width_));
+  wideConstant_ = constant != nullptr && width_ > constant->GetWidth();
+  if (!wide_)
+    return;
+  wide_->constantValue.reset();
+  // Made here for a wide port, so that its reads allocate nothing.
+  if (wideConstant_)
+    wide_->constantValue = std::make_unique<NUVO_UINTEGER>(constant->AtWidth(width_));
 }
 
 const NUVO_UINTEGER& Port_In::Source() {
-  if (constantValue_)
-    return *constantValue_;
-  return driver_->GetValue();
+  if (!wideConstant_)
+    return driver_->GetValue();
+  WideState& wide = Wide();
+  if (!wide.constantValue)
+    wide.constantValue = std::make_unique<NUVO_UINTEGER>(static_cast<const Port_Constant*>(driver_)->AtWidth(width_));
+  return *wide.constantValue;
+}
+
+bool Port_In::TryRead64(Value64& value) {
+  if (width_ > 64)
+    return false;
+  value = AtWidth64(wideConstant_ ? Sim::Read64(Source()) : driver_->GetValue64(), width_);
+  const NUVO_UINTEGER* inversion = Inversion();
+  if (inversion == nullptr)
+    return true;
+  if (value.HasState())
+    return false;
+  // As XorInPlace: the planes XORed, any undefined bit makes every bit undefined.
+  value.value ^= inversion->value64();
+  if (value.HasX() || inversion->has_x()) {
+    value.x = Mask64(width_);
+    value.flags |= NUVO_UINTEGER::kFlagX;
+  }
+  return true;
+}
+
+Value64 Port_In::GetValue64() {
+  Value64 value;
+  if (TryRead64(value))
+    return value;
+  return Sim::Read64(GetValue());
 }
 
 const NUVO_UINTEGER& Port_In::GetValue() {
-  cache_ = Source();
-  if (inversion_)
-    XorInPlace(cache_, *inversion_);
-  return cache_;
+  NUVO_UINTEGER& cache = Cache();
+  Value64 value;
+  if (IsDoubleWord() && TryRead64(value)) {
+    cache.set_planes64(value.value, value.x, value.flags);
+    return cache;
+  }
+  cache = Source();
+  if (const NUVO_UINTEGER* inversion = Inversion())
+    XorInPlace(cache, *inversion);
+  return cache;
 }
 
 bool Port_In::IsZero() { return GetValue().is_zero(); }
@@ -97,7 +142,7 @@ void Port_In::SetInversion(const NUVO_UINTEGER* mask) {
   else
     *inversion = ~*inversion;
   inversionWord_ = inversion->to_uint();
-  inversion_ = std::move(inversion);
+  Wide().inversion = std::move(inversion);
 }
 
 Port_In_Int::Port_In_Int(const std::string& name, Node_Base* owner, int width, int kind)
@@ -106,8 +151,9 @@ Port_In_Int::Port_In_Int(const std::string& name, Node_Base* owner, int width, i
 }
 
 const NUVO_UINTEGER& Port_In_Int::GetValue() {
-  cache_ = GetValueInt();
-  return cache_;
+  NUVO_UINTEGER& cache = Cache();
+  cache = GetValueInt();
+  return cache;
 }
 
 void Port_In_Int::SetInversion(const NUVO_UINTEGER* mask) {

@@ -29,6 +29,7 @@ public:
   bool IsOutput() const override { return false; }
   bool IsZero() override;
   const NUVO_UINTEGER& GetValue() override;
+  Value64 GetValue64() override;
   uint32_t GetValueInt() override { return DriverWord() ^ inversionWord_; }
   // Accepts output and constant ports only; tells the owner through
   // OnInputConnected.
@@ -52,21 +53,35 @@ protected:
   // The fields a narrow read needs come first (see Port_Base).
   uint32_t inversionWord_ = 0;        // low 32 bits of the inversion, 0 when none
   uint32_t narrowMask_ = 0xFFFFFFFFu; // what Port_In_Int cuts its reads to
+  // The driver is a constant port narrower than this one: a wide read takes
+  // the constant at this port's width.
+  bool wideConstant_ = false;
 
 private:
   const uint32_t* driverWord_ = nullptr;
   Port_Base* driver_ = nullptr;
 
+  // What only whole-value reads use, apart so that a narrow port (whose reads
+  // never touch it) stays small: made with a port of 32 bits or more, else on
+  // first use.
+  struct WideState {
+    explicit WideState(int width) : cache(0u, width) {}
+    NUVO_UINTEGER cache; // the buffer GetValue fills and returns
+    std::unique_ptr<NUVO_UINTEGER> inversion;
+    std::unique_ptr<NUVO_UINTEGER> constantValue; // the constant driver at this width
+  };
+  std::unique_ptr<WideState> wide_;
+
+  WideState& Wide();
   void AttachDriver(Port_Base* driver);
   const NUVO_UINTEGER& Source();
-
-  std::unique_ptr<NUVO_UINTEGER> inversion_;
-  // A wide input driven by a constant reads it at its own full width.
-  std::unique_ptr<NUVO_UINTEGER> constantValue_;
+  const NUVO_UINTEGER* Inversion() const { return wide_ ? wide_->inversion.get() : nullptr; }
+  // The value GetValue gives, read on two words; false for the rare value it
+  // leaves to the general code (a whole-value state read through an inversion).
+  bool TryRead64(Value64& value);
 
 protected:
-  // Last: a narrow port's reads never touch it.
-  NUVO_UINTEGER cache_; // the buffer GetValue fills and returns
+  NUVO_UINTEGER& Cache() { return Wide().cache; }
 };
 
 class Port_In_Int final : public Port_In {
@@ -75,6 +90,7 @@ public:
 
   bool IsZero() override { return GetValueInt() == 0; }
   const NUVO_UINTEGER& GetValue() override;
+  Value64 GetValue64() override { return {GetValueInt(), 0, 0}; }
   uint32_t GetValueInt() override { return (DriverWord() ^ inversionWord_) & narrowMask_; }
   void SetInversion(const NUVO_UINTEGER* mask) override;
 };

@@ -25,13 +25,27 @@ void Port_Out::StoreCurrent(const NUVO_UINTEGER& value) {
   low_ = current_.to_uint();
 }
 
-bool Port_Out_Con::SetValueInt(uint32_t value) { return SetValue(NUVO_UINTEGER(value, 32)); }
+bool Port_Out_Con::SetValueInt(uint32_t value) {
+  if (Fits64())
+    return Port_Out_Con::SetValue64(Value64{value, 0, 0});
+  return SetValue(NUVO_UINTEGER(value, 32));
+}
 
 bool Port_Out_Con::SetValue(const NUVO_UINTEGER& value) {
+  if (IsDoubleWord() && value.width() <= 64)
+    return Port_Out_Con::SetValue64(Read64(value));
   // Compared before the value is brought to the port's width, so bits above
   // the width count as a change.
   const bool changed = value != current_;
   StoreCurrent(value);
+  return changed;
+}
+
+bool Port_Out_Con::SetValue64(const Value64& value) {
+  if (!Fits64())
+    return Port_Base::SetValue64(value);
+  const bool changed = !Equal64(current_, value);
+  StoreCurrent64(value);
   return changed;
 }
 
@@ -40,14 +54,33 @@ Port_Out_Reg::Port_Out_Reg(const std::string& name, Node_Base* owner, int width)
   next_.set_all_x();
 }
 
-bool Port_Out_Reg::SetValueInt(uint32_t value) { return SetValue(NUVO_UINTEGER(value, 32)); }
+bool Port_Out_Reg::SetValueInt(uint32_t value) {
+  if (Fits64())
+    return Port_Out_Reg::SetValue64(Value64{value, 0, 0});
+  return SetValue(NUVO_UINTEGER(value, 32));
+}
 
 bool Port_Out_Reg::SetValue(const NUVO_UINTEGER& value) {
+  if (IsDoubleWord() && value.width() <= 64)
+    return Port_Out_Reg::SetValue64(Read64(value));
   next_ = value;
   return false;
 }
 
+bool Port_Out_Reg::SetValue64(const Value64& value) {
+  if (!Fits64())
+    return Port_Base::SetValue64(value);
+  next_.set_planes64(value.value, value.x, value.flags);
+  return false;
+}
+
 bool Port_Out_Reg::Latch() {
+  if (IsDoubleWord()) {
+    const Value64 next = Read64(next_);
+    const bool changed = !Equal64(current_, next);
+    StoreCurrent64(next);
+    return changed;
+  }
   const bool changed = current_ != next_;
   StoreCurrent(next_);
   return changed;

@@ -17,12 +17,19 @@ public:
   bool IsZero() override { return current_.is_zero(); }
   const NUVO_UINTEGER& GetValue() override { return current_; }
   uint32_t GetValueInt() override { return low_; }
+  Value64 GetValue64() override { return Read64(current_); }
   void SetDriver(Port_Base* driver) override;
   void Reset() override;
 
 protected:
   // Stores a new current value and keeps the low word in step.
   void StoreCurrent(const NUVO_UINTEGER& value);
+  void StoreCurrent64(const Value64& value) {
+    current_.set_planes64(value.value, value.x, value.flags);
+    low_ = static_cast<uint32_t>(current_.value64());
+  }
+  // Values of up to 64 bits move as two words (see value64.h).
+  bool Fits64() const { return width_ <= 64; }
 
   // Ahead of current_ so that they share a cache line with the virtual table
   // pointer (see Port_Base).
@@ -38,6 +45,7 @@ public:
   bool IsRegistered() const override { return false; }
   bool SetValueInt(uint32_t value) override;
   bool SetValue(const NUVO_UINTEGER& value) override;
+  bool SetValue64(const Value64& value) override;
   bool Latch() override { return false; }
 };
 
@@ -48,6 +56,7 @@ public:
   bool IsRegistered() const override { return true; }
   bool SetValueInt(uint32_t value) override;
   bool SetValue(const NUVO_UINTEGER& value) override;
+  bool SetValue64(const Value64& value) override;
   bool Latch() override;
 
 protected:
@@ -74,6 +83,8 @@ public:
     return changed;
   }
   bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
+  Value64 GetValue64() override { return {low_, 0, 0}; }
+  bool SetValue64(const Value64& value) override { return SetValueInt(static_cast<uint32_t>(value.value)); }
   // Leaves the value as it is.
   void Reset() override { current_ = 0u; }
 };
@@ -85,8 +96,10 @@ public:
   bool IsZero() override { return currentInt_ == 0; }
   const NUVO_UINTEGER& GetValue() override;
   uint32_t GetValueInt() override { return currentInt_; }
+  Value64 GetValue64() override { return {currentInt_, 0, 0}; }
   bool SetValueInt(uint32_t value) override;
   bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
+  bool SetValue64(const Value64& value) override { return SetValueInt(static_cast<uint32_t>(value.value)); }
   bool Latch() override;
 
 private:

@@ -64,7 +64,7 @@ void Scheduler::BuildDependents() {
 
 // A driver takes the id of its smallest-id dependent when that is smaller than
 // its own; a driver of a single node does so only when that node drives
-// something itself. The pass count is fixed. The ids live in a flat array
+// something itself. At most 64 passes are made. The ids live in a flat array
 // during the passes.
 void Scheduler::Renumber() {
   if (dependentStart_.size() != nodeAt_.size() + 1)
@@ -74,23 +74,47 @@ void Scheduler::Renumber() {
     if (nodeAt_[k])
       ids[k] = nodeAt_[k]->GetId();
 
-  for (int pass = 0; pass < 64; ++pass) {
-    for (size_t k = 0; k < nodeAt_.size(); ++k) {
-      const int m = DependentCount(static_cast<int>(k));
-      if (nodeAt_[k] == nullptr || m == 0)
-        continue;
+  // Which dependents a driver may swap with never changes during the passes,
+  // so each driver's candidates (in dependent order) are listed once; drivers
+  // without any are left out.
+  std::vector<uint32_t> drivers;
+  std::vector<uint32_t> candidateStart;
+  std::vector<int> candidates;
+  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+    const int m = DependentCount(static_cast<int>(k));
+    if (nodeAt_[k] == nullptr || m == 0)
+      continue;
+    const size_t before = candidates.size();
+    for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d)
+      if (m > 1 || DependentCount(*d) >= m)
+        candidates.push_back(*d);
+    if (candidates.size() == before)
+      continue;
+    drivers.push_back(static_cast<uint32_t>(k));
+    candidateStart.push_back(static_cast<uint32_t>(before));
+  }
+  candidateStart.push_back(static_cast<uint32_t>(candidates.size()));
+
+  // A pass that swaps nothing leaves the ids as it found them, so every later
+  // pass would swap nothing too: stopping there gives the same ids.
+  bool swapped = true;
+  for (int pass = 0; pass < 64 && swapped; ++pass) {
+    swapped = false;
+    for (size_t i = 0; i < drivers.size(); ++i) {
+      const uint32_t k = drivers[i];
       uint32_t best = 2147483647u;
       int chosen = -1;
-      for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d) {
-        if (ids[*d] < best && (m > 1 || DependentCount(*d) >= m)) {
-          best = ids[*d];
-          chosen = *d;
+      for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c) {
+        if (ids[candidates[c]] < best) {
+          best = ids[candidates[c]];
+          chosen = candidates[c];
         }
       }
       if (chosen < 0 || best >= ids[k])
         continue;
       ids[chosen] = ids[k];
       ids[k] = best;
+      swapped = true;
     }
   }
 

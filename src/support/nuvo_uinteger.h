@@ -57,6 +57,11 @@ public:
   uint32_t hash(unsigned bits) const; // bits 0 keeps all 32
   const char* to_hex();               // owned by the value until its next change
   const char* to_bin();
+  // The low 64 bits of each plane and the flags X, Z, L, H: the simulator's
+  // 64-bit paths move values of up to 64 bits through these in one step.
+  uint64_t value64() const { return plane64(value_plane); }
+  uint64_t x64() const { return plane64(x_plane); }
+  int32_t state() const { return state_flags & kStateFlags; }
 
   // Changes.
   void set_bit(int position, int value); // throws beyond the width
@@ -74,6 +79,9 @@ public:
     state_flags |= kFlagH;
     drop_text();
   }
+  // Both low 64-bit planes and the flags at once; the width is kept (bits
+  // above it are cut, words above the second are cleared).
+  void set_planes64(uint64_t value, uint64_t x, int32_t flags);
   void set_word(int i, uint32_t w);
   void set_x_word(int i, uint32_t w);
   void resize(unsigned width);
@@ -122,6 +130,9 @@ protected:
     x_plane.word = x;
   }
 
+  uint64_t plane64(const NuvoPlaneCell& plane) const {
+    return fits_word() ? plane.word : plane.words[0] | uint64_t{plane.words[1]} << 32;
+  }
   uint32_t* vp() { return fits_word() ? &value_plane.word : value_plane.words; }
   const uint32_t* vp() const { return fits_word() ? &value_plane.word : value_plane.words; }
   uint32_t* xp() { return fits_word() ? &x_plane.word : x_plane.words; }
@@ -253,6 +264,27 @@ inline bool NUVO_UINTEGER::free_words() {
   value_plane.words = nullptr;
   x_plane.words = nullptr;
   return false;
+}
+
+inline void NUVO_UINTEGER::set_planes64(uint64_t value, uint64_t x, int32_t flags) {
+  state_flags = flags & kStateFlags;
+  drop_text();
+  if (fits_word()) {
+    const uint32_t mask = word_mask(bit_width);
+    value_plane.word = static_cast<uint32_t>(value) & mask;
+    x_plane.word = static_cast<uint32_t>(x) & mask;
+    return;
+  }
+  const int n = num_words();
+  const uint32_t top = n == 2 ? top_mask() : ~0u;
+  value_plane.words[0] = static_cast<uint32_t>(value);
+  value_plane.words[1] = static_cast<uint32_t>(value >> 32) & top;
+  x_plane.words[0] = static_cast<uint32_t>(x);
+  x_plane.words[1] = static_cast<uint32_t>(x >> 32) & top;
+  for (int i = 2; i < n; ++i) {
+    value_plane.words[i] = 0;
+    x_plane.words[i] = 0;
+  }
 }
 
 inline NUVO_UINTEGER& NUVO_UINTEGER::operator=(const NUVO_UINTEGER& source) {

@@ -248,13 +248,14 @@ TEST_F(GraphBuilderTest, CellPortsReadOnlyTheBitsTheirConnectionNames) {
     int expected;
   };
   const Case cases[] = {
-      {"low", 7, 3, a, 0, 2, false, 0x07, 0},         // a[1:0] = 11, bit 2 not named
-      {"lowinv", 3, 3, a, 0, 2, true, 0x03, 0},       // ~a[1:0] = 00, bit 2 not inverted
-      {"mid", 7, 3, a, 1, 2, false, 0x0E, 0},         // a[2:1] = 11
-      {"exact", 7, 3, a, 0, 3, false, 0x07, 1},       // no message
-      {"wider", 7, 3, a, 0, 4, false, 0x07, 1},       // a[3:0] into 3 bits
-      {"wide", 3, 40, w, 0, 4, false, 1ull << 35, 0}, // w[3:0], bit 35 not named
-      {"wideup", 3, 40, w, 8, 30, false, 1ull << 39, 0},
+      {"low", 7, 3, a, 0, 2, false, 0x07, 0},            // a[1:0] = 11, bit 2 not named
+      {"lowinv", 3, 3, a, 0, 2, true, 0x03, 0},          // ~a[1:0] = 00, bit 2 not inverted
+      {"mid", 7, 3, a, 1, 2, false, 0x0E, 0},            // a[2:1] = 11
+      {"exact", 7, 3, a, 0, 3, false, 0x07, 1},          // no message
+      {"wider", 7, 3, a, 0, 4, false, 0x07, 1},          // a[3:0] into 3 bits
+      {"wide", 3, 40, w, 0, 4, false, 1ull << 35, 0},    // w[3:0], bit 35 not named
+      {"wideup", 3, 40, w, 8, 30, false, 1ull << 39, 0}, // w[37:8], bit 39 not named
+      {"ones", 7, 40, db.GetOne(), 0, 1, false, 0, 0},   // 1'b1: one bit of ones, not 40
   };
   for (const Case& c : cases) {
     NDB::Node* node = db.NewNode(c.name);
@@ -324,10 +325,10 @@ TEST_F(GraphBuilderTest, LinkingProblemsAreMessagesNotFailures) {
       {[&] { return context.LinkPort(nullptr); }, true, 5, "Port linking pass was given a null pointer"},
       {[&] { return context.LinkPort(shifted); }, false, 5, "Linker could not find downshifted output node ghost"},
       {[&] { return context.LinkPort(direct); }, true, 3, "Linker could not find output node ghost"},
-      {[&] { return context.Connect("(top)", "(zero)", "nowhere", "p", false); }, false, 3,
-       "Linker could not find input node nowhere"},
-      {[&] { return context.Connect("(top)", "(zero)", "(top)", "(one)", true); }, false, 5,
-       "Linker attempting to route data into a NON-INPUT port"},
+      {[&] { return context.Connect(manager.EntryOf("(top)"), "(zero)", manager.EntryOf("nowhere"), "p", false); },
+       false, 3, "Linker could not find input node nowhere"},
+      {[&] { return context.Connect(manager.EntryOf("(top)"), "(zero)", manager.EntryOf("(top)"), "(one)", true); },
+       false, 5, "Linker attempting to route data into a NON-INPUT port"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -115,7 +115,7 @@ TEST_F(GatewayModelsTest, RequiredLibraryMissingFailsSetUp) {
   std::vector<bool> feedthrough;
   EXPECT_TRUE(Setup(feedthrough));
   const std::string model = Bin("zmod_h_graycounter");
-  const std::string expected = "Couldn't load library '" + Bin("zmod_base") + "'\n" +
+  const std::string expected = "Couldn't load library '" + Bin("zmod_base") + "'\n    No such file or directory\n" +
                                "Trellion Fatal Error: top: Unable to load DLL: " + Bin("zmod_base") +
                                "(ZMOD req BASE)dll_path: " + scratch_.File("root/bin") + "\n" +
                                "Trellion Fatal Error: top: Unable to link to DLL model: " + model + "\n" +
@@ -129,7 +129,7 @@ TEST_F(GatewayModelsTest, OptionalLibraryMissingIsOnlyPrinted) {
   WriteDesign();
   std::vector<bool> feedthrough;
   EXPECT_FALSE(Setup(feedthrough));
-  EXPECT_EQ(console_.Take(), "Couldn't load library '" + Bin("qrx_util") + "'\n");
+  EXPECT_EQ(console_.Take(), "Couldn't load library '" + Bin("qrx_util") + "'\n    No such file or directory\n");
 }
 
 } // namespace

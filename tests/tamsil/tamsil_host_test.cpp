@@ -82,9 +82,11 @@ protected:
     return path;
   }
 
-  RunResult Run(const std::string& arguments) {
+  // shellPrefix runs before the program in the same shell (a ulimit, say).
+  RunResult Run(const std::string& arguments, const std::string& shellPrefix = "") {
     const std::string errPath = dir_ + "/stderr.txt";
-    const std::string command = std::string(TAMSIL_TEST_ROOT) + "/trellion/bin/tamsil " + arguments + " 2>" + errPath;
+    const std::string command =
+        shellPrefix + std::string(TAMSIL_TEST_ROOT) + "/trellion/bin/tamsil " + arguments + " 2>" + errPath;
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -115,10 +117,10 @@ TEST_F(TamsilHostTest, StimulusRowsGiveOneOutputRowPerCycle) {
   const RunResult r = Run("run " + model_ + ".simdb --outputs y,n,w2 --stimulus " + stimulus);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "cycle,y,n,w2\n"
-                   "1,165,165,1\n"
-                   "2,90,90,18446744073709551615\n"
-                   "3,90,90,9007199254740992\n"
-                   "4,112,248,9007199254740992\n");
+                   "2,165,165,1\n"
+                   "3,90,90,18446744073709551615\n"
+                   "4,90,90,9007199254740992\n"
+                   "5,112,248,9007199254740992\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -131,14 +133,14 @@ TEST_F(TamsilHostTest, DefaultsCyclesFormatAndFeedthrough) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "cycle,n,w2,y\n"
-            "1,11,0,79\n" // a = -12 = 0xF4
-            "2,-4,0,48\n" // a = 3
-            "3,-4,0,48\n");
+            "2,11,0,79\n" // a = -12 = 0xF4
+            "3,-4,0,48\n" // a = 3
+            "4,-4,0,48\n");
   EXPECT_NE(r.err.find("feedthrough a: yes\nfeedthrough w: yes\n"), std::string::npos) << r.err;
 
   r = Run("run " + model_ + " --inputs a --outputs y --cycles 0 --stimulus " + WriteStimulus("a\n0x12\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "cycle,y\n0,33\n");
+  EXPECT_EQ(r.out, "cycle,y\n1,33\n");
 }
 
 // Decimal integers beyond a double's exact range are written bit for bit: a
@@ -155,10 +157,10 @@ TEST_F(TamsilHostTest, DecimalsOfAnySizeAreExact) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "cycle,n,w2\n"
-            "1,251,0\n" // a = (2^53 + 1) * 4 mod 256 = 4; w = 2^64 keeps its low 64 bits
-            "2,3,1\n"   // a = -4 = 0xFC; w = -(2^64 - 1) = 1
-            "3,3,9007199254740993\n"
-            "4,3,18446744073709551615\n"); // -(2^128 + 1) in 64 bits
+            "2,251,0\n" // a = (2^53 + 1) * 4 mod 256 = 4; w = 2^64 keeps its low 64 bits
+            "3,3,1\n"   // a = -4 = 0xFC; w = -(2^64 - 1) = 1
+            "4,3,9007199254740993\n"
+            "5,3,18446744073709551615\n"); // -(2^128 + 1) in 64 bits
 }
 
 // Every row of a column prints in the same base, whether or not a double could
@@ -177,22 +179,55 @@ TEST_F(TamsilHostTest, OutputColumnsPrintInOneBase) {
   };
   const Case cases[] = {
       {"", "cycle,o60,o64,o128\n"
-           "1,3,1,1\n"
-           "2,1152921504606846975,18446744073709551615,9007199254740992\n"
-           "3,576460752303423488,9223372036854775808,340282366920938463463374607431768211452\n"},
+           "2,3,1,1\n"
+           "3,1152921504606846975,18446744073709551615,9007199254740992\n"
+           "4,576460752303423488,9223372036854775808,340282366920938463463374607431768211452\n"},
       {" --format :s60,x64,x128", "cycle,o60,o64,o128\n"
-                                  "1,3,0x0000000000000001,0x00000000000000000000000000000001\n"
-                                  "2,-1,0xFFFFFFFFFFFFFFFF,0x00000000000000000020000000000000\n"
-                                  "3,-576460752303423488,0x8000000000000000,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC\n"},
+                                  "2,3,0x0000000000000001,0x00000000000000000000000000000001\n"
+                                  "3,-1,0xFFFFFFFFFFFFFFFF,0x00000000000000000020000000000000\n"
+                                  "4,-576460752303423488,0x8000000000000000,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC\n"},
       {" --format :f58.2,s64,f124.4", "cycle,o60,o64,o128\n"
-                                      "1,0.75,1,0.0625\n"
-                                      "2,-0.25,-1,562949953421312\n"
-                                      "3,-144115188075855872,-9223372036854775808,-0.25\n"},
+                                      "2,0.75,1,0.0625\n"
+                                      "3,-0.25,-1,562949953421312\n"
+                                      "4,-144115188075855872,-9223372036854775808,-0.25\n"},
   };
   for (const Case& c : cases) {
     const RunResult r = Run("run " + wide + " --outputs o60,o64,o128 --stimulus " + stimulus + c.format);
     EXPECT_EQ(r.status, 0) << c.format << ": " << r.err;
     EXPECT_EQ(r.out, c.table) << c.format;
+  }
+}
+
+// Negative numbers and fractions fill the input's whole width as two's
+// complement, on either side of 64 bits.
+TEST_F(TamsilHostTest, NegativeValuesFillTheWholeInputWidth) {
+  const std::string wide = WriteWideModel({33, 64, 65, 128});
+  const std::string ports = " --inputs i33,i64,i65,i128 --outputs o33,o64,o65,o128 --format ";
+  const std::string hexOutputs = "x33,x64,x65,x128";
+  struct Case {
+    std::string inputFormats;
+    std::string value;
+    std::string row; // the four outputs in hex
+  };
+  const Case cases[] = {
+      {"", "-1", "0x1FFFFFFFF,0xFFFFFFFFFFFFFFFF,0x1FFFFFFFFFFFFFFFF,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
+      {"", "-9007199254740992",
+       "0x000000000,0xFFE0000000000000,0x1FFE0000000000000,0xFFFFFFFFFFFFFFFFFFE0000000000000"},
+      {"", "-9007199254740993",
+       "0x1FFFFFFFF,0xFFDFFFFFFFFFFFFF,0x1FFDFFFFFFFFFFFFF,0xFFFFFFFFFFFFFFFFFFDFFFFFFFFFFFFF"},
+      {"f33.4,f64.4,f65.4,f128.4", "-0.25",
+       "0x1FFFFFFFC,0xFFFFFFFFFFFFFFFC,0x1FFFFFFFFFFFFFFFC,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC"},
+      {"f33.4,f64.4,f65.4,f128.4", "-2.3", // -36.8, truncated toward zero
+       "0x1FFFFFFDC,0xFFFFFFFFFFFFFFDC,0x1FFFFFFFFFFFFFFDC,0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFDC"},
+      {"f33.4,f64.4,f65.4,f128.4", "1.0625",
+       "0x000000011,0x0000000000000011,0x00000000000000011,0x00000000000000000000000000000011"},
+  };
+  for (const Case& c : cases) {
+    const std::string stimulus =
+        WriteStimulus("i33,i64,i65,i128\n" + c.value + "," + c.value + "," + c.value + "," + c.value + "\n");
+    const RunResult r = Run("run " + wide + ports + c.inputFormats + ":" + hexOutputs + " --stimulus " + stimulus);
+    EXPECT_EQ(r.status, 0) << c.value << ": " << r.err;
+    EXPECT_EQ(r.out, "cycle,o33,o64,o65,o128\n2," + c.row + "\n") << c.inputFormats << " " << c.value;
   }
 }
 
@@ -208,28 +243,77 @@ TEST_F(TamsilHostTest, FailuresGiveANonZeroStatusAndTheLibraryMessagesOnStderr) 
   EXPECT_NE(r.err.find("Trellion Fatal Error: design: Unable to locate design input #1 named nope"), std::string::npos)
       << r.err;
 
+  // Rows are judged as the run reaches them, after the table's header.
+  const std::string header = "cycle,n,w2,y\n";
   struct UsageCase {
     std::string arguments;
     std::string message;
+    std::string out;
   };
   const UsageCase cases[] = {
-      {"run " + model_ + " --stimulus " + WriteStimulus("b\n1\n"), "stimulus column 'b' is not one of the inputs"},
-      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1.5\n"), "has a fraction"},
-      {"run " + model_ + " --stimulus " + WriteStimulus("a\nzz\n"), "'zz' is not a number"},
-      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1,2\n"), "more values than the header"},
-      {"run " + model_ + " --stimulus " + dir_ + "/none.csv", "cannot read the stimulus file"},
-      {"run " + model_ + " --cycles -1", "bad value for --cycles"},
-      {"run " + model_ + " --format f8", "bad value for --format"},
-      {"run " + model_ + " --bogus", "unknown option '--bogus'"},
-      {"run", "no model given"},
-      {"walk", "unknown command 'walk'"},
+      {"run " + model_ + " --stimulus " + WriteStimulus("b\n1\n"), "stimulus column 'b' is not one of the inputs", ""},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1.5\n"), ":2: column 'a': '1.5' has a fraction", header},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\nzz\n"), "'zz' is not a number", header},
+      {"run " + model_ + " --stimulus " + WriteStimulus("a\n1,2\n"), ":2: more values than the header", header},
+      {"run " + model_ + " --stimulus " + dir_ + "/none.csv",
+       "cannot read the stimulus file '" + dir_ + "/none.csv': No such file or directory", ""},
+      {"run " + model_ + " --cycles -1", "bad value for --cycles", ""},
+      {"run " + model_ + " --format f8", "bad value for --format", ""},
+      {"run " + model_ + " --format f8.-2147483648:", "a width is 1 to 16777216, a fraction 0 to the width", ""},
+      {"run " + model_ + " --format f8.9:", "bad value for --format: 'f8.9:'", ""},
+      {"run " + model_ + " --format :s99999999", "bad value for --format", ""},
+      {"run " + model_ + " --format :s0", "bad value for --format", ""},
+      {"run " + model_ + " --bogus", "unknown option '--bogus'", ""},
+      {"run", "no model given", ""},
+      {"walk", "unknown command 'walk'", ""},
   };
   for (const UsageCase& c : cases) {
     r = Run(c.arguments);
     EXPECT_EQ(r.status, 2) << c.arguments;
-    EXPECT_EQ(r.out, "") << c.arguments;
+    EXPECT_EQ(r.out, c.out) << c.arguments;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
   }
+}
+
+// The stimulus is read row by row as the run goes: a row that does not parse
+// stops the run there (exit 2) with its file line, after the rows before it.
+TEST_F(TamsilHostTest, StimulusRowsAreReadAsTheRunNeedsThem) {
+  const std::string bad = WriteStimulus("\xEF\xBB\xBF"
+                                        "a\n"
+                                        "1\n"
+                                        "\n"
+                                        "zz\n"
+                                        "2\n");
+  RunResult r = Run("run " + model_ + " --outputs y --stimulus " + bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "cycle,y\n2,16\n");
+  EXPECT_EQ(r.err, "tamsil: " + bad + ":4: column 'a': 'zz' is not a number\n");
+
+  // A line without end in a 1 GiB file (sparse: zero bytes) is refused at its
+  // cap, in bounded memory.
+  const std::string huge = WriteStimulus("a\n1\n");
+  ASSERT_EQ(::truncate(huge.c_str(), 1LL << 30), 0);
+  r = Run("run " + model_ + " --outputs y --stimulus " + huge, "ulimit -v 1000000; ");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "cycle,y\n2,16\n");
+  EXPECT_EQ(r.err, "tamsil: " + huge + ":3: line longer than 64 MiB\n");
+}
+
+// Only regular files are read: a FIFO, a directory or a device is refused
+// at once (nothing blocks), after the model has been set up.
+TEST_F(TamsilHostTest, StimulusFilesMustBeRegularFilesAndComeAfterTheModel) {
+  const std::string fifo = dir_ + "/fifo.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir_, std::string("/dev/zero")}) {
+    const RunResult r = Run("run " + model_ + " --stimulus " + path, "timeout 20 ");
+    EXPECT_EQ(r.status, 2) << path;
+    EXPECT_EQ(r.out, "") << path;
+    EXPECT_EQ(r.err, "tamsil: cannot read the stimulus file '" + path + "': not a regular file\n") << path;
+  }
+  const RunResult r = Run("run " + dir_ + "/nosuch.vo --stimulus " + WriteStimulus("en\n1\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The simulation model is missing."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("stimulus"), std::string::npos) << r.err;
 }
 
 // The bundled example as the run command runs it: the shift register holds
@@ -243,22 +327,22 @@ TEST_F(TamsilHostTest, BundledExampleStepsItsRegister) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "cycle,q,onehot,parity\n"
-            "1,0,1,0\n" // the first clock precedes the first sample
-            "2,1,2,1\n"
-            "3,3,8,0\n"
-            "4,7,128,1\n"
-            "5,15,128,0\n"
-            "6,30,64,0\n"
-            "7,61,32,1\n" // en written 0: this clock still saw it on
-            "8,61,32,1\n"
+            "2,0,1,0\n" // the first clock precedes the first sample
+            "3,1,2,1\n"
+            "4,3,8,0\n"
+            "5,7,128,1\n"
+            "6,15,128,0\n"
+            "7,30,64,0\n"
+            "8,61,32,1\n" // en written 0: this clock still saw it on
             "9,61,32,1\n"
             "10,61,32,1\n"
-            "11,122,4,1\n"
-            "12,244,16,1\n"
-            "13,0,1,0\n" // clr: cleared at once
-            "14,0,1,0\n"
-            "15,1,2,1\n"
-            "16,3,8,0\n");
+            "11,61,32,1\n"
+            "12,122,4,1\n"
+            "13,244,16,1\n"
+            "14,0,1,0\n" // clr: cleared at once
+            "15,0,1,0\n"
+            "16,1,2,1\n"
+            "17,3,8,0\n");
   EXPECT_EQ(r.err, "feedthrough clr: yes\nfeedthrough en: no\n"); // inputs in name order
 }
 
@@ -277,14 +361,35 @@ TEST_F(TamsilHostTest, CompileThenRunANetlist) {
   std::ofstream(netlist) << "module parity (a, p);\n  input [3:0] a;\n  output p;\n  wire w;\n"
                             "  xor_reduce x (.datain(a), .dataout(w));\n  defparam x.width_datain = 4;\n"
                             "  assign p = w;\nendmodule\n";
-  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
-  RunResult r = Run("compile " + netlist + " " + map);
+  // Without a mapping file, the installed one.
+  RunResult r = Run("compile " + netlist);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, netlist + ".simdb\n");
   EXPECT_EQ(r.err, "");
   r = Run("run " + netlist + " --stimulus " + WriteStimulus("a\n7\n3\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "cycle,p\n1,1\n2,0\n");
+  EXPECT_EQ(r.out, "cycle,p\n2,1\n3,0\n");
+}
+
+// The cycle column counts as the library's undefined-output warnings do: a
+// divider fed a zero divisor in the first two rows is undefined in cycles 2 and 3.
+TEST_F(TamsilHostTest, RowsAreNumberedAsTheLibraryCountsCycles) {
+  const std::string netlist = dir_ + "/div.vo";
+  std::ofstream(netlist) << "module div (a, b, q);\n  input [31:0] a;\n  input [31:0] b;\n  output [31:0] q;\n"
+                            "  wire [31:0] w;\n  divider d (.dataa(a), .datab(b), .dataout(w));\n"
+                            "  defparam d.width_a = 32, d.width_b = 32, d.width_o = 32;\n"
+                            "  assign q = w;\nendmodule\n";
+  const std::string map = std::string(TAMSIL_TEST_ROOT) + "/trellion/share/tamsil_cells.xml";
+  RunResult r = Run("compile " + netlist + " " + map);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("run " + netlist + " --stimulus " + WriteStimulus("a,b\n7,0\n7,0\n7,1\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cycle,q\n2,0\n3,0\n4,7\n");
+  EXPECT_EQ(r.err, "Trellion Warning: div: Output value on port q is undefined at cycle:2\n"
+                   "Trellion Warning: div: Output value on port q is undefined from cycle 2 to cycle 3\n");
+  r = Run("run " + netlist + " --cycles 0");
+  EXPECT_EQ(r.out, "cycle,q\n1,0\n");
+  EXPECT_EQ(r.err, "Trellion Warning: div: Output value on port q is undefined at cycle:1\n");
 }
 
 // Cells whose ports are wider than their connections read only the named bits
@@ -301,7 +406,7 @@ TEST_F(TamsilHostTest, NarrowConnectionsReadOnlyTheirOwnBits) {
   ASSERT_EQ(r.status, 0) << r.err;
   r = Run("run " + netlist + " --inputs a,s --outputs r,m --stimulus " + WriteStimulus("a,s\n12,0\n12,1\n7,0\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "cycle,r,m\n1,0,0\n2,0,2\n3,1,3\n");
+  EXPECT_EQ(r.out, "cycle,r,m\n2,0,0\n3,0,2\n4,1,3\n");
   for (const char* port : {"o.datain has 3 bits", "x.dataa has 4 bits", "x.datab has 4 bits"})
     EXPECT_NE(r.err.find(std::string("Warning: narrow: Connection width differs from the port: ") + port +
                          ", its connection 2 (a width parameter may be missing)"),
@@ -322,6 +427,15 @@ TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
   EXPECT_NE(r.err.find("Trellion Error: overlap: Ignored overlapping bit Slice"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("reported an error; the model file was written"), std::string::npos) << r.err;
 
+  // An undriven wire read by an output: an Internal Error, on a line of its own.
+  const std::string undriven = dir_ + "/undriven.vo";
+  std::ofstream(undriven) << "module undriven (a, y);\n  input a;\n  output [1:0] y;\n  wire u;\n"
+                             "  assign y = {a, u};\nendmodule\n";
+  r = Run("compile " + undriven + " " + map);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, undriven + ".simdb\n");
+  EXPECT_NE(r.err.find("technical support for assistance.\ntamsil: the compile of"), std::string::npos) << r.err;
+
   const std::string two = dir_ + "/two.vo";
   std::ofstream(two) << "module first (a, y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n"
                         "module second (b);\n  input b;\nendmodule\n";
@@ -329,6 +443,25 @@ TEST_F(TamsilHostTest, CompileFailsOnAnErrorAndNamesIgnoredModules) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "Trellion Warning: two: The netlist holds more than one module: compiled 'first', ignored 'second'\n");
+}
+
+// The library prints its Info texts without a line end; the host ends every
+// message it passes on with exactly one.
+TEST_F(TamsilHostTest, EveryLibraryMessageEndsItsLine) {
+  const std::string netlist = dir_ + "/osc.vo";
+  std::ofstream(netlist) << "module osc (a, y);\n  input a;\n  output y;\n  wire w;\n"
+                            "  xor_reduce x (.datain({a, w}), .dataout(w));\n  defparam x.width_datain = 2;\n"
+                            "  assign y = w;\nendmodule\n";
+  RunResult r = Run("compile " + netlist);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("run " + netlist + " --stimulus " + WriteStimulus("a\n1\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Trellion Warning: osc: Design may contain an unstable concurrent logic loop; nodes did not "
+                   "converge to stable values within reasonable time.\n"
+                   " Trellion Info: osc\n"
+                   "    Simulation speed and results may be affected. This warning will only be displayed once.\n"
+                   " Trellion Info: osc\n"
+                   "    The following nodes may be unstable:  Adapter(x:datain) y\n");
 }
 
 TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
@@ -361,14 +494,17 @@ TEST_F(TamsilHostTest, CompileStatusesAndRefusals) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(ReadFile(netlist).rfind("module n", 0), 0u);
 
-  for (const char* arguments : {"compile", "compile a.vo", "compile a.vo b c"}) {
+  for (const char* arguments : {"compile", "compile a.vo b c"}) {
     r = Run(arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.err.find("compile takes a netlist and a mapping file"), std::string::npos) << arguments;
   }
   r = Run("compile --help");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST MAP"), std::string::npos);
+  EXPECT_NE(r.out.find("Usage: tamsil compile NETLIST [MAP]"), std::string::npos);
+  r = Run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "tamsil 1.0.0\n");
 }
 
 // A 4-bit counter (a flip-flop and an adder) addresses a ROM whose contents
@@ -426,11 +562,11 @@ TEST_F(TamsilHostTest, CounterAddressesARomInitialisedFromAHexFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   // The ROM's q is one cycle behind its address (the counter starts at 0).
   EXPECT_EQ(r.out, "cycle,address,data\n"
-                   "1,0,1\n"
-                   "2,1,1\n"
-                   "3,2,17\n"
-                   "4,3,33\n"
-                   "5,4,49\n");
+                   "2,0,1\n"
+                   "3,1,1\n"
+                   "4,2,17\n"
+                   "5,3,33\n"
+                   "6,4,49\n");
   EXPECT_EQ(r.err, "");
 
   // Without the directory the ROM file is not found: set-up fails.

@@ -1,5 +1,7 @@
 #include "host/compile_command.h"
 
+#include "host/text_fields.h"
+
 #include "frontend/netlist_compile.h"
 #include "netdb/simdb.h"
 #include "support/console.h"
@@ -9,6 +11,7 @@
 #include "support/same_file.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -29,16 +32,32 @@ void ReportTo(const std::string& topLevelName, bool* sawError) {
   int level = MessageLevel::Info;
   std::string text;
   while (PopQueuedMessage(&level, &text, MessageLevel::Info)) {
-    WriteToStderr(ConsoleMessageText(level, topLevelName, text));
+    // The library's texts do not all end their line; each printed here does.
+    WriteToStderr(WithOneLineEnd(ConsoleMessageText(level, topLevelName, text)));
     *sawError = *sawError || level >= MessageLevel::Error;
   }
 }
 
+// The mapping file installed with the program: <root>/trellion/share beside
+// <root>/trellion/bin, where the program sits. Empty when the program cannot
+// find its own path.
+std::string InstalledMapFile() {
+  std::string program(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", &program[0], program.size());
+  if (length <= 0 || static_cast<size_t>(length) >= program.size())
+    return "";
+  program.resize(static_cast<size_t>(length));
+  const size_t slash = program.rfind('/');
+  return program.substr(0, slash == std::string::npos ? 0 : slash) + "/../share/tamsil_cells.xml";
+}
+
 } // namespace
 
-const char kCompileUsageText[] = "Usage: tamsil compile NETLIST MAP\n"
+const char kCompileUsageText[] = "Usage: tamsil compile NETLIST [MAP]\n"
                                  "\n"
-                                 "Compiles the structural Verilog netlist NETLIST with the mapping file MAP into\n"
+                                 "Compiles the structural Verilog netlist NETLIST with the mapping file MAP (by\n"
+                                 "default the installed share/tamsil_cells.xml beside the program's bin\n"
+                                 "directory) into\n"
                                  "the model file NETLIST.simdb (design.vo gives design.vo.simdb), which\n"
                                  "`tamsil run NETLIST` simulates. The library's messages go to standard error;\n"
                                  "the model file's name is printed on standard output when it was written. The\n"
@@ -52,10 +71,12 @@ int CompileCommand(const std::vector<std::string>& args) {
     std::fputs(kCompileUsageText, stdout);
     return kWritten;
   }
-  if (args.size() != 2)
+  if (args.empty() || args.size() > 2)
     return Fail(kUsage, "compile takes a netlist and a mapping file (see tamsil compile --help)");
   const std::string& netlist = args[0];
-  const std::string& map = args[1];
+  const std::string map = args.size() == 2 ? args[1] : InstalledMapFile();
+  if (map.empty())
+    return Fail(kUsage, "no mapping file given, and the program cannot find its own installation");
   const std::string model = ModelFileOf(netlist);
   if (IsSameFile(model, netlist) || IsSameFile(model, map))
     return Fail(kUsage, "the model file '" + model + "' would overwrite its own netlist or mapping file");

@@ -1,5 +1,8 @@
 #include "host/console_tap.h"
 
+#include "host/text_fields.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -11,6 +14,32 @@ const char* const kErrorMarks[] = {
     "Trellion Fatal Error: ",
     "A Trellion Internal Error has occurred.",
 };
+
+// Where a message of the library's console report, or its line about a library
+// that did not load, starts.
+const char* const kMessageStarts[] = {
+    "Trellion Warning: ",
+    "Trellion Error: ",
+    "Trellion Fatal Error: ",
+    " Trellion Info: ",
+    " A Trellion Internal Error has occurred.",
+    "Couldn't load library '",
+};
+
+// Ends every message with exactly one line end: the library prints some (the
+// Internal Error text, an Info) without one, and the next would run on.
+std::string EndMessagesWithLineEnds(const std::string& text) {
+  std::string result;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t next = text.size();
+    for (const char* mark : kMessageStarts)
+      next = std::min(next, text.find(mark, start + 1));
+    result += WithOneLineEnd(text.substr(start, next - start));
+    start = next;
+  }
+  return result;
+}
 
 void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -72,7 +101,8 @@ void ConsoleTap::Drain() {
   }
   if (ftruncate(scratchFd_, 0) != 0 || lseek(scratchFd_, 0, SEEK_SET) < 0)
     return;
-  WriteAll(STDERR_FILENO, text.data(), text.size());
+  const std::string printed = EndMessagesWithLineEnds(text);
+  WriteAll(STDERR_FILENO, printed.data(), printed.size());
   Scan(text);
 }
 

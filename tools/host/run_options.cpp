@@ -9,19 +9,23 @@
 
 namespace {
 
-// One port: a letter, a width, and optionally '.' and a fraction count.
+// The widest port a model file can hold.
+constexpr int kMaxPortWidth = 1 << 24;
+
+// One port: a letter, a width of 1 to 2^24, and optionally '.' and a fraction
+// count of 0 to the width.
 bool ParsePortFormat(const std::string& text, PortFormat* format) {
   if (text.size() < 2 || !std::isalpha(static_cast<unsigned char>(text[0])))
     return false;
   format->type = text[0];
   const std::string rest = text.substr(1);
   const size_t dot = rest.find('.');
-  if (!ParseInt(rest.substr(0, dot), 0, INT_MAX, &format->width))
+  if (!ParseInt(rest.substr(0, dot), 1, kMaxPortWidth, &format->width))
     return false;
   format->fractionBits = 0;
   if (dot == std::string::npos)
     return true;
-  return ParseInt(rest.substr(dot + 1), INT_MIN, INT_MAX, &format->fractionBits);
+  return ParseInt(rest.substr(dot + 1), 0, format->width, &format->fractionBits);
 }
 
 bool ParsePortFormats(const std::string& text, std::vector<PortFormat>* formats) {
@@ -126,7 +130,9 @@ bool ParseFormatSpec(const std::string& text, RunOptions* options, std::string* 
   if (colon != std::string::npos && ParsePortFormats(text.substr(0, colon), &options->inputFormats) &&
       ParsePortFormats(text.substr(colon + 1), &options->outputFormats))
     return true;
-  *error = "bad value for --format: '" + text + "' (expected off, or INPUTS:OUTPUTS such as f8.3,u4:s8)";
+  *error = "bad value for --format: '" + text +
+           "' (expected off, or INPUTS:OUTPUTS such as f8.3,u4:s8; a width is 1 to 16777216, a fraction 0 to "
+           "the width)";
   return false;
 }
 

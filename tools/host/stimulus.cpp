@@ -5,9 +5,17 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+// A row may hold very wide values (2^24 bits is some 5 million digits), but no
+// row may take memory without bound.
+constexpr size_t kMaxLineLength = size_t{64} << 20;
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Integers up to 2^53 in magnitude are exact in a double.
 constexpr long long kExactLimit = 9007199254740992LL;
@@ -48,50 +56,111 @@ bool IsExactInteger(const std::string& text) {
   return errno == 0 && value <= kExactLimit && value >= -kExactLimit;
 }
 
-// Sign and digits of an integer text known to be [+-]digits.
-void SplitSign(const std::string& text, StimulusValue* value) {
+// Sign, digits and decimals of a text known to be a decimal number.
+void SplitDecimal(const std::string& text, StimulusValue* value) {
   const bool signed_ = text[0] == '+' || text[0] == '-';
   value->negative = text[0] == '-';
   value->decimalDigits = text.substr(signed_ ? 1 : 0);
+  const size_t point = value->decimalDigits.find('.');
+  if (point == std::string::npos)
+    return;
+  value->decimals = static_cast<int>(value->decimalDigits.size() - point - 1);
+  value->decimalDigits.erase(point, 1);
 }
 
 } // namespace
 
-bool ReadStimulus(const std::string& path, StimulusTable* table, std::string* error) {
-  std::ifstream file(path);
-  if (!file) {
-    *error = "cannot read the stimulus file '" + path + "'";
+bool StimulusReader::Open(const std::string& path, std::string* error) {
+  path_ = path;
+  file_.reset(OpenRegularFile(path, FileAccess::Read));
+  if (!file_) {
+    struct stat info;
+    const bool irregular = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    *error =
+        "cannot read the stimulus file '" + path + "': " + (irregular ? "not a regular file" : std::strerror(errno));
     return false;
   }
+  // Reading is blocking again once we know it is a regular file.
+  ::fcntl(::fileno(file_.get()), F_SETFL, ::fcntl(::fileno(file_.get()), F_GETFL) & ~O_NONBLOCK);
+  buffer_.resize(kBufferSize);
   std::string line;
-  int lineNumber = 0;
-  bool haveHeader = false;
-  while (std::getline(file, line)) {
-    ++lineNumber;
+  while (NextLine(&line, error)) {
+    if (lineNumber_ == 1 && line.compare(0, 3, kByteOrderMark) == 0)
+      line.erase(0, 3);
     if (Trim(line).empty())
       continue;
-    std::vector<std::string> cells = SplitCommas(line);
-    if (!haveHeader) {
-      for (const std::string& name : cells) {
-        if (name.empty()) {
-          *error = path + ":" + std::to_string(lineNumber) + ": empty input name in the header";
-          return false;
-        }
+    columns_ = SplitCommas(line);
+    for (const std::string& name : columns_) {
+      if (name.empty()) {
+        *error = Where() + ": empty input name in the header";
+        return false;
       }
-      table->columns = std::move(cells);
-      haveHeader = true;
-      continue;
     }
-    if (cells.size() > table->columns.size()) {
-      *error = path + ":" + std::to_string(lineNumber) + ": more values than the header names";
+    return true;
+  }
+  if (error->empty())
+    *error = "the stimulus file '" + path + "' has no header row";
+  return false;
+}
+
+bool StimulusReader::NextRow(std::vector<std::string>* cells, std::string* error) {
+  std::string line;
+  while (NextLine(&line, error)) {
+    if (Trim(line).empty())
+      continue;
+    *cells = SplitCommas(line);
+    if (cells->size() > columns_.size()) {
+      *error = Where() + ": more values than the header names";
       return false;
     }
-    table->rows.push_back(std::move(cells));
+    return true;
   }
-  if (!haveHeader) {
-    *error = "the stimulus file '" + path + "' has no header row";
+  return false;
+}
+
+std::string StimulusReader::Where() const { return path_ + ":" + std::to_string(lineNumber_); }
+
+bool StimulusReader::Fill(std::string* error) {
+  position_ = 0;
+  filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+  if (filled_ > 0)
+    return true;
+  if (std::ferror(file_.get()))
+    *error = "error reading the stimulus file '" + path_ + "': " + std::strerror(errno);
+  atEnd_ = true;
+  return false;
+}
+
+// One line without its line end; false at the end of the file or on an error.
+bool StimulusReader::NextLine(std::string* line, std::string* error) {
+  line->clear();
+  if (atEnd_)
     return false;
+  bool any = false;
+  for (;;) {
+    if (position_ == filled_ && !Fill(error)) {
+      if (!error->empty() || !any)
+        return false;
+      break; // a last line without a line end
+    }
+    any = true;
+    const char* start = buffer_.data() + position_;
+    const char* end = buffer_.data() + filled_;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+    const char* stop = newline ? newline : end;
+    if (line->size() + static_cast<size_t>(stop - start) > kMaxLineLength) {
+      *error = path_ + ":" + std::to_string(lineNumber_ + 1) + ": line longer than " +
+               std::to_string(kMaxLineLength >> 20) + " MiB";
+      return false;
+    }
+    line->append(start, stop);
+    position_ = static_cast<size_t>(stop - buffer_.data());
+    if (newline) {
+      ++position_;
+      break;
+    }
   }
+  ++lineNumber_;
   return true;
 }
 
@@ -117,12 +186,10 @@ bool ParseStimulusValue(const std::string& cell, bool allowFraction, StimulusVal
     *error = "'" + cell + "' has a fraction, but its input is not fixed-point (see --format)";
     return false;
   }
-  if (!hasFraction && !IsExactInteger(cell)) {
-    SplitSign(cell, value);
-    value->kind = StimulusValue::Kind::Decimal;
-    return true;
-  }
-  value->number = std::strtod(cell.c_str(), nullptr);
-  value->kind = StimulusValue::Kind::Number;
+  value->kind = StimulusValue::Kind::Decimal;
+  SplitDecimal(cell, value);
+  value->inDouble = hasFraction || IsExactInteger(cell);
+  if (value->inDouble)
+    value->number = std::strtod(cell.c_str(), nullptr);
   return true;
 }

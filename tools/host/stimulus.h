@@ -5,25 +5,53 @@
 #include <string>
 #include <vector>
 
-struct StimulusTable {
-  std::vector<std::string> columns;
-  std::vector<std::vector<std::string>> rows; // cells as written, blanks trimmed
-};
+#include "support/regular_file.h"
 
-// Reads the file; blank lines are skipped, a row may be shorter than the header
-// (its missing cells hold their inputs), not longer.
-bool ReadStimulus(const std::string& path, StimulusTable* table, std::string* error);
+// Reads the file a row at a time, as the run needs the rows, so memory does not
+// grow with the file's length. Blank lines are skipped; a row may be shorter
+// than the header (its missing cells hold their inputs), not longer.
+class StimulusReader {
+public:
+  // Opens the file (regular files only) and reads the header row, which may
+  // follow a UTF-8 byte-order mark. False with a reason.
+  bool Open(const std::string& path, std::string* error);
+
+  const std::vector<std::string>& Columns() const { return columns_; }
+  // The next row's cells (blanks trimmed); false at the end of the file, or on
+  // an error, with *error then set.
+  bool NextRow(std::vector<std::string>* cells, std::string* error);
+  // True once NextRow has found the end of the file.
+  bool AtEnd() const { return atEnd_; }
+  // "path:line", where the row last read stands.
+  std::string Where() const;
+
+private:
+  bool NextLine(std::string* line, std::string* error);
+  bool Fill(std::string* error);
+
+  std::string path_;
+  UniqueFile file_;
+  std::vector<char> buffer_;
+  size_t position_ = 0;
+  size_t filled_ = 0;
+  bool atEnd_ = false;
+  long long lineNumber_ = 0;
+  std::vector<std::string> columns_;
+};
 
 // One cell, ready to write.
 struct StimulusValue {
-  // Number: exact in a double, written through the port formatter. Decimal: an
-  // integer too large for that, written bit for bit at the input's width.
-  enum class Kind { Held, Number, Hex, Decimal };
+  enum class Kind { Held, Hex, Decimal };
   Kind kind = Kind::Held;
-  double number = 0.0;
-  std::string hexDigits;     // without "0x", most significant first
-  std::string decimalDigits; // Decimal: the magnitude, without sign
+  std::string hexDigits;     // Hex: without "0x", most significant first
+  std::string decimalDigits; // Decimal: every digit, without sign and point
+  int decimals = 0;          // Decimal: how many of the digits follow the point
   bool negative = false;     // Decimal: a '-' was written
+  // Decimal: an integer that a double holds exactly, or a fraction; number is
+  // then its value, which an input of up to 64 bits takes through the library's
+  // number write and formatter.
+  bool inDouble = false;
+  double number = 0.0;
 };
 
 // An empty cell holds the input; "0x..." is a hex bit pattern of 4 bits per digit;

@@ -23,3 +23,10 @@ std::vector<std::string> SplitCommas(const std::string& text) {
     start = comma + 1;
   }
 }
+
+std::string WithOneLineEnd(const std::string& text) {
+  if (text.empty())
+    return text;
+  const size_t last = text.find_last_not_of("\r\n");
+  return (last == std::string::npos ? std::string() : text.substr(0, last + 1)) + "\n";
+}

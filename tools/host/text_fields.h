@@ -8,3 +8,5 @@
 std::string Trim(const std::string& text);
 // The comma-separated fields of a line, each trimmed; "" gives one empty field.
 std::vector<std::string> SplitCommas(const std::string& text);
+// The text without its trailing line ends, plus exactly one ("" stays "").
+std::string WithOneLineEnd(const std::string& text);

@@ -87,19 +87,27 @@ void DropLeadingZeros(std::vector<unsigned>* words) {
     words->pop_back();
 }
 
+// 10^9 is the largest power of ten that fits a 32-bit word.
+constexpr int kTensPerWord = 9;
+constexpr unsigned kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// words := words / divisor, truncated; returns the remainder.
+unsigned Divide(std::vector<unsigned>* words, unsigned divisor) {
+  uint64_t remainder = 0;
+  for (size_t w = words->size(); w-- > 0;) {
+    const uint64_t current = (remainder << 32) | (*words)[w];
+    (*words)[w] = static_cast<unsigned>(current / divisor);
+    remainder = current % divisor;
+  }
+  return static_cast<unsigned>(remainder);
+}
+
 // Decimal digits of the words' unsigned value, by repeated division by 10^9.
 std::string WordsToDecimal(std::vector<unsigned> words) {
-  constexpr unsigned kChunk = 1000000000u;
   DropLeadingZeros(&words);
   std::vector<unsigned> chunks; // base 10^9, least significant first
   while (!words.empty()) {
-    uint64_t remainder = 0;
-    for (size_t w = words.size(); w-- > 0;) {
-      const uint64_t current = (remainder << 32) | words[w];
-      words[w] = static_cast<unsigned>(current / kChunk);
-      remainder = current % kChunk;
-    }
-    chunks.push_back(static_cast<unsigned>(remainder));
+    chunks.push_back(Divide(&words, kPowersOfTen[kTensPerWord]));
     DropLeadingZeros(&words);
   }
   if (chunks.empty())
@@ -153,11 +161,13 @@ sc_dt::sc_ufix HexToUfix(const std::string& digits) {
   return WordsToUfix(words, static_cast<int>(digits.size()) * 4);
 }
 
-sc_dt::sc_ufix DecimalToUfix(const std::string& digits, bool negative, int width, int shift) {
+sc_dt::sc_ufix DecimalToUfix(const std::string& digits, int decimals, bool negative, int width, int shift) {
   std::vector<unsigned> words;
   for (const char c : digits)
     MultiplyAdd(&words, 10, static_cast<unsigned>(c - '0'));
   ShiftLeft(&words, std::max(shift, 0));
+  for (int left = std::max(decimals, 0); left > 0; left -= kTensPerWord)
+    Divide(&words, kPowersOfTen[std::min(left, kTensPerWord)]);
   if (width <= 0)
     width = std::max(BitLength(words) + (negative ? 1 : 0), 1);
   words.resize((static_cast<size_t>(width) + 31) / 32, 0);

@@ -1,6 +1,7 @@
 #include "sim/models/dynamic_library.h"
 
 #include "support/console.h"
+#include "support/library_file.h"
 
 #include <dlfcn.h>
 
@@ -19,12 +20,25 @@ DynamicLibrary& DynamicLibrary::operator=(const DynamicLibrary& other) = default
 DynamicLibrary::~DynamicLibrary() = default;
 
 void DynamicLibrary::mConstructorImplementation(bool /*flag*/) {
-  // Local binding keeps one model library's names from answering for another's;
-  // the libraries it needs are found beside it through its own run path.
+  instance_ = nullptr;
   // An empty path would give the main program's handle.
-  instance_ = path_.empty() ? nullptr : ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (instance_ == nullptr)
+  if (path_.empty()) {
     ConsolePrintf("Couldn't load library '%s'\n", path_.c_str());
+    return;
+  }
+  std::string reason;
+  if (CheckLibraryFile(path_, &reason)) {
+    // Local binding keeps one model library's names from answering for
+    // another's; the libraries it needs are found beside it through its own
+    // run path.
+    instance_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (instance_ == nullptr) {
+      const char* loaderReason = ::dlerror();
+      reason = loaderReason != nullptr ? loaderReason : "the loader refused it";
+    }
+  }
+  if (instance_ == nullptr)
+    ConsolePrintf("Couldn't load library '%s'\n    %s\n", path_.c_str(), reason.c_str());
 }
 
 void* DynamicLibrary::getSymbolAddress(const char* name) const {

@@ -14,7 +14,8 @@ public:
   using Instance = void*;
 
   // Each loads the library at once; the flag is accepted and not used. A load
-  // that fails prints one line on the console and leaves a null instance.
+  // that fails prints the path and, on a second line, the reason on the
+  // console, and leaves a null instance.
   DynamicLibrary(const std::string& path, bool flag);
   DynamicLibrary(std::string& path, bool flag);
   DynamicLibrary(const char* path, bool flag);

@@ -205,10 +205,19 @@ bool Node_ZMOD::Evaluate() {
   for (const std::unique_ptr<InputBinding>& input : inputs_) {
     if (input->port == nullptr)
       continue;
-    const NUVO_UINTEGER& value = input->port->GetValue();
-    if (value == input->lastSent)
-      continue;
-    input->lastSent = value;
+    if (input->lastSent.width() < 32) {
+      // A narrow input carries its value plane only, so its word alone tells a
+      // change, and the last value sent never holds undefined bits or flags.
+      const uint32_t word = input->port->GetValueInt();
+      if (word == input->lastSent.to_uint())
+        continue;
+      input->lastSent = word;
+    } else {
+      const NUVO_UINTEGER& value = input->port->GetValue();
+      if (value == input->lastSent)
+        continue;
+      input->lastSent = value;
+    }
     entries_.setValue(handle_, input->name.c_str(), &input->lastSent);
   }
   entries_.evaluate(handle_);

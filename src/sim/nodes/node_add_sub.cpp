@@ -27,6 +27,7 @@ void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   widthB_ = widths[Frame::kWidthB];
   widthOut_ = widths[Frame::kWidthO];
   wordPath_ = widthA_ < 32 && widthB_ < 32 && widthOut_ < 32;
+  path64_ = widthA_ <= 64 && widthB_ <= 64 && widthOut_ <= 64;
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(result_, widthOut_);
 }
@@ -44,6 +45,8 @@ bool Node_AddSub::Evaluate() {
     const uint32_t result = static_cast<uint32_t>(add ? a + b : a - b);
     return ports_[kDataout]->SetValueInt(result & Frame::LowMask(widthOut_));
   }
+  if (path64_)
+    return Evaluate64(add);
   const NUVO_UINTEGER& a = ports_[kDataa]->GetValue();
   const NUVO_UINTEGER& b = ports_[kDatab]->GetValue();
   const bool planesFromB = add && (signed_ || b.width() >= widthOut_);
@@ -51,6 +54,20 @@ bool Node_AddSub::Evaluate() {
   Arith::SumInto(result_, a, signed_, b, signed_, 0, !add);
   Frame::SyncUndefinedFlag(result_);
   return ports_[kDataout]->SetValue(result_);
+}
+
+// The wide path on two words: the sum or difference of the extended operands
+// cut to wo bits, with the planes of the operand the wide path copies.
+bool Node_AddSub::Evaluate64(bool add) {
+  const Value64 a = ports_[kDataa]->GetValue64();
+  const Value64 b = ports_[kDatab]->GetValue64();
+  const auto extend = [this](uint64_t word, int width) {
+    return signed_ ? static_cast<uint64_t>(Signed64(word, width)) : word;
+  };
+  const uint64_t ea = extend(a.value, widthA_), eb = extend(b.value, widthB_);
+  Value64 result = AtWidth64(add && (signed_ || widthB_ >= widthOut_) ? b : a, widthOut_);
+  result.value = (add ? ea + eb : ea - eb) & Mask64(widthOut_);
+  return ports_[kDataout]->SetValue64(SyncX64(result));
 }
 
 std::unique_ptr<std::string> Node_AddSub::Describe() const {

@@ -29,6 +29,10 @@ private:
   int widthA_ = 32, widthB_ = 32, widthOut_ = 32;
   // Every port under 32 bits: no undefined bits to carry, one 64-bit sum.
   bool wordPath_ = false;
+  // Otherwise every port within 64 bits: the value and its undefined plane on
+  // two words.
+  bool path64_ = false;
+  bool Evaluate64(bool add);
   NUVO_UINTEGER result_; // at the output width, reused
 };
 

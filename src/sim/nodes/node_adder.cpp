@@ -41,13 +41,18 @@ void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   widthOut_ = widths[Frame::kWidthO];
   // Bits above wo + 1 of the inputs never reach the sum or the carry.
   wordPath_ = !row_.wide || widthOut_ < 32 || (widthOut_ == 32 && widthA_ <= 32 && widthB_ <= 32);
+  path64_ = widthA_ <= 64 && widthB_ <= 64 && widthOut_ <= 64;
   if (!row_.wide && widthOut_ > 31)
     QueueMessage(MessageLevel::InternalError, "Small UnsnAdd configured with bitwidth beyond limits");
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(sum_, widthOut_ + 1);
 }
 
-bool Node_Adder::Evaluate() { return wordPath_ ? EvaluateWord() : EvaluateWide(); }
+bool Node_Adder::Evaluate() {
+  if (wordPath_)
+    return EvaluateWord();
+  return path64_ ? Evaluate64() : EvaluateWide();
+}
 
 // Three word reads, one addition, two word writes. The sum is kept in 64 bits so
 // that the carry is the true one out of wo bits even when a word adder was
@@ -74,6 +79,21 @@ bool Node_Adder::EvaluateWide() {
     sum_.set_bit(widthOut_, 0);
   bool changed = ports_[kCout]->SetValueInt(carry);
   changed |= ports_[kDataout]->SetValue(sum_);
+  return changed;
+}
+
+// EvaluateWide within 64 bits: the operands extended to 128 bits, so that bit
+// wo of the sum is the carry even at wo = 64.
+bool Node_Adder::Evaluate64() {
+  using Wide = unsigned __int128;
+  const auto extend = [this](uint64_t word, int width) {
+    return row_.isSigned ? static_cast<Wide>(static_cast<__int128>(Signed64(word, width))) : Wide{word};
+  };
+  const Wide sum = extend(ports_[kDataa]->GetValue64().value, widthA_) +
+                   extend(ports_[kDatab]->GetValue64().value, widthB_) + ports_[kCin]->GetValueInt();
+  const uint32_t carry = static_cast<uint32_t>(sum >> widthOut_) & 1u;
+  bool changed = ports_[kCout]->SetValueInt(carry);
+  changed |= ports_[kDataout]->SetValue64(Value64{static_cast<uint64_t>(sum) & Mask64(widthOut_), 0, 0});
   return changed;
 }
 

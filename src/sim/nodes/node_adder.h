@@ -28,12 +28,15 @@ private:
 
   bool EvaluateWord();
   bool EvaluateWide();
+  bool Evaluate64();
 
   const AdderRow& row_;
   Port_Base* ports_[kPortCount] = {};
   int widthA_ = 1, widthB_ = 1, widthOut_ = 1;
   // The sum fits 64-bit arithmetic on the inputs' low words.
   bool wordPath_ = true;
+  // Otherwise every port within 64 bits: the sum in 128-bit arithmetic.
+  bool path64_ = false;
   NUVO_UINTEGER sum_; // wo + 1 bits, reused so evaluating allocates nothing
 };
 

@@ -29,7 +29,11 @@ void Node_BusMux2::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 }
 
 bool Node_BusMux2::Evaluate() {
-  result_ = (ports_[kSelect]->GetValueInt() == 0 ? ports_[kDataa] : ports_[kDatab])->GetValue();
+  Port_Base* chosen = ports_[kSelect]->GetValueInt() == 0 ? ports_[kDataa] : ports_[kDatab];
+  // Within 64 bits on two words, as below.
+  if (result_.width() <= 64 && chosen->GetWidth() <= 64)
+    return ports_[kDataout]->SetValue64(SyncX64(AtWidth64(chosen->GetValue64(), result_.width())));
+  result_ = chosen->GetValue();
   // Cutting may drop every undefined bit; the flag must then say so.
   Frame::SyncUndefinedFlag(result_);
   return ports_[kDataout]->SetValue(result_);

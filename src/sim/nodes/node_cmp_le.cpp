@@ -38,6 +38,10 @@ bool Node_CmpLE::Evaluate() {
   if (widthA_ <= 32 && widthB_ <= 32) {
     order = Arith::CompareNumbers(Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, signed_),
                                   Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, signed_));
+  } else if (widthA_ <= 64 && widthB_ <= 64) {
+    const uint64_t a = ports_[kDataa]->GetValue64().value, b = ports_[kDatab]->GetValue64().value;
+    order =
+        signed_ ? Arith::CompareNumbers(Signed64(a, widthA_), Signed64(b, widthB_)) : (a < b ? -1 : (a == b ? 0 : 1));
   } else {
     order = Arith::Compare(ports_[kDataa]->GetValue(), ports_[kDatab]->GetValue(), signed_);
   }

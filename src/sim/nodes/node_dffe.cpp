@@ -28,7 +28,55 @@ bool Node_DFFE::IsCombinationalFrom(Node_Base* driver) const { return IsAsyncFro
 
 void Node_DFFE::NotifyPending() { Dffe::NotifyPending(manager_, *this, pending_); }
 
+namespace {
+
+// The asynchronous controls on one word of any size, where some control bit
+// is asserted (a 1 in its value plane).
+template <typename Word>
+void ControlWords(Word preset, Word presetX, Word clear, Word clearX, Word aload, Word adata, Word adataX, Word& sv,
+                  Word& sx, Word& dv, Word& dx) {
+  const Word set = preset;
+  const Word cleared = clear & ~set;
+  const Word loaded = aload & ~set & ~cleared;
+  const Word held = set | cleared | loaded;
+  // state OR preset and state AND NOT clear keep the undefined-bit rules: an
+  // asserted control bit that is also undefined leaves its bit undefined
+  // unless the state bit already has the value the control would give.
+  const Word knownOne = sv & ~sx;
+  const Word setValue = set & (knownOne | ~presetX);
+  const Word setX = set & presetX & ~knownOne;
+  const Word clearedX = cleared & clearX & (knownOne | sx);
+  const Word value = (sv & ~held) | setValue | (adata & loaded);
+  const Word undefined = (sx & ~held) | setX | clearedX | (adataX & loaded);
+  sv = value;
+  sx = undefined;
+  // The next edge must keep what the controls set: those bits sample the state.
+  dv = (dv & ~held) | (value & held);
+  dx = (dx & ~held) | (undefined & held);
+}
+
+} // namespace
+
+bool Node_DFFE::ApplyAsyncControls64() {
+  const Value64 preset = ports_[kPreset]->GetValue64();
+  const Value64 clear = ports_[kClear]->GetValue64();
+  const Value64 aload = ports_[kAload]->GetValue64();
+  if ((preset.value | clear.value | aload.value) == 0)
+    return false;
+  const Value64 adata = ports_[kAdata]->GetValue64();
+  Value64 state = Read64(state_), data = Read64(sampledData_);
+  ControlWords(preset.value, preset.x, clear.value, clear.x, aload.value, adata.value, adata.x, state.value, state.x,
+               data.value, data.x);
+  state = SyncX64(AtWidth64(state, width_));
+  data = SyncX64(AtWidth64(data, width_));
+  state_.set_planes64(state.value, state.x, state.flags);
+  sampledData_.set_planes64(data.value, data.x, data.flags);
+  return true;
+}
+
 bool Node_DFFE::ApplyAsyncControls() {
+  if (width_ <= 64)
+    return ApplyAsyncControls64();
   const NUVO_UINTEGER& preset = ports_[kPreset]->GetValue();
   const NUVO_UINTEGER& clear = ports_[kClear]->GetValue();
   const NUVO_UINTEGER& aload = ports_[kAload]->GetValue();
@@ -36,29 +84,16 @@ bool Node_DFFE::ApplyAsyncControls() {
   uint32_t anyAsserted = 0;
   const int words = state_.num_words();
   for (int i = 0; i < words; ++i) {
-    // A control bit counts as asserted when its value-plane bit is 1.
-    const uint32_t set = preset.word(i);
-    const uint32_t cleared = clear.word(i) & ~set;
-    const uint32_t loaded = aload.word(i) & ~set & ~cleared;
-    const uint32_t held = set | cleared | loaded;
-    anyAsserted |= held;
-    if (held == 0)
+    if ((preset.word(i) | clear.word(i) | aload.word(i)) == 0)
       continue;
-    // state OR preset and state AND NOT clear keep the undefined-bit rules: an
-    // asserted control bit that is also undefined leaves its bit undefined
-    // unless the state bit already has the value the control would give.
-    const uint32_t sv = state_.word(i), sx = state_.x_word(i), knownOne = sv & ~sx;
-    const uint32_t presetX = preset.x_word(i), clearX = clear.x_word(i);
-    const uint32_t setValue = set & (knownOne | ~presetX);
-    const uint32_t setX = set & presetX & ~knownOne;
-    const uint32_t clearedX = cleared & clearX & (knownOne | sx);
-    const uint32_t value = (sv & ~held) | setValue | (adata.word(i) & loaded);
-    const uint32_t undefined = (sx & ~held) | setX | clearedX | (adata.x_word(i) & loaded);
-    state_.set_word(i, value);
-    state_.set_x_word(i, undefined);
-    // The next edge must keep what the controls set: those bits sample the state.
-    sampledData_.set_word(i, (sampledData_.word(i) & ~held) | (value & held));
-    sampledData_.set_x_word(i, (sampledData_.x_word(i) & ~held) | (undefined & held));
+    uint32_t sv = state_.word(i), sx = state_.x_word(i), dv = sampledData_.word(i), dx = sampledData_.x_word(i);
+    ControlWords(preset.word(i), preset.x_word(i), clear.word(i), clear.x_word(i), aload.word(i), adata.word(i),
+                 adata.x_word(i), sv, sx, dv, dx);
+    anyAsserted = 1;
+    state_.set_word(i, sv);
+    state_.set_x_word(i, sx);
+    sampledData_.set_word(i, dv);
+    sampledData_.set_x_word(i, dx);
   }
   if (anyAsserted == 0)
     return false;
@@ -69,10 +104,16 @@ bool Node_DFFE::ApplyAsyncControls() {
 
 bool Node_DFFE::Evaluate() {
   const bool wasPending = pending_;
-  sampledEnable_ = ports_[kEna]->GetValue();
-  sampledData_ = ports_[kDatain]->GetValue();
+  if (width_ <= 64) {
+    const Value64 enable = ports_[kEna]->GetValue64(), data = ports_[kDatain]->GetValue64();
+    sampledEnable_.set_planes64(enable.value, enable.x, enable.flags);
+    sampledData_.set_planes64(data.value, data.x, data.flags);
+  } else {
+    sampledEnable_ = ports_[kEna]->GetValue();
+    sampledData_ = ports_[kDatain]->GetValue();
+  }
   const bool asyncAction = ApplyAsyncControls();
-  pending_ = state_ != sampledData_;
+  pending_ = width_ <= 64 ? !Equal64(state_, Read64(sampledData_)) : state_ != sampledData_;
   if (pending_ != wasPending)
     NotifyPending();
   if (!asyncAction)

@@ -36,6 +36,8 @@ public:
 private:
   // Applies the asynchronous controls bit by bit; false when none is asserted.
   bool ApplyAsyncControls();
+  // The same within 64 bits, on two words.
+  bool ApplyAsyncControls64();
 
   Port_Base* ports_[Dffe::kPortCount] = {};
   int width_ = 1;

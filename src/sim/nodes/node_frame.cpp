@@ -42,20 +42,37 @@ void MakeZero(NUVO_UINTEGER& value, int width) {
   value = 0u;
 }
 
+namespace {
+
+// One word of AssignWhere: the new value and undefined planes of the target.
+template <typename Word>
+void AssignWhereWord(Word mv, Word mx, Word& tv, Word& tx, Word sv, Word sx) {
+  // Known ones of each operand, as the AND and OR rules define them.
+  const Word km = mv & ~mx, kn = ~mv & ~mx, kt = tv & ~tx, ks = sv & ~sx;
+  const Word keptOnes = kn & kt;
+  const Word keptX = (mx & (kt | tx)) | (tx & (kn | mx));
+  const Word takenOnes = km & ks;
+  const Word takenX = (mx & (ks | sx)) | (sx & (km | mx));
+  tv = keptOnes | takenOnes;
+  tx = (keptX & ~takenOnes) | (takenX & ~keptOnes);
+}
+
+} // namespace
+
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source) {
+  if (target.width() <= 64 && mask.width() <= 64 && source.width() <= 64) {
+    Value64 t = Read64(target);
+    AssignWhereWord(mask.value64(), mask.x64(), t.value, t.x, source.value64(), source.x64());
+    t = SyncX64(AtWidth64(t, target.width()));
+    target.set_planes64(t.value, t.x, t.flags);
+    return;
+  }
   const int words = target.num_words();
   for (int i = 0; i < words; ++i) {
-    const uint32_t mv = mask.word(i), mx = mask.x_word(i);
-    const uint32_t tv = target.word(i), tx = target.x_word(i);
-    const uint32_t sv = source.word(i), sx = source.x_word(i);
-    // Known ones of each operand, as the AND and OR rules define them.
-    const uint32_t km = mv & ~mx, kn = ~mv & ~mx, kt = tv & ~tx, ks = sv & ~sx;
-    const uint32_t keptOnes = kn & kt;
-    const uint32_t keptX = (mx & (kt | tx)) | (tx & (kn | mx));
-    const uint32_t takenOnes = km & ks;
-    const uint32_t takenX = (mx & (ks | sx)) | (sx & (km | mx));
-    target.set_word(i, keptOnes | takenOnes);
-    target.set_x_word(i, (keptX & ~takenOnes) | (takenX & ~keptOnes));
+    uint32_t tv = target.word(i), tx = target.x_word(i);
+    AssignWhereWord(mask.word(i), mask.x_word(i), tv, tx, source.word(i), source.x_word(i));
+    target.set_word(i, tv);
+    target.set_x_word(i, tx);
   }
   SyncUndefinedFlag(target);
 }

@@ -67,6 +67,8 @@ bool Node_Mux2Family::EvaluateWholeValue() {
   Port_Base* chosen = ports_[kSelect]->GetValueInt() == 0 ? ports_[kDataa] : ports_[kDatab];
   if (width_ <= 32)
     return ports_[kDataout]->SetValueInt(chosen->GetValueInt());
+  if (width_ <= 64)
+    return ports_[kDataout]->SetValue64(chosen->GetValue64());
   return ports_[kDataout]->SetValue(chosen->GetValue());
 }
 
@@ -77,6 +79,12 @@ bool Node_Mux2Family::EvaluatePerBit() {
     const uint32_t select = ports_[kSelect]->GetValueInt();
     const uint32_t word = (~select & ports_[kDataa]->GetValueInt()) | (select & ports_[kDatab]->GetValueInt());
     return ports_[kDataout]->SetValueInt(word & Frame::LowMask(width_));
+  }
+  if (width_ <= 64) {
+    const uint64_t select = ports_[kSelect]->GetValue64().value;
+    const uint64_t word =
+        (~select & ports_[kDataa]->GetValue64().value) | (select & ports_[kDatab]->GetValue64().value);
+    return ports_[kDataout]->SetValue64(Value64{word & Mask64(width_), 0, 0});
   }
   const NUVO_UINTEGER& a = ports_[kDataa]->GetValue();
   const NUVO_UINTEGER& b = ports_[kDatab]->GetValue();

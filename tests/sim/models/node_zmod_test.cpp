@@ -272,7 +272,7 @@ TEST_F(NodeZmodTest, LoadFailuresReportInOrderAndLeaveNoPorts) {
          {"vasto_stl", "qrx_util", "vasto_xml_parser", "vasto_info", "nuvo_int", "zmod_base", "zmod_cell"}) {
       for (const std::string& left : c.missing) {
         if (left == library)
-          printed += "Couldn't load library '" + dir.File(library) + "'\n";
+          printed += "Couldn't load library '" + dir.File(library) + "'\n    No such file or directory\n";
       }
     }
     EXPECT_EQ(console.Take(), printed);
@@ -305,10 +305,11 @@ TEST_F(NodeZmodTest, EmptyDirectoryGivesRootedPaths) {
   Sim::ModelDllPath().clear();
   RecorderNode* node = MakeNode();
   EXPECT_FALSE(node->IsModelUsable());
-  EXPECT_EQ(console.Take(), "Couldn't load library '/vasto_stl.so'\nCouldn't load library '/qrx_util.so'\n"
-                            "Couldn't load library '/vasto_xml_parser.so'\nCouldn't load library '/vasto_info.so'\n"
-                            "Couldn't load library '/nuvo_int.so'\nCouldn't load library '/zmod_base.so'\n"
-                            "Couldn't load library '/zmod_recorder.so'\n");
+  std::string printed;
+  for (const char* library :
+       {"vasto_stl", "qrx_util", "vasto_xml_parser", "vasto_info", "nuvo_int", "zmod_base", "zmod_recorder"})
+    printed += std::string("Couldn't load library '/") + library + ".so'\n    No such file or directory\n";
+  EXPECT_EQ(console.Take(), printed);
   const Messages messages = TakeMessages();
   ASSERT_EQ(messages.size(), 5u);
   EXPECT_EQ(messages[0], (std::pair<int, std::string>{1, "DLL PATH = "}));

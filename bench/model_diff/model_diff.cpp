@@ -1,0 +1,219 @@
+// bench_model_diff DIR_A DIR_B [CYCLES]: drives the memory and FIFO model
+// libraries of two builds with the same random calls (the node's order: send
+// the inputs that changed, evaluate, read every output; pulse the clocks, read
+// every output) and compares every output after every evaluation. Values
+// include undefined bits; widths stay within 32 bits, where both builds are
+// meant to agree (wider words were lost by earlier builds). Exit status 1 on
+// any difference, which is printed.
+#include "common/model_harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PortSpec {
+  std::string name;
+  int width;
+};
+
+struct Config {
+  std::string label;
+  const char* library;
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::vector<std::pair<std::string, int>> integers;
+  std::vector<std::string> clocks;
+  std::vector<PortSpec> inputs;
+  std::vector<PortSpec> outputs;
+};
+
+std::vector<Config> Configs() {
+  std::vector<Config> configs;
+  for (const int width : {1, 8, 31, 32}) {
+    const std::string w = std::to_string(width);
+    const int bytes = width >= 16 ? (width + 7) / 8 : 1;
+    for (const char* mode : {"SINGLE_PORT", "DUAL_PORT", "BIDIR_DUAL_PORT"}) {
+      for (const char* rdw : {"OLD_DATA", "NEW_DATA_NO_NBE_READ", "NEW_DATA_WITH_NBE_READ", "DONT_CARE"}) {
+        configs.push_back(Config{"hemsyncram " + std::string(mode) + " " + rdw + " " + w,
+                                 "zmod_hemsyncram",
+                                 {{"operation_mode", mode},
+                                  {"read_during_write_mode_port_a", rdw},
+                                  {"read_during_write_mode_port_b", rdw},
+                                  {"read_during_write_mode_mixed_ports", rdw},
+                                  {"outdata_reg_b", "CLOCK1"},
+                                  {"outdata_aclr_a", "CLEAR0"},
+                                  {"address_aclr_b", "CLEAR1"}},
+                                 {{"width_a", width},
+                                  {"width_b", width},
+                                  {"widthad_a", 3},
+                                  {"widthad_b", 3},
+                                  {"numwords_a", 6},
+                                  {"width_byteena_a", bytes},
+                                  {"width_byteena_b", bytes}},
+                                 {"clock0", "clock1"},
+                                 {{"data_a", width},
+                                  {"data_b", width},
+                                  {"address_a", 3},
+                                  {"address_b", 3},
+                                  {"wren_a", 1},
+                                  {"wren_b", 1},
+                                  {"rden_b", 1},
+                                  {"byteena_a", bytes},
+                                  {"byteena_b", bytes},
+                                  {"clocken0", 1},
+                                  {"aclr0", 1},
+                                  {"aclr1", 1},
+                                  {"addressstall_a", 1}},
+                                 {{"q_a", width}, {"q_b", width}, {"eccstatus", 2}}});
+      }
+    }
+    for (const char* output : {"REGISTERED", "UNREGISTERED"}) {
+      for (const char* address : {"REGISTERED", "UNREGISTERED"}) {
+        configs.push_back(Config{"lpm_ram_dp " + std::string(output) + " " + address + " " + w,
+                                 "zmod_lpm_ram_dp",
+                                 {{"lpm_outdata", output}, {"lpm_rdaddress_control", address}},
+                                 {{"lpm_width", width}, {"lpm_widthad", 3}, {"lpm_numwords", 6}},
+                                 {"rdclock", "wrclock"},
+                                 {{"data", width},
+                                  {"rdaddress", 3},
+                                  {"wraddress", 3},
+                                  {"wren", 1},
+                                  {"rden", 1},
+                                  {"rdclken", 1},
+                                  {"wrclken", 1}},
+                                 {{"q", width}}});
+      }
+    }
+    for (const char* ahead : {"ON", "OFF"}) {
+      configs.push_back(
+          Config{"scfifo " + std::string(ahead) + " " + w,
+                 "zmod_scfifo",
+                 {{"lpm_showahead", ahead}, {"allow_rwcycle_when_full", "ON"}},
+                 {{"lpm_width", width},
+                  {"lpm_widthu", 3},
+                  {"lpm_numwords", 5},
+                  {"almost_full_value", 3},
+                  {"almost_empty_value", 2}},
+                 {"clock"},
+                 {{"data", width}, {"wrreq", 1}, {"rdreq", 1}, {"sclr", 1}, {"aclr", 1}},
+                 {{"q", width}, {"usedw", 3}, {"full", 1}, {"empty", 1}, {"almost_full", 1}, {"almost_empty", 1}}});
+      configs.push_back(Config{"dcfifo " + std::string(ahead) + " " + w,
+                               "zmod_dcfifo",
+                               {{"lpm_showahead", ahead}},
+                               {{"lpm_width", width}, {"lpm_widthu", 3}, {"lpm_numwords", 5}},
+                               {"rdclk", "wrclk"},
+                               {{"data", width}, {"wrreq", 1}, {"rdreq", 1}, {"aclr", 1}},
+                               {{"q", width},
+                                {"rdusedw", 3},
+                                {"wrusedw", 3},
+                                {"rdfull", 1},
+                                {"wrfull", 1},
+                                {"rdempty", 1},
+                                {"wrempty", 1}}});
+    }
+  }
+  return configs;
+}
+
+// A random value: mostly defined, sometimes with undefined bits; control bits
+// mostly 0 so that clears and stalls stay rare.
+NUVO_UINTEGER RandomValue(std::mt19937& random, int width, bool control) {
+  NUVO_UINTEGER value(0u, width);
+  const uint32_t roll = random() % 100;
+  if (control)
+    value.set_word(0, roll < 12 ? 1u : 0u);
+  else
+    value.set_word(0, random());
+  if (roll >= 95) {
+    if (random() % 2 == 0)
+      value.set_all_x();
+    else
+      value.set_x_bit(static_cast<int>(random() % static_cast<uint32_t>(width)));
+  }
+  return value;
+}
+
+bool IsControl(const std::string& name) {
+  for (const char* control : {"aclr", "sclr", "addressstall"})
+    if (name.rfind(control, 0) == 0)
+      return true;
+  return false;
+}
+
+struct Instance {
+  Instance(const Config& config, const std::string& directory) : h(config.library, directory) {
+    for (const auto& [name, text] : config.texts)
+      h.Param(name, text.c_str());
+    for (const auto& [name, value] : config.integers)
+      h.Param(name, value);
+    for (const std::string& clock : config.clocks)
+      h.Clock(clock);
+    for (const PortSpec& input : config.inputs)
+      h.Input(input.name, input.width);
+    for (const PortSpec& output : config.outputs)
+      h.Output(output.name, output.width);
+    h.Init();
+  }
+  std::string Outputs(const Config& config) {
+    std::string text;
+    for (const PortSpec& output : config.outputs) {
+      NUVO_UINTEGER value = h.Get(output.name);
+      // The flags too: a value whose X flag differs compares unequal in the simulator.
+      text += " " + output.name + "=" + value.to_hex() + (value.has_x() ? "/x" : "") + (value.is_z() ? "/z" : "");
+    }
+    return text;
+  }
+  ModelHarness h;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_model_diff DIR_A DIR_B [CYCLES]\n");
+    return 2;
+  }
+  const int cycles = argc > 3 ? std::atoi(argv[3]) : 2000;
+  int differences = 0;
+  long long compared = 0;
+  for (const Config& config : Configs()) {
+    Instance a(config, argv[1]);
+    Instance b(config, argv[2]);
+    if (!a.h.Ready() || !b.h.Ready()) {
+      std::fprintf(stderr, "%s: library not loaded\n", config.library);
+      return 2;
+    }
+    std::mt19937 random(12345);
+    for (int cycle = 0; cycle < cycles && differences < 20; ++cycle) {
+      for (const PortSpec& input : config.inputs) {
+        if (random() % 3 != 0)
+          continue;
+        const NUVO_UINTEGER value = RandomValue(random, input.width, IsControl(input.name));
+        a.h.Set(input.name, value);
+        b.h.Set(input.name, value);
+      }
+      for (int step = 0; step < 2; ++step) {
+        if (step == 0) {
+          a.h.Evaluate();
+          b.h.Evaluate();
+        } else {
+          a.h.Cycle();
+          b.h.Cycle();
+        }
+        const std::string seenA = a.Outputs(config), seenB = b.Outputs(config);
+        ++compared;
+        if (seenA != seenB) {
+          ++differences;
+          std::printf("%s, cycle %d step %d:\n  A%s\n  B%s\n", config.label.c_str(), cycle, step, seenA.c_str(),
+                      seenB.c_str());
+        }
+      }
+    }
+  }
+  std::printf("%lld comparisons, %d differences\n", compared, differences);
+  return differences == 0 ? 0 : 1;
+}
