@@ -7,7 +7,8 @@ behaviour) simulated by Icarus Verilog with the same stimulus.
 
 The testbench follows `tamsil run`: per stimulus row one clock edge runs on
 the input `clk` (when the reference has one; the netlist's clock is implicit),
-then the row's inputs are written (undefined before the first row) and the outputs are printed as decimal numbers, a row "cycle,<outputs>" each step."""
+then the row's inputs are written (undefined before the first row) and the outputs are printed as decimal numbers, a row "cycle,<outputs>" each step
+(cycle n + 1 follows the n-th edge)."""
 import csv
 import os
 import re
@@ -59,7 +60,7 @@ def testbench(design_dir):
                 lines.append(f"    {name} = {widths[name]}'d{value % (1 << widths[name])};")
         lines.append('    #5;')
         fmt = ','.join(['%0d'] * (len(outputs) + 1))
-        lines.append(f'    $display("{fmt}", {step}, ' + ', '.join(outputs) + ');')
+        lines.append(f'    $display("{fmt}", {step + 1}, ' + ', '.join(outputs) + ');')
     lines += ['    $finish;', '  end', 'endmodule']
     return text + '\n' + '\n'.join(lines) + '\n'
 

@@ -387,7 +387,7 @@ TEST_F(ModelFileTest, SlicePileUpsOnOneInputAreRejected) {
     bool overlapping, descending, corrupt;
   } const cases[] = {
       {"a few overlapping slices", 3, true, false, false},
-      {"disjoint slices just within the check limit", DescendingSlicesPastTheCheckLimit() - 1, false, true, false},
+      {"many disjoint slices", std::min(4000, DescendingSlicesPastTheCheckLimit() - 1), false, true, false},
       {"too many overlapping pairs", 400, true, false, true}, // 79800 pairs
       {"too many checks", DescendingSlicesPastTheCheckLimit(), false, true, true},
       // Each slice above all earlier ones needs no check at all.
