@@ -10,10 +10,17 @@
 
 namespace {
 
+// The sanitizer build checks memory use, not more orders: fewer seeds keep it quick.
+#ifdef TAMSIL_SANITIZE_BUILD
+constexpr uint64_t kSeeds = 8;
+#else
+constexpr uint64_t kSeeds = 40;
+#endif
+
 TEST(EvaluationOrder, RankedOrderMatchesPresentOrderOnRandomDesigns) {
   OrderDiff::UseInstallationRoot(TAMSIL_TEST_ROOT);
   ScratchDir scratch;
-  for (uint64_t seed = 1; seed <= 40; ++seed)
+  for (uint64_t seed = 1; seed <= kSeeds; ++seed)
     EXPECT_EQ(OrderDiff::CompareOrders(seed, 20, scratch.Path()), "") << "seed " << seed;
 }
 
