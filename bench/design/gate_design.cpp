@@ -1,6 +1,6 @@
 #include "design/gate_design.h"
 
-#include "design/random.h"
+#include "common/split_mix.h"
 
 #include "netdb/input.h"
 #include "netdb/node.h"
@@ -34,7 +34,7 @@ private:
   GateDesign& d_;
 };
 
-std::vector<int> Shuffled(int n, Random& random) {
+std::vector<int> Shuffled(int n, SplitMix& random) {
   std::vector<int> order(static_cast<size_t>(n));
   std::iota(order.begin(), order.end(), 0);
   for (int i = n - 1; i > 0; --i)
@@ -81,7 +81,7 @@ void AddAccumulator(GateDesign& d, Builder& b) {
 // Layers of random gates. Each gate of a layer reads two gates of the layer
 // before (every gate there is read twice), now and then a register or an
 // input bit instead; the first layer reads registers and input bits only.
-void AddRandomLogic(GateDesign& d, Builder& b, int gateCount, Random& random) {
+void AddRandomLogic(GateDesign& d, Builder& b, int gateCount, SplitMix& random) {
   const int sources = kInputBits + d.registers;
   const auto randomSource = [&] { return random.Below(sources); };
   const GateOp ops[] = {GateOp::And, GateOp::Or, GateOp::Xor};
@@ -146,7 +146,7 @@ GateDesign MakeGateDesign(int cells, uint64_t seed) {
   d.registers = kLfsrBits + kAccBits + randomRegisters;
   d.registerD.assign(static_cast<size_t>(d.registers), 0);
   Builder b(d);
-  Random random(seed);
+  SplitMix random(seed);
   AddLfsr(d, b);
   AddAccumulator(d, b);
   const int fixed = d.Cells();

@@ -1,6 +1,6 @@
 #include "design/word_design.h"
 
-#include "design/random.h"
+#include "common/split_mix.h"
 
 #include "netdb/input.h"
 #include "netdb/node.h"
@@ -60,7 +60,7 @@ WordDesign MakeWordDesign(int cells, uint64_t seed) {
   WordDesign d;
   d.name = "words" + std::to_string(cells);
   const int lanes = std::max(32, cells / WordDesign::kCellsPerLane);
-  Random random(seed);
+  SplitMix random(seed);
   for (int i = 0; i < lanes; ++i)
     d.lanes.push_back({random.Below(lanes), random.Below(lanes), random.Below(lanes), random.Below(lanes), i % 2 == 0});
   return d;

@@ -5,6 +5,8 @@
 // and the same stimulus.
 #pragma once
 
+#include "common/split_mix.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,21 +42,6 @@ struct RandomDesign {
 // Fills an empty database with the design of the seed and shape.
 RandomDesign WriteRandomDesign(uint64_t seed, const DesignShape& shape, NDB::SimDB& db);
 
-// splitmix64: small, fast and the same everywhere.
-class Random {
-public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  bool Chance(int percent) { return Below(100) < percent; }
-
-private:
-  uint64_t state_;
-};
+using Random = SplitMix;
 
 } // namespace OrderDiff

@@ -1,13 +1,12 @@
-// splitmix64: a small, fast generator that gives the same designs everywhere.
+// splitmix64: a small, fast generator that gives the same sequence everywhere,
+// so generated designs and stimulus repeat from their seed.
 #pragma once
 
 #include <cstdint>
 
-namespace BenchDesign {
-
-class Random {
+class SplitMix {
 public:
-  explicit Random(uint64_t seed) : state_(seed) {}
+  explicit SplitMix(uint64_t seed) : state_(seed) {}
   uint64_t Next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -15,9 +14,8 @@ public:
     return z ^ (z >> 31);
   }
   int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
 
 private:
   uint64_t state_;
 };
-
-} // namespace BenchDesign
