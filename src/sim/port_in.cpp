@@ -71,6 +71,23 @@ const NUVO_UINTEGER& Port_In::Source() {
   return *wide.constantValue;
 }
 
+Port_In::Direct64 Port_In::DirectRead64() const {
+  Direct64 direct;
+  if (dynamic_cast<const Port_In_Int*>(this) != nullptr) {
+    // A narrow read is the driver's word through the inversion word.
+    direct.word = driverWord_;
+    direct.invert = inversionWord_;
+    return direct;
+  }
+  if (width_ > 64 || wideConstant_ || Inversion() != nullptr)
+    return direct;
+  if (const NUVO_UINTEGER* value = driver_->StableValue())
+    direct.value = value;
+  else if (driver_->IsWordOnly())
+    direct.word = driverWord_;
+  return direct;
+}
+
 bool Port_In::TryRead64(Value64& value) {
   if (width_ > 64)
     return false;

@@ -47,6 +47,19 @@ public:
   const uint32_t* DriverWordAddress() const { return driverWord_; }
   uint32_t InversionWord() const { return inversionWord_; }
 
+  // Where a read of at most 64 bits finds its value for good, for readers that
+  // plan their reads at build time: GetValue64 is *value cut to the port's
+  // width, or (*word ^ invert) cut to it with no undefined bits or flags.
+  // Both null when a read needs the call (a wide inversion, a widened
+  // constant, a driver that keeps no value in one place). Valid until the
+  // port is relinked or its inversion changes.
+  struct Direct64 {
+    const NUVO_UINTEGER* value = nullptr;
+    const uint32_t* word = nullptr;
+    uint32_t invert = 0;
+  };
+  Direct64 DirectRead64() const;
+
 protected:
   uint32_t DriverWord() const { return driverWord_ != nullptr ? *driverWord_ : driver_->GetValueInt(); }
 
