@@ -60,6 +60,12 @@ void Port_In::AttachDriver(Port_Base* driver) {
   // Made here for a wide port, so that its reads allocate nothing.
   if (wideConstant_)
     wide_->constantValue = std::make_unique<NUVO_UINTEGER>(constant->AtWidth(width_));
+  UpdateDirect64();
+}
+
+void Port_In::UpdateDirect64() {
+  if (wide_)
+    wide_->direct64 = DirectRead64().value;
 }
 
 const NUVO_UINTEGER& Port_In::Source() {
@@ -79,9 +85,11 @@ Port_In::Direct64 Port_In::DirectRead64() const {
     direct.invert = inversionWord_;
     return direct;
   }
-  if (width_ > 64 || wideConstant_ || Inversion() != nullptr)
+  if (width_ > 64 || Inversion() != nullptr)
     return direct;
-  if (const NUVO_UINTEGER* value = driver_->StableValue())
+  if (wideConstant_)
+    direct.value = wide_ ? wide_->constantValue.get() : nullptr;
+  else if (const NUVO_UINTEGER* value = driver_->StableValue())
     direct.value = value;
   else if (driver_->IsWordOnly())
     direct.word = driverWord_;
@@ -107,6 +115,8 @@ bool Port_In::TryRead64(Value64& value) {
 }
 
 Value64 Port_In::GetValue64() {
+  if (wide_ != nullptr && wide_->direct64 != nullptr)
+    return AtWidth64(Sim::Read64(*wide_->direct64), width_);
   Value64 value;
   if (TryRead64(value))
     return value;
@@ -160,6 +170,7 @@ void Port_In::SetInversion(const NUVO_UINTEGER* mask) {
     *inversion = ~*inversion;
   inversionWord_ = inversion->to_uint();
   Wide().inversion = std::move(inversion);
+  UpdateDirect64();
 }
 
 Port_In_Int::Port_In_Int(const std::string& name, Node_Base* owner, int width, int kind)
