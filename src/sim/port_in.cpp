@@ -43,9 +43,8 @@ Port_In::Port_In(const std::string& name, Node_Base* owner, int width, int kind)
 
 Port_In::~Port_In() = default;
 
-Port_In::WideState& Port_In::Wide() {
-  if (!wide_)
-    wide_ = std::make_unique<WideState>(width_);
+Port_In::WideState& Port_In::MakeWide() {
+  wide_ = std::make_unique<WideState>(width_);
   return *wide_;
 }
 
@@ -123,16 +122,19 @@ Value64 Port_In::GetValue64() {
   return Sim::Read64(GetValue());
 }
 
+// Ports wider than 64 bits pay only the width check for the 64-bit path: the
+// wide state, the driver's value and the inversion are read in line.
 const NUVO_UINTEGER& Port_In::GetValue() {
-  NUVO_UINTEGER& cache = Cache();
+  WideState& wide = Wide();
+  NUVO_UINTEGER& cache = wide.cache;
   Value64 value;
   if (IsDoubleWord() && TryRead64(value)) {
     cache.set_planes64(value.value, value.x, value.flags);
     return cache;
   }
-  cache = Source();
-  if (const NUVO_UINTEGER* inversion = Inversion())
-    XorInPlace(cache, *inversion);
+  cache = wideConstant_ ? Source() : driver_->GetValue();
+  if (wide.inversion)
+    XorInPlace(cache, *wide.inversion);
   return cache;
 }
 

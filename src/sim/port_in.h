@@ -87,7 +87,9 @@ private:
   };
   std::unique_ptr<WideState> wide_;
 
-  WideState& Wide();
+  // The wide state, made on first use for a narrow port.
+  WideState& Wide() { return wide_ != nullptr ? *wide_ : MakeWide(); }
+  WideState& MakeWide();
   void AttachDriver(Port_Base* driver);
   void UpdateDirect64();
   const NUVO_UINTEGER& Source();
