@@ -193,9 +193,9 @@ void SyncRamCell::Sample(Side& side) {
   access.write = 0;
   access.read = 0;
   access.writes = false;
-  access.data = 0u;
-  access.bitMask = 0u;
-  access.undefinedMask = 0u;
+  ModelKit::SetZero(access.data);
+  ModelKit::SetZero(access.bitMask);
+  ModelKit::SetZero(access.undefinedMask);
   if (access.enable == 0)
     return;
   const bool undefinedEnable = access.enable < 0;
@@ -272,8 +272,11 @@ void SyncRamCell::Edge() {
     Sample(side);
   }
   // Old contents of the words read, then the writes, then the new contents.
-  for (Side& side : sides_)
-    memory_.ReadInto(side.access.address * side.width, side.access.before); // undefined outside
+  // Only a read after the writes looks at the old contents.
+  for (Side& side : sides_) {
+    if (side.access.enable != 0 && side.access.read != 0)
+      memory_.ReadInto(side.access.address * side.width, side.access.before); // undefined outside
+  }
   WriteBoth();
   for (int p : {kA, kB})
     ReadAfterWrites(p);
@@ -365,8 +368,8 @@ void SyncRamCell::ApplyClears() {
 
 void SyncRamCell::ShowOutputs() {
   for (Side& side : sides_)
-    side.q->value = side.outputRegistered ? side.outputRegister : side.readRegister;
-  ecc_->value = 0u;
+    side.q->Show(side.outputRegistered ? side.outputRegister : side.readRegister);
+  ecc_->ShowNumber(0u);
 }
 
 void SyncRamCell::Step() {

@@ -141,11 +141,15 @@ bool Parameters::TextIs(std::string_view name, const char* expected, const char*
   return EqualsIgnoringCase(Text(name, fallback), expected);
 }
 
-void Port::Refresh() {
-  if ((value.x_word(0) & 1u) != 0)
-    level = -1;
-  else
-    level = static_cast<int>(value.word(0) & 1u);
+void Port::ShowCount(int64_t count) {
+  if (value.width() <= 32) {
+    ShowNumber(static_cast<uint32_t>(count));
+    return;
+  }
+  NUVO_UINTEGER wide(0u, value.width());
+  wide.set_word(0, static_cast<uint32_t>(count));
+  wide.set_word(1, static_cast<uint32_t>(static_cast<uint64_t>(count) >> 32));
+  Show(wide);
 }
 
 Port& Ports::Declare(const char* name, int connected, int width) {
@@ -165,24 +169,7 @@ Port& Ports::Declare(const char* name, int connected, int width) {
   return port;
 }
 
-size_t Ports::Slot(const char* name) {
-  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(mixed >> 32) & (kRememberedSlots - 1);
-}
-
-Port* Ports::Find(const char* name) {
-  if (name == nullptr)
-    return nullptr;
-  if (!remembered_.empty()) {
-    for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
-      const Remembered& entry = remembered_[i];
-      if (entry.name != name)
-        continue;
-      if (std::strcmp(entry.port->name.c_str(), name) == 0)
-        return entry.port;
-      break; // the pointer now names another port: look it up again
-    }
-  }
+Port* Ports::FindAndRemember(const char* name) {
   Port* port = Find(std::string_view(name));
   if (port != nullptr)
     Remember(name, port);
@@ -321,12 +308,6 @@ ZmodHandle HandleTable::Create() {
   const ZmodHandle handle = static_cast<ZmodHandle>(cells_.size());
   cells_.back()->SetHandle(handle);
   return handle;
-}
-
-Cell* HandleTable::Find(ZmodHandle handle) const {
-  if (handle <= 0 || static_cast<size_t>(handle) > cells_.size())
-    return nullptr;
-  return cells_[static_cast<size_t>(handle) - 1].get();
 }
 
 void HandleTable::Delete(ZmodHandle handle) {

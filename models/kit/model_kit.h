@@ -9,6 +9,8 @@
 #include "support/zmod_interface.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,10 +88,39 @@ struct Port {
     value = next; // keeps the port's width
     Refresh();
   }
-  void Refresh();
+  void Refresh() { level = (value.x64() & 1u) != 0 ? -1 : static_cast<int>(value.value64() & 1u); }
+
+  // Output setters for Step, which runs at every evaluation and mostly
+  // recomputes what the outputs already hold: an unchanged value costs one
+  // comparison and nothing is written. Show(v) leaves the value as value = v
+  // would; ShowNumber(n) as value = n; ShowCount(n) as value = n modulo 2^width.
+  void Show(const NUVO_UINTEGER& next) {
+    if (value.width() == next.width() && value == next)
+      return;
+    value = next;
+  }
+  void ShowNumber(uint32_t number) {
+    if (!value.fits_word()) {
+      value = number;
+      return;
+    }
+    const uint32_t masked = value.width() >= 32 ? number : number & ((1u << value.width()) - 1u);
+    if (value.value64() == masked && value.x64() == 0 && value.state() == 0)
+      return;
+    value.set_planes64(masked, 0, 0);
+  }
+  void ShowCount(int64_t count);
 
   int level = 0;
 };
+
+// value = 0 without the out-of-line zeroing for a one-word value.
+inline void SetZero(NUVO_UINTEGER& value) {
+  if (value.fits_word())
+    value.set_planes64(0, 0, 0);
+  else
+    value = 0u;
+}
 
 // Ports by name. The simulator names a port with the same pointer on every
 // call, so the entry points it calls each cycle find the port by that pointer
@@ -100,7 +131,23 @@ public:
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
-  Port* Find(const char* name);
+  // Inline: the entry points each cycle come here. One probe of the table and
+  // one comparison of the name confirm a pointer seen before.
+  Port* Find(const char* name) {
+    if (name == nullptr)
+      return nullptr;
+    if (!remembered_.empty()) {
+      for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
+        const Remembered& entry = remembered_[i];
+        if (entry.name != name)
+          continue;
+        if (std::strcmp(entry.port->name.c_str(), name) == 0)
+          return entry.port;
+        break; // the pointer now names another port: look it up again
+      }
+    }
+    return FindAndRemember(name);
+  }
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
@@ -112,7 +159,12 @@ private:
     Port* port;
   };
   static constexpr size_t kRememberedSlots = 128; // a power of two
-  static size_t Slot(const char* name);
+  static size_t Slot(const char* name) {
+    const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed >> 32) & (kRememberedSlots - 1);
+  }
+  // The ordered map's answer, remembered under the pointer when found.
+  Port* FindAndRemember(const char* name);
   void Remember(const char* name, Port* port);
 
   std::map<std::string, Port, std::less<>> ports_;
@@ -201,7 +253,11 @@ public:
   // 0 when the factory gives nothing.
   ZmodHandle Create();
   // Null for 0, a handle never given, or a deleted instance.
-  Cell* Find(ZmodHandle handle) const;
+  Cell* Find(ZmodHandle handle) const {
+    if (handle <= 0 || static_cast<size_t>(handle) > cells_.size())
+      return nullptr;
+    return cells_[static_cast<size_t>(handle) - 1].get();
+  }
   void Delete(ZmodHandle handle);
   // Forgets every instance (test libraries only).
   void Clear() { cells_.clear(); }

@@ -76,6 +76,13 @@ NUVO_UINTEGER BitMemory::Read(int64_t offset, int width) const {
 }
 
 void BitMemory::ReadInto(int64_t offset, NUVO_UINTEGER& target) const {
+  if (target.fits_word()) { // one word at once, as the loop below leaves it
+    const int width = target.width();
+    const uint32_t mask = width >= 32 ? ~0u : (1u << width) - 1u;
+    const uint32_t undefined = (Gather(undefined_, offset) | ~Inside(offset)) & mask;
+    target.set_planes64(Gather(value_, offset) & mask, undefined, undefined != 0 ? NUVO_UINTEGER::kFlagX : 0);
+    return;
+  }
   target = 0u;
   for (int i = 0; i < target.num_words(); ++i) {
     const int64_t from = offset + int64_t(32) * i;
