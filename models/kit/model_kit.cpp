@@ -275,9 +275,7 @@ Port& Cell::Output(const char* name, int width) {
   return port;
 }
 
-const NUVO_UINTEGER& Cell::Read(const Port& input, int64_t idle) const {
-  if (input.connected)
-    return input.value;
+const NUVO_UINTEGER& Cell::IdleValue(const Port& input, int64_t idle) const {
   if (input.idleBuilt && input.idleKind == idle && input.idle.width() == input.width)
     return input.idle;
   NUVO_UINTEGER& value = input.idle;
@@ -296,8 +294,6 @@ const NUVO_UINTEGER& Cell::Read(const Port& input, int64_t idle) const {
   input.idleBuilt = true;
   return value;
 }
-
-int Cell::ReadBit(const Port& input, int idle) const { return input.connected ? input.Level() : idle; }
 
 ZmodHandle HandleTable::Create() {
   std::unique_ptr<Cell> cell = factory_();

@@ -225,9 +225,11 @@ protected:
   // same port.
   static constexpr int64_t kIdleOnes = -2;
   static constexpr int64_t kIdleUndefined = -1;
-  const NUVO_UINTEGER& Read(const Port& input, int64_t idle) const;
+  const NUVO_UINTEGER& Read(const Port& input, int64_t idle) const {
+    return input.connected ? input.value : IdleValue(input, idle);
+  }
   // Bit 0 of an input: 1, 0, or -1 when undefined; the idle level when unconnected.
-  int ReadBit(const Port& input, int idle) const;
+  int ReadBit(const Port& input, int idle) const { return input.connected ? input.Level() : idle; }
   // True when the clock (a port made by Clock) went from 0 to 1 since the last evaluation.
   static bool Rising(const Port& clock) { return clock.Level() == 1 && clock.previousLevel == 0; }
 
@@ -236,6 +238,8 @@ protected:
 
 private:
   void EnsureBuilt();
+  // What an unconnected input reads (Read).
+  const NUVO_UINTEGER& IdleValue(const Port& input, int64_t idle) const;
 
   std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
 

@@ -3,6 +3,7 @@
 #include "sim/model_dll_path.h"
 #include "sim/nodes/node_frame.h"
 #include "sim/port_in.h"
+#include "sim/value64.h"
 #include "support/message_queue.h"
 #include "support/platform.h"
 
@@ -211,7 +212,14 @@ bool Node_ZMOD::Evaluate() {
       const uint32_t word = input->port->GetValueInt();
       if (word == input->lastSent.to_uint())
         continue;
-      input->lastSent = word;
+      input->lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
+    } else if (input->lastSent.width() <= 64) {
+      // Up to 64 bits the port's planes and flags are read and compared in
+      // place, as operator== and the assignment below would take them.
+      const Value64 value = input->port->GetValue64();
+      if (Equal64(input->lastSent, value))
+        continue;
+      input->lastSent.set_planes64(value.value, value.x, value.flags);
     } else {
       const NUVO_UINTEGER& value = input->port->GetValue();
       if (value == input->lastSent)
