@@ -49,6 +49,7 @@ private:
 };
 
 void DcFifoCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   rdclk_ = &Clock("rdclk");
   wrclk_ = &Clock("wrclk");
   q_ = &Output("q", params_.Integer("lpm_width", 1));

@@ -144,6 +144,7 @@ void SyncRamCell::SetUpSide(int p, const char* suffix, int width, int64_t words)
 }
 
 void SyncRamCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   clocks_[0] = &Clock("clock0");
   clocks_[1] = &Clock("clock1");
   for (int i = 0; i < 4; ++i)

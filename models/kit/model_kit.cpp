@@ -169,7 +169,9 @@ Port& Ports::Declare(const char* name, int connected, int width) {
   return port;
 }
 
-Port* Ports::FindAndRemember(const char* name) {
+// Kept out of line, so that the callers' usual path (a remembered pointer)
+// saves and restores only the registers that path needs.
+[[gnu::noinline]] Port* Ports::FindAndRemember(const char* name) {
   Port* port = Find(std::string_view(name));
   if (port != nullptr)
     Remember(name, port);
@@ -220,6 +222,7 @@ int Cell::AddPortInformation(const char* name, int connected, int width) {
   if (name == nullptr)
     return 1;
   ports_.Declare(name, connected, width);
+  stepNeeded_ = true;
   return 0;
 }
 
@@ -240,6 +243,8 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
   if (port == nullptr || value == nullptr)
     return 1;
   port->Store(*value);
+  if (!port->isClock || port->Level() != 0)
+    stepNeeded_ = true;
   return 0;
 }
 
@@ -247,7 +252,9 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
 // tell a rising edge from a level that was already high.
 int Cell::EvaluateModel() {
   EnsureBuilt();
-  Step();
+  if (stepNeeded_ || !skipRepeats_)
+    Step();
+  stepNeeded_ = false;
   for (Port* clock : clocks_)
     clock->previousLevel = clock->Level();
   return 0;

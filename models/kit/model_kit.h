@@ -74,6 +74,7 @@ struct Port {
   bool connected = false;
   NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
   int previousLevel = 0;      // clocks: the level at the end of the last evaluation
+  bool isClock = false;
   // The idle value last asked for (Cell::Read), kept so that reading an
   // unconnected input allocates nothing after the first time.
   mutable NUVO_UINTEGER idle{0u, 1};
@@ -214,6 +215,7 @@ protected:
   // declared connected reads its idle value; an output starts at 0.
   Port& Clock(const char* name) {
     Port& clock = ports_.Use(name, 1);
+    clock.isClock = true;
     if (std::find(clocks_.begin(), clocks_.end(), &clock) == clocks_.end())
       clocks_.push_back(&clock);
     return clock;
@@ -232,6 +234,11 @@ protected:
   int ReadBit(const Port& input, int idle) const { return input.connected ? input.Level() : idle; }
   // True when the clock (a port made by Clock) went from 0 to 1 since the last evaluation.
   static bool Rising(const Port& clock) { return clock.Level() == 1 && clock.previousLevel == 0; }
+  // For Build, by a cell whose evaluations between edges are idempotent (they
+  // only recompute what the inputs and the state already gave): an evaluation
+  // after which nothing was sent but clocks going to 0, and no port declared,
+  // then changes nothing and its Step is left out.
+  void SkipRepeatedSteps() { skipRepeats_ = true; }
 
   Parameters params_;
   Ports ports_;
@@ -245,6 +252,8 @@ private:
 
   ZmodHandle handle_ = 0;
   bool built_ = false;
+  bool skipRepeats_ = false;
+  bool stepNeeded_ = true; // something was sent or declared since the last Step
 };
 
 // The instances of one library: handle = index + 1; 0 means none. Instances
@@ -304,11 +313,13 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
 
 // The same with a factory function (std::unique_ptr<ModelKit::Cell> ()); one
 // that answers null makes zmod_create_model answer 0.
+// The table is built when the library loads (it needs nothing else built
+// first), so the entry points reach it without a first-use check.
 #define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory)                                                                    \
-  ModelKit::HandleTable& KitHandleTable() {                                                                            \
-    static ModelKit::HandleTable table(&factory, ZMOD_LIBRARY_NAME);                                                   \
-    return table;                                                                                                      \
+  namespace {                                                                                                          \
+  ModelKit::HandleTable kitHandleTable(&factory, ZMOD_LIBRARY_NAME);                                                   \
   }                                                                                                                    \
+  ModelKit::HandleTable& KitHandleTable() { return kitHandleTable; }                                                   \
   extern "C" {                                                                                                         \
   ZmodHandle zmod_create_model() { return ModelKit::CreateEntry(KitHandleTable()); }                                   \
   int zmod_delete_model(ZmodHandle h) { return ModelKit::DeleteEntry(KitHandleTable(), h); }                           \

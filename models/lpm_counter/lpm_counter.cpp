@@ -18,6 +18,7 @@ constexpr int kEqualityFlags = 16;
 class LpmCounter : public ModelKit::Cell {
 protected:
   void Build() override {
+    SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
     clock_ = &Clock("clock");
     data_ = &Input("data", params_.Integer("lpm_width", 1));
     clkEn_ = &Input("clk_en");

@@ -58,6 +58,7 @@ private:
 };
 
 void RamDpCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   rdclock_ = &Clock("rdclock");
   wrclock_ = &Clock("wrclock");
   q_ = &Output("q", params_.Integer("lpm_width", 1));

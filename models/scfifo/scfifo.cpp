@@ -48,6 +48,7 @@ private:
 };
 
 void ScFifoCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   clock_ = &Clock("clock");
   q_ = &Output("q", params_.Integer("lpm_width", 1));
   width_ = q_->width;
