@@ -13,12 +13,10 @@ namespace {
 
 enum Support { kStl, kQrxUtil, kXmlParser, kVastoInfo, kNuvoInt, kZmodBase };
 
-// The clock levels sent to every clock of a model.
-const NUVO_UINTEGER& ClockLevel(int level) {
-  static const NUVO_UINTEGER one(1u, 1);
-  static const NUVO_UINTEGER zero(0u, 1);
-  return level != 0 ? one : zero;
-}
+// The clock levels sent to every clock of a model (built before any model
+// node exists, so the pulses need no first-use check).
+const NUVO_UINTEGER kClockHigh(1u, 1);
+const NUVO_UINTEGER kClockLow(0u, 1);
 
 std::string LibraryPath(const std::string& name) {
   return ModelDllPath() + Platform::kPathSeparator + name + Platform::kLibrarySuffix;
@@ -192,8 +190,11 @@ void Node_ZMOD::EvaluateModel() {
 // A null answer leaves the port as it was: there is nothing to copy.
 bool Node_ZMOD::ReadOutputs() {
   bool changed = false;
+  // Held in locals: the calls out could change members as far as the compiler knows.
+  const zmod_get_port_value_as_nuvo_int_fn getValue = entries_.getValue;
+  const ZmodHandle handle = handle_;
   for (const std::unique_ptr<OutputBinding>& output : outputs_) {
-    const NUVO_UINTEGER* value = entries_.getValue(handle_, output->name.c_str());
+    const NUVO_UINTEGER* value = getValue(handle, output->name.c_str());
     if (value != nullptr && output->port != nullptr)
       changed |= output->port->SetValue(*value);
   }
@@ -236,10 +237,12 @@ bool Node_ZMOD::Evaluate() {
 bool Node_ZMOD::ClockHook() {
   if (!IsModelUsable())
     return false;
-  for (int level : {1, 0}) {
+  const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
+  const ZmodHandle handle = handle_;
+  for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
     for (const std::unique_ptr<ClockBinding>& clock : clocks_)
-      entries_.setValue(handle_, clock->name.c_str(), &ClockLevel(level));
-    entries_.evaluate(handle_);
+      setValue(handle, clock->name.c_str(), level);
+    entries_.evaluate(handle);
   }
   return ReadOutputs();
 }
