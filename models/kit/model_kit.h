@@ -67,14 +67,17 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 
 // One port of an instance: declared by the simulator (width, connected), or made
 // up by the cell for a port that was never declared (then never connected).
+// What each call reads and writes (the name it is confirmed by, the flags, the
+// level, the value) comes first, so that it shares few cache lines.
 struct Port {
   std::string name;
   int width = 1;
   bool declared = false;
   bool connected = false;
-  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
-  int previousLevel = 0;      // clocks: the level at the end of the last evaluation
   bool isClock = false;
+  int level = 0;              // see Level()
+  int previousLevel = 0;      // clocks: the level at the end of the last evaluation
+  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
   // The idle value last asked for (Cell::Read), kept so that reading an
   // unconnected input allocates nothing after the first time.
   mutable NUVO_UINTEGER idle{0u, 1};
@@ -111,8 +114,6 @@ struct Port {
     value.set_planes64(masked, 0, 0);
   }
   void ShowCount(int64_t count);
-
-  int level = 0;
 };
 
 // value = 0 without the out-of-line zeroing for a one-word value.

@@ -201,8 +201,10 @@ bool Node_ZMOD::ReadOutputs() {
   return changed;
 }
 
+// A handle is only ever held while the library is loaded (MarkUnusable drops
+// both), so the per-cycle calls test the handle alone.
 bool Node_ZMOD::Evaluate() {
-  if (!IsModelUsable())
+  if (handle_ == 0)
     return false;
   for (const std::unique_ptr<InputBinding>& input : inputs_) {
     if (input->port == nullptr)
@@ -235,7 +237,7 @@ bool Node_ZMOD::Evaluate() {
 
 // Inputs are not sent here: the last Evaluate sent them.
 bool Node_ZMOD::ClockHook() {
-  if (!IsModelUsable())
+  if (handle_ == 0)
     return false;
   const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
   const ZmodHandle handle = handle_;
