@@ -47,6 +47,24 @@ int PowerUp(int lane) { return (37 * lane + 11) % Modulus(lane); }
 
 std::string Name(const char* what, int lane) { return what + std::to_string(lane); }
 
+// The sum of the terms as a balanced tree of 2-input adders, neighbours first,
+// an odd term carried up a level; add(a, b, k) makes adder k. A chain would
+// make an event-driven simulator re-add its whole tail for every term that
+// changes, which is no part of what this design measures.
+template <typename Term, typename Add>
+Term SumTree(std::vector<Term> terms, Add add) {
+  int made = 0;
+  while (terms.size() > 1) {
+    std::vector<Term> next;
+    for (size_t i = 0; i + 1 < terms.size(); i += 2)
+      next.push_back(add(terms[i], terms[i + 1], made++));
+    if (terms.size() % 2 != 0)
+      next.push_back(terms.back());
+    terms.swap(next);
+  }
+  return terms.front();
+}
+
 class Writer {
 public:
   explicit Writer(NDB::SimDB& db) : db_(db) {}
@@ -161,11 +179,11 @@ void WriteModel(const MemDesign& d, NDB::SimDB& db) {
     r.push_back(w.Output(reg, "dataout", kWidth));
   }
   std::vector<std::vector<std::pair<NDB::Port*, int>>> flagBits(kFlagBits);
-  NDB::Port* sum = din;
+  std::vector<NDB::Port*> terms = {din};
   for (int i = 0; i < d.lanes; ++i) {
     NDB::Port* x = i == 0 ? din : r[static_cast<size_t>(i - 1)];
     const LaneOutputs lane = WriteLane(w, i, x, r[static_cast<size_t>(i)]);
-    sum = w.Adder(Name("sum", i), sum, lane.ram);
+    terms.push_back(lane.ram);
     auto& bits = flagBits[static_cast<size_t>(i % kFlagBits)];
     bits.insert(bits.end(), lane.flags.begin(), lane.flags.end());
   }
@@ -177,7 +195,7 @@ void WriteModel(const MemDesign& d, NDB::SimDB& db) {
     return out;
   };
   output("lfsr", r.back());
-  output("acc", sum);
+  output("acc", SumTree(terms, [&](NDB::Port* a, NDB::Port* b, int k) { return w.Adder(Name("sum", k), a, b); }));
   NDB::Input* sig = output("sig", nullptr);
   for (int b = 0; b < kFlagBits; ++b) {
     const auto& bits = flagBits[static_cast<size_t>(b)];
@@ -349,7 +367,7 @@ std::string VerilogModule(const MemDesign& d) {
   for (int i = 0; i < d.lanes; ++i)
     v += "  reg [31:0] r" + std::to_string(i) + " = 32'd0;\n";
   std::vector<std::string> flags(kFlagBits);
-  std::string sum = "din";
+  std::vector<std::string> terms = {"din"};
   for (int i = 0; i < d.lanes; ++i) {
     const std::string n = std::to_string(i);
     const std::string x = i == 0 ? "din" : "r" + std::to_string(i - 1);
@@ -367,12 +385,15 @@ std::string VerilogModule(const MemDesign& d) {
          "[" + std::to_string(kWriteRequestBit) + "], " + r + "[" + std::to_string(kReadRequestBit) + "], f" + n +
          ", u" + n + ", full" + n + ", e" + n + ");\n";
     v += "  always @(posedge clk) " + r + " <= f" + n + " + " + x + ";\n";
-    v += "  wire [31:0] sum" + n + " = " + sum + " + m" + n + ";\n";
-    sum = "sum" + n;
+    terms.push_back("m" + n);
     std::string& bits = flags[static_cast<size_t>(i % kFlagBits)];
     bits = "e" + n + ", full" + n + ", u" + n + "[0]" + (bits.empty() ? "" : ", ") + bits;
   }
   v += "  assign lfsr = r" + std::to_string(d.lanes - 1) + ";\n";
+  const std::string sum = SumTree(terms, [&](const std::string& a, const std::string& b, int k) {
+    v += "  wire [31:0] sum" + std::to_string(k) + " = " + a + " + " + b + ";\n";
+    return "sum" + std::to_string(k);
+  });
   v += "  assign acc = " + sum + ";\n";
   for (int b = 0; b < kFlagBits; ++b)
     v += "  assign sig[" + std::to_string(b) + "] = ^{" + flags[static_cast<size_t>(b)] + "};\n";
