@@ -2,6 +2,7 @@
 // code, a clock domain, ports by name and parameters by name.
 #pragma once
 
+#include "netdb/arena_array.h"
 #include "netdb/db_reader.h"
 #include "netdb/db_writer.h"
 #include "netdb/int_field.h"
@@ -16,6 +17,7 @@
 
 namespace NDB {
 
+struct InternedName;
 class Parameter;
 class Port;
 class SimDB;
@@ -45,6 +47,8 @@ public:
   // A name already taken returns the existing port (with a message); an
   // unknown direction returns null.
   Port* NewPort(const std::string& name, int direction);
+  // The same with a name the database has interned already.
+  Port* NewPort(const InternedName* name, int direction);
   Port* GetPort(const std::string& name) const;
   // Every port in byte-wise ascending name order.
   void ForEachPort(const MemberCallback<Port*>& walk) const;
@@ -61,8 +65,16 @@ public:
   int ParameterCount() const { return static_cast<int>(params_.size()); }
 
   // Writes the node record, numbering its name and port names from
-  // nextIndex on and gathering its inputs' slices.
-  void Save(DbWriter& writer, std::vector<Slice*>& slices, NameIndexMap& names, int& nextIndex) const;
+  // nextIndex on (filing the numbers on the node and the port names) and
+  // gathering its inputs' slices. saveCount tells this save from earlier ones.
+  void Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, int saveCount) const;
+  // The name index the node's name was last given by the save numbered
+  // saveCount; false when that save did not write the node.
+  bool SavedNameIndex(int saveCount, int* index) const {
+    *index = saveIndex_;
+    return saveCount_ == saveCount;
+  }
+  void SetSavedNameIndex(int index) const { saveIndex_ = index; }
   // Reads the node record after its name, appending the node and port names
   // to the list. On bad data the reader is marked failed.
   void Load(DbReader& reader, NameList& names);
@@ -72,7 +84,7 @@ public:
 
 private:
   void LoadPort(DbReader& reader, NameList& names, int direction);
-  Port* MakePort(const std::string* name, int direction);
+  Port* MakePort(const InternedName* name, int direction);
   // The parameter's position, or ParameterCount() when there is none.
   size_t ParameterPosition(std::string_view name) const;
   void SortPorts() const;
@@ -84,13 +96,16 @@ private:
   // Ports and parameters are made in the database's arena; this node ends
   // them. A node has few of each, so they are searched in place; a name index
   // is made only for a node with many.
-  mutable std::vector<Port*> ports_;
+  mutable ArenaArray<Port*> ports_;
+  ArenaArray<Parameter*> params_;
   // The ports are in name order unless one was added out of order; the next
   // walk sorts them (the model file lists them sorted, so loading never does).
   mutable bool portsSorted_ = true;
   int buildIndex_ = -1;
+  // Filed by saving.
+  mutable int saveIndex_ = 0;
+  mutable int saveCount_ = 0;
   std::unique_ptr<std::unordered_map<std::string_view, Port*>> portIndex_;
-  std::vector<Parameter*> params_;
   std::unique_ptr<std::unordered_map<std::string_view, size_t>> paramIndex_;
 };
 

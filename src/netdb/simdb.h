@@ -4,7 +4,9 @@
 #pragma once
 
 #include "netdb/db_reader.h"
+#include "netdb/interned_name.h"
 #include "netdb/node.h"
+#include "netdb/node_index.h"
 #include "support/arena.h"
 #include "support/member_callback.h"
 
@@ -78,9 +80,10 @@ public:
   // Where the database's nodes, ports, slices and parameters live: they go
   // all together with the database.
   Arena& Memory() { return memory_; }
-  // The one stored copy of a port or parameter name; many nodes share a few
-  // such names, so each is kept once and lives as long as the database.
-  const std::string* InternName(std::string_view text);
+  // The one stored copy of a port or parameter name (or parameter text); many
+  // nodes share a few such names, so each is kept once and lives as long as
+  // the database.
+  const InternedName* InternName(std::string_view text);
 
 private:
   void CreateTop();
@@ -89,6 +92,13 @@ private:
   // Reads everything after the header; true when the data is corrupt.
   bool LoadContents(DbReader& reader);
   void RemoveSlicesFrom(const Node* node);
+  // Saving: gives each text its final name index (the last one written for it).
+  void SettleNameIndices() const;
+  // The name index a slice record gives the source or destination node and port.
+  int NodeNameIndex(const Port* port) const;
+  int PortNameIndex(const Port* port) const;
+  // The final name index of a text that only the tables can tell.
+  int NameIndexOfText(const std::string& text) const;
   Node* NodeForLink(const std::string& name) const;
   // Room for that many more nodes, bounded by what a file of that many bytes
   // left could hold.
@@ -99,11 +109,14 @@ private:
 
   // First, so that it outlives everything made in it.
   Arena memory_;
-  std::deque<std::string> internedNames_;
-  std::unordered_map<std::string_view, const std::string*> internIndex_;
+  // Mutable: saving files each text's name index on it.
+  mutable std::deque<InternedName> internedNames_;
+  std::unordered_map<std::string_view, InternedName*> internIndex_;
   std::vector<Node*> nodes_;
   // Keyed by the nodes' own names.
-  std::unordered_map<std::string_view, Node*> nodeIndex_;
+  NodeIndex nodeIndex_;
+  // Counts saves, so a node knows whether its save index is this save's.
+  mutable int saveCount_ = 0;
   Node* top_ = nullptr;
   std::vector<std::pair<std::string, int>> clocks_;
   std::unordered_map<std::string, size_t> clockIndex_;

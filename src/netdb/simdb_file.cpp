@@ -57,7 +57,78 @@ void RequeueMessages(const std::vector<QueuedMessage>& messages) {
 
 bool IsSaneBitPosition(int value) { return value >= 0 && value <= DbFormat::kMaxBitPosition; }
 
+// The index a text has before anything is written: the three fixed names have
+// theirs, every other text none (0, which reads back as "(ERROR)").
+int FixedNameIndex(const std::string& text) {
+  if (text == "(top)")
+    return DbFormat::kTopNameIndex;
+  if (text == "(one)")
+    return DbFormat::kOneNameIndex;
+  if (text == "(zero)")
+    return DbFormat::kZeroNameIndex;
+  return 0;
+}
+
 } // namespace
+
+// Nodes and port names hold the indices they were written with. A text written
+// more than once (a node named like a port, or like (top)) must refer to its
+// last index wherever it is used: indices only grow, so that is the largest.
+void SimDB::SettleNameIndices() const {
+  const auto settle = [this](const std::string& text, InternedName* interned) {
+    int last = interned != nullptr ? interned->saveIndex : FixedNameIndex(text);
+    int index = 0;
+    Node* node = GetNode(text);
+    if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+      last = std::max(last, index);
+    const bool isTop = text == top_->GetName();
+    if (isTop && top_->SavedNameIndex(saveCount_, &index))
+      last = std::max(last, index);
+    if (interned != nullptr)
+      interned->saveIndex = last;
+    if (node != nullptr)
+      node->SetSavedNameIndex(last);
+    if (isTop)
+      top_->SetSavedNameIndex(last);
+  };
+  for (InternedName& name : internedNames_)
+    settle(name.text, &name);
+  if (internIndex_.find(top_->GetName()) == internIndex_.end())
+    settle(top_->GetName(), nullptr);
+}
+
+int SimDB::NameIndexOfText(const std::string& text) const {
+  const auto interned = internIndex_.find(text);
+  if (interned != internIndex_.end())
+    return interned->second->saveIndex;
+  int index = 0;
+  if (text == top_->GetName() && top_->SavedNameIndex(saveCount_, &index))
+    return index;
+  const Node* node = GetNode(text);
+  if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+    return index;
+  return FixedNameIndex(text);
+}
+
+int SimDB::NodeNameIndex(const Port* port) const {
+  const Node* node = port != nullptr ? port->GetNode() : nullptr;
+  if (node == nullptr)
+    return 0;
+  int index = 0;
+  // A node of another database (or one never registered) is found by its name.
+  if (node->GetDatabase() == this && node->SavedNameIndex(saveCount_, &index))
+    return index;
+  return NameIndexOfText(node->GetName());
+}
+
+int SimDB::PortNameIndex(const Port* port) const {
+  if (port == nullptr)
+    return 0;
+  const Node* node = port->GetNode();
+  if (node != nullptr && node->GetDatabase() == this)
+    return port->NameEntry()->saveIndex;
+  return NameIndexOfText(port->GetName());
+}
 
 bool SimDB::Save(const std::string& path) const {
   DbWriter writer(path);
@@ -68,14 +139,17 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(DbFormat::kMagic);
   writer.WriteInt(DbFormat::kVersion);
   writer.WriteInt(DbFormat::kThirdHeaderWord);
-  NameIndexMap names = {
-      {"(top)", DbFormat::kTopNameIndex}, {"(one)", DbFormat::kOneNameIndex}, {"(zero)", DbFormat::kZeroNameIndex}};
+  // Names are numbered as they are written, and a slice refers to each by the
+  // last number its text was given. The three fixed names start out numbered.
+  ++saveCount_;
+  for (InternedName& name : internedNames_)
+    name.saveIndex = FixedNameIndex(name.text);
   int nextIndex = DbFormat::kFirstFreeNameIndex;
   std::vector<Slice*> slices;
 
   writer.WriteInt(clockCount_);
   writer.WriteInt(NodeCount());
-  top_->Save(writer, slices, names, nextIndex);
+  top_->Save(writer, slices, nextIndex, saveCount_);
   for (const auto& clock : clocks_) {
     writer.WriteInt(clock.second);
     writer.WriteString(clock.first);
@@ -83,12 +157,16 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(0);
   for (const Node* node : nodes_) {
     writer.WriteBool(true);
-    node->Save(writer, slices, names, nextIndex);
+    node->Save(writer, slices, nextIndex, saveCount_);
   }
   writer.WriteBool(false);
+  SettleNameIndices();
   writer.WriteInt(static_cast<int>(slices.size()));
-  for (const Slice* slice : slices)
-    slice->Save(writer, names);
+  for (const Slice* slice : slices) {
+    const int indices[4] = {NodeNameIndex(slice->GetSource()), PortNameIndex(slice->GetSource()),
+                            NodeNameIndex(slice->GetDest()), PortNameIndex(slice->GetDest())};
+    slice->Save(writer, indices);
+  }
   if (writer.Close()) {
     ReportSaveFailure(path, writer.FailureReason());
     return true;
@@ -190,7 +268,7 @@ void SimDB::ReserveNodes(int count, int64_t bytesLeft) {
     return;
   const size_t nodes = static_cast<size_t>(std::min<int64_t>(count, bytesLeft / kLeastNodeBytes));
   nodes_.reserve(nodes_.size() + nodes);
-  nodeIndex_.reserve(nodeIndex_.size() + nodes);
+  nodeIndex_.Reserve(nodes_.size() + nodes, nodes_);
 }
 
 void SimDB::LoadLink(DbReader& reader, const NameList& names) {
