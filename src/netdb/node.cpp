@@ -192,8 +192,8 @@ void Node::Dump() const {
   logfile_printf("%s", "");
 }
 
-void Node::Load(DbReader& reader, NameList& names) {
-  names.push_back(&name_);
+void Node::Load(DbReader& reader, LoadNames& names) {
+  names.AddNode(this);
   clockDomain_ = reader.ReadInt();
   operatorCode_ = reader.ReadInt();
   for (;;) {
@@ -220,13 +220,14 @@ void Node::Load(DbReader& reader, NameList& names) {
   }
 }
 
-void Node::LoadPort(DbReader& reader, NameList& names, int direction) {
+void Node::LoadPort(DbReader& reader, LoadNames& names, int direction) {
   const std::string_view text = reader.ReadStringView();
   if (reader.Failed())
     return;
   const InternedName* name = owner_->InternName(text);
-  names.push_back(&name->text);
+  // On a repeated name, the port that has it already: the one its text finds.
   Port* port = NewPort(name, direction);
+  names.AddPort(port);
   // A duplicate name of the other kind still has its own fields to skip.
   Port* scratch = nullptr;
   if (port->Direction() != direction)

@@ -6,6 +6,7 @@
 #include "netdb/db_reader.h"
 #include "netdb/db_writer.h"
 #include "netdb/int_field.h"
+#include "netdb/load_names.h"
 #include "netdb/param_value.h"
 #include "support/member_callback.h"
 
@@ -77,13 +78,13 @@ public:
   void SetSavedNameIndex(int index) const { saveIndex_ = index; }
   // Reads the node record after its name, appending the node and port names
   // to the list. On bad data the reader is marked failed.
-  void Load(DbReader& reader, NameList& names);
+  void Load(DbReader& reader, LoadNames& names);
 
   // Writes the node, its ports and its parameters to the current log file.
   void Dump() const;
 
 private:
-  void LoadPort(DbReader& reader, NameList& names, int direction);
+  void LoadPort(DbReader& reader, LoadNames& names, int direction);
   Port* MakePort(const InternedName* name, int direction);
   // The parameter's position, or ParameterCount() when there is none.
   size_t ParameterPosition(std::string_view name) const;

@@ -49,14 +49,7 @@ void SimDB::DestroyNodes() {
   top_ = nullptr;
 }
 
-const InternedName* SimDB::InternName(std::string_view text) {
-  const auto found = internIndex_.find(text);
-  if (found != internIndex_.end())
-    return found->second;
-  InternedName* name = &internedNames_.emplace_back(text);
-  internIndex_.emplace(name->text, name);
-  return name;
-}
+const InternedName* SimDB::InternName(std::string_view text) { return interned_.Intern(text); }
 
 void SimDB::CreateTop() {
   top_ = memory_.New<Node>(kTopName, this);
@@ -113,8 +106,7 @@ void SimDB::ForEachNode(const MemberCallback<Node*>& walk) const {
 
 void SimDB::Reset() {
   DestroyNodes();
-  internIndex_.clear();
-  internedNames_.clear();
+  interned_.Clear();
   memory_.Release();
   clocks_.clear();
   clockIndex_.clear();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "netdb/db_reader.h"
+#include "netdb/intern_table.h"
 #include "netdb/interned_name.h"
+#include "netdb/load_names.h"
 #include "netdb/node.h"
 #include "netdb/node_index.h"
 #include "support/arena.h"
@@ -68,7 +70,7 @@ public:
   bool Load(const std::string& path, bool isQuintalBlock, bool quiet);
   // Reads one slice record and links it; unresolvable names are reported
   // and the record dropped. On bad data the reader is marked failed.
-  void LoadLink(DbReader& reader, const NameList& names);
+  void LoadLink(DbReader& reader, const LoadNames& names);
 
   // Writes a readable dump of the whole database to the path (through log
   // file 2), leaving every log file closed; true when the file could not be
@@ -100,6 +102,9 @@ private:
   // The final name index of a text that only the tables can tell.
   int NameIndexOfText(const std::string& text) const;
   Node* NodeForLink(const std::string& name) const;
+  // The node a slice record's name entry stands for: the text's node, found
+  // through the entry's bearer where it can be.
+  Node* LinkNode(const LoadNames& names, size_t entry) const;
   // Room for that many more nodes, bounded by what a file of that many bytes
   // left could hold.
   void ReserveNodes(int count, int64_t bytesLeft);
@@ -110,8 +115,7 @@ private:
   // First, so that it outlives everything made in it.
   Arena memory_;
   // Mutable: saving files each text's name index on it.
-  mutable std::deque<InternedName> internedNames_;
-  std::unordered_map<std::string_view, InternedName*> internIndex_;
+  mutable InternTable interned_;
   std::vector<Node*> nodes_;
   // Keyed by the nodes' own names.
   NodeIndex nodeIndex_;

@@ -91,16 +91,14 @@ void SimDB::SettleNameIndices() const {
     if (isTop)
       top_->SetSavedNameIndex(last);
   };
-  for (InternedName& name : internedNames_)
-    settle(name.text, &name);
-  if (internIndex_.find(top_->GetName()) == internIndex_.end())
+  interned_.ForEach([&settle](InternedName& name) { settle(name.text, &name); });
+  if (interned_.Find(top_->GetName()) == nullptr)
     settle(top_->GetName(), nullptr);
 }
 
 int SimDB::NameIndexOfText(const std::string& text) const {
-  const auto interned = internIndex_.find(text);
-  if (interned != internIndex_.end())
-    return interned->second->saveIndex;
+  if (const InternedName* interned = interned_.Find(text))
+    return interned->saveIndex;
   int index = 0;
   if (text == top_->GetName() && top_->SavedNameIndex(saveCount_, &index))
     return index;
@@ -142,8 +140,7 @@ bool SimDB::Save(const std::string& path) const {
   // Names are numbered as they are written, and a slice refers to each by the
   // last number its text was given. The three fixed names start out numbered.
   ++saveCount_;
-  for (InternedName& name : internedNames_)
-    name.saveIndex = FixedNameIndex(name.text);
+  interned_.ForEach([](InternedName& name) { name.saveIndex = FixedNameIndex(name.text); });
   int nextIndex = DbFormat::kFirstFreeNameIndex;
   std::vector<Slice*> slices;
 
@@ -207,7 +204,9 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
 
 bool SimDB::LoadContents(DbReader& reader) {
   static const std::string kFixedNames[] = {"(ERROR)", "(top)", "(one)", "(zero)"};
-  NameList names = {&kFixedNames[0], &kFixedNames[1], &kFixedNames[2], &kFixedNames[3]};
+  LoadNames names;
+  for (const std::string& fixed : kFixedNames)
+    names.AddText(&fixed);
   linkChecks_ = 0;
   linkOverlaps_ = 0;
   clockCount_ = reader.ReadInt();
@@ -271,7 +270,28 @@ void SimDB::ReserveNodes(int count, int64_t bytesLeft) {
   nodeIndex_.Reserve(nodes_.size() + nodes, nodes_);
 }
 
-void SimDB::LoadLink(DbReader& reader, const NameList& names) {
+Node* SimDB::LinkNode(const LoadNames& names, size_t entry) const {
+  Node* node = names.NodeAt(entry);
+  if (node == nullptr)
+    return NodeForLink(names.Text(entry));
+  // A node the file named like (top) is not the one its name finds.
+  return node != top_ && node->GetName() == top_->GetName() ? top_ : node;
+}
+
+namespace {
+
+// The port of the node with the entry's text: the entry's own port when it
+// belongs to that node.
+Port* LinkPort(const LoadNames& names, size_t entry, const Node* node) {
+  Port* port = names.PortAt(entry);
+  if (port != nullptr && port->GetNode() == node)
+    return port;
+  return node->GetPort(names.Text(entry));
+}
+
+} // namespace
+
+void SimDB::LoadLink(DbReader& reader, const LoadNames& names) {
   int record[8];
   for (int& field : record)
     field = reader.ReadInt();
@@ -288,23 +308,23 @@ void SimDB::LoadLink(DbReader& reader, const NameList& names) {
     reader.Fail();
     return;
   }
-  const std::string& sourceNodeName = *names[static_cast<size_t>(record[0])];
-  const std::string& sourcePortName = *names[static_cast<size_t>(record[1])];
-  const std::string& destNodeName = *names[static_cast<size_t>(record[2])];
-  const std::string& destPortName = *names[static_cast<size_t>(record[3])];
-
-  Node* sourceNode = NodeForLink(sourceNodeName);
-  Node* destNode = NodeForLink(destNodeName);
+  const auto entry = [&record](int field) { return static_cast<size_t>(record[field]); };
+  Node* sourceNode = LinkNode(names, entry(0));
+  Node* destNode = LinkNode(names, entry(2));
   if (sourceNode == nullptr || destNode == nullptr) {
+    const std::string& sourceNodeName = names.Text(entry(0));
+    const std::string& destNodeName = names.Text(entry(2));
     QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find node '" +
                                                   (destNode != nullptr ? sourceNodeName : destNodeName) +
                                                   "'. Could not link netlist.");
     return;
   }
-  Port* destPort = destNode->GetPort(destPortName);
+  Port* destPort = LinkPort(names, entry(3), destNode);
   Input* input = destPort != nullptr ? destPort->AsInput() : nullptr;
-  Port* sourcePort = sourceNode->GetPort(sourcePortName);
+  Port* sourcePort = LinkPort(names, entry(1), sourceNode);
   if (input == nullptr || sourcePort == nullptr) {
+    const std::string& sourcePortName = names.Text(entry(1));
+    const std::string& destPortName = names.Text(entry(3));
     QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find port '" +
                                                   (input != nullptr ? sourcePortName : destPortName) +
                                                   "'. Could not link netlist.");

@@ -389,8 +389,10 @@ TEST_F(ModelFileTest, UnresolvableSliceNamesAreReportedAndSkipped) {
       {232, 5, "5 SimDB Load Error: Unable to find node 'a'. Could not link netlist.\n"},
       {236, 0, "5 SimDB Load Error: Unable to find port '(ERROR)'. Could not link netlist.\n"},
       {244, 0, "5 SimDB Load Error: Unable to find port '(ERROR)'. Could not link netlist.\n"},
-      {244, 5, "5 SimDB Load Error: Unable to find port 'a'. Could not link netlist.\n"}, // an output
-      {232, 1, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"}, // (top) has no q
+      {244, 5, "5 SimDB Load Error: Unable to find port 'a'. Could not link netlist.\n"},  // an output
+      {232, 1, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"},  // (top) has no q
+      {232, 4, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"},  // (top) as written
+      {244, 7, "5 SimDB Load Error: Unable to find port 'u1'. Could not link netlist.\n"}, // a node's name
   };
   for (const Case& c : cases) {
     SimDB db;
