@@ -1,16 +1,10 @@
 #include "netdb/intern_table.h"
 
+#include "netdb/text_hash.h"
+
 namespace NDB {
 
-uint32_t InternTable::Hash(std::string_view text) {
-  // FNV-1a: the texts are short.
-  uint32_t hash = 2166136261u;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
+uint32_t InternTable::Hash(std::string_view text) { return TextHash(text); }
 
 size_t InternTable::SlotOf(std::string_view text, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;

@@ -92,6 +92,15 @@ Port* Node::GetPort(const std::string& name) const {
   return nullptr;
 }
 
+Port* Node::GetPort(const InternedName* name) const {
+  if (portIndex_ != nullptr)
+    return GetPort(name->text);
+  for (Port* port : ports_)
+    if (port->NameEntry() == name)
+      return port;
+  return nullptr;
+}
+
 void Node::SortPorts() const {
   if (portsSorted_)
     return;
@@ -107,10 +116,14 @@ void Node::ForEachPort(const MemberCallback<Port*>& walk) const {
 }
 
 Parameter* Node::SetParameter(const std::string& name, const ParamValue& value) {
-  Parameter* parameter = owner_->Memory().New<Parameter>(owner_->InternName(name), this);
   const std::string& text = value.GetText();
-  parameter->SetValue(value.GetInt(), text.empty() ? nullptr : owner_->InternName(text));
-  const size_t position = ParameterPosition(name);
+  return SetParameter(owner_->InternName(name), value.GetInt(), text.empty() ? nullptr : owner_->InternName(text));
+}
+
+Parameter* Node::SetParameter(const InternedName* name, int number, const InternedName* text) {
+  Parameter* parameter = owner_->Memory().New<Parameter>(name, this);
+  parameter->SetValue(number, text);
+  const size_t position = ParameterPosition(name->text);
   if (position < params_.size()) {
     // Replaced in place, so the table keeps the order names were first set.
     Arena::Destroy(params_[position]);
@@ -210,13 +223,14 @@ void Node::Load(DbReader& reader, LoadNames& names) {
   // Every pass consumes bytes or fails, so a file that ends inside the list
   // stops here instead of reading empty parameters forever.
   while (!reader.ReadBool() && !reader.Failed()) {
-    const std::string_view name = reader.ReadStringView();
-    const InternedName* interned = owner_->InternName(name);
-    ParamValue value;
-    value.Load(reader);
+    const InternedName* name = owner_->InternName(reader.ReadStringView());
+    // The value's own form: the number, then the text (characters after a
+    // zero byte dropped, as a value's load drops them).
+    const int number = reader.ReadInt();
+    const std::string_view text = reader.ReadStringView();
     if (reader.Failed())
       return;
-    SetParameter(interned->text, value);
+    SetParameter(name, number, text.empty() ? nullptr : owner_->InternName(text));
   }
 }
 

@@ -51,12 +51,17 @@ public:
   // The same with a name the database has interned already.
   Port* NewPort(const InternedName* name, int direction);
   Port* GetPort(const std::string& name) const;
+  // The same for a name interned by this node's database: every port name is
+  // interned there, so the entries compare by address.
+  Port* GetPort(const InternedName* name) const;
   // Every port in byte-wise ascending name order.
   void ForEachPort(const MemberCallback<Port*>& walk) const;
   int PortCount() const { return static_cast<int>(ports_.size()); }
 
   // Files a copy of the value under the name, replacing an earlier one.
   Parameter* SetParameter(const std::string& name, const ParamValue& value);
+  // The same with the name and the text (null for none) already interned.
+  Parameter* SetParameter(const InternedName* name, int number, const InternedName* text);
   Parameter* GetParameter(const std::string& name) const;
   // The node's parameter query (bind it as an NDB::ParamQuery): false when
   // the node has no such parameter or the name is null, out untouched.

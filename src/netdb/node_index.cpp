@@ -1,18 +1,11 @@
 #include "netdb/node_index.h"
+#include "netdb/text_hash.h"
 
 #include "netdb/node.h"
 
 namespace NDB {
 
-uint32_t NodeIndex::Hash(std::string_view name) {
-  // FNV-1a: node names are short.
-  uint32_t hash = 2166136261u;
-  for (const char c : name) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
+uint32_t NodeIndex::Hash(std::string_view name) { return TextHash(name); }
 
 size_t NodeIndex::Find(std::string_view name, const std::vector<Node*>& nodes) const {
   if (slots_.empty())

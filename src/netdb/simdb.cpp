@@ -47,14 +47,16 @@ void SimDB::DestroyNodes() {
   nodes_.clear();
   nodeIndex_.Clear();
   top_ = nullptr;
+  zero_ = nullptr;
+  one_ = nullptr;
 }
 
 const InternedName* SimDB::InternName(std::string_view text) { return interned_.Intern(text); }
 
 void SimDB::CreateTop() {
   top_ = memory_.New<Node>(kTopName, this);
-  top_->NewPort("(zero)", Port::kOutput);
-  top_->NewPort("(one)", Port::kOutput);
+  zero_ = top_->NewPort("(zero)", Port::kOutput);
+  one_ = top_->NewPort("(one)", Port::kOutput);
 }
 
 Node* SimDB::NewNode(const std::string& name) {
@@ -114,9 +116,9 @@ void SimDB::Reset() {
   CreateTop();
 }
 
-Port* SimDB::GetZero() const { return top_->GetPort("(zero)"); }
+Port* SimDB::GetZero() const { return zero_; }
 
-Port* SimDB::GetOne() const { return top_->GetPort("(one)"); }
+Port* SimDB::GetOne() const { return one_; }
 
 Port* SimDB::NewDesignInput(const std::string& name) { return top_->NewPort(name, Port::kOutput); }
 

@@ -122,6 +122,9 @@ private:
   // Counts saves, so a node knows whether its save index is this save's.
   mutable int saveCount_ = 0;
   Node* top_ = nullptr;
+  // The constant ports of (top), made with it and never removed.
+  Port* zero_ = nullptr;
+  Port* one_ = nullptr;
   std::vector<std::pair<std::string, int>> clocks_;
   std::unordered_map<std::string, size_t> clockIndex_;
   int clockCount_ = 0;

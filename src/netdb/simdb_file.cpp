@@ -284,9 +284,10 @@ namespace {
 // belongs to that node.
 Port* LinkPort(const LoadNames& names, size_t entry, const Node* node) {
   Port* port = names.PortAt(entry);
-  if (port != nullptr && port->GetNode() == node)
-    return port;
-  return node->GetPort(names.Text(entry));
+  if (port == nullptr)
+    return node->GetPort(names.Text(entry));
+  // Another node's port of that name, from the same database: by its entry.
+  return port->GetNode() == node ? port : node->GetPort(port->NameEntry());
 }
 
 } // namespace
