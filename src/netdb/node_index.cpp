@@ -48,11 +48,19 @@ void NodeIndex::Reserve(size_t count, const std::vector<Node*>& nodes) {
 }
 
 void NodeIndex::Add(size_t position, const std::vector<Node*>& nodes) {
-  // Grows over the nodes filed before this one, which is placed below.
   if ((used_ + 1) * 2 > slots_.size())
-    Resize(slots_.empty() ? 64 : slots_.size() * 2, nodes, position);
+    Grow();
   Place(Hash(nodes[position]->GetName()), position);
   ++used_;
+}
+
+void NodeIndex::Grow() {
+  // The slots carry the hashes, so growing touches no node.
+  std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+  old.swap(slots_);
+  for (const Slot& entry : old)
+    if (entry.position != 0)
+      Place(entry.hash, entry.position - 1);
 }
 
 void NodeIndex::Rebuild(const std::vector<Node*>& nodes) {

@@ -32,6 +32,8 @@ private:
 
   static uint32_t Hash(std::string_view name);
   void Place(uint32_t hash, size_t position);
+  // Twice the slots, the filed entries placed anew.
+  void Grow();
   // Files the first count nodes in a table of that many slots.
   void Resize(size_t slots, const std::vector<Node*>& nodes, size_t count);
 
