@@ -72,7 +72,8 @@ void DbWriter::WriteString(std::string_view text) {
     block = own.get();
   }
   DbFormat::PutWord(block, static_cast<uint32_t>(length));
-  std::memcpy(block + 4, text.data(), text.size());
+  if (!text.empty()) // an empty view may hold no pointer at all
+    std::memcpy(block + 4, text.data(), text.size());
   std::memset(block + 4 + text.size(), 0, blockSize - text.size());
   DbFormat::ScrambleBlock(block + 4, blockSize);
   if (own != nullptr && std::fwrite(own.get(), 1, 4 + blockSize, file_.File()) != 4 + blockSize)
