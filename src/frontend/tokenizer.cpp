@@ -58,11 +58,15 @@ Tokenizer::Tokenizer(const std::string& path) : FileBuffer(path) {}
 int Tokenizer::KeywordCode(const char* word) { return KeywordCode(word, std::strlen(word)); }
 
 int Tokenizer::KeywordCode(const char* word, size_t length) {
-  // Keywords are 4 to 9 characters long; most names are shorter or differ at once.
+  // Keywords are 4 to 9 characters long and start with one of a few letters;
+  // most names are ruled out by those two tests.
   if (length < 4 || length > 9)
     return 0;
+  const char first = word[0];
+  if (first != 'm' && first != 'i' && first != 'o' && first != 'w' && first != 'd' && first != 'a' && first != 'e')
+    return 0;
   for (const WordCode& keyword : kKeywords) {
-    if (keyword.word[0] == word[0] && keyword.length == length && std::memcmp(word, keyword.word, length) == 0)
+    if (keyword.word[0] == first && keyword.length == length && std::memcmp(word, keyword.word, length) == 0)
       return keyword.code;
   }
   return 0;
