@@ -27,6 +27,10 @@ void GrammarParser::Parse(Tokenizer& tok) {
       const Connection& connection = connections_[i];
       WireConnection(connection, firstTerm);
       firstTerm += connection.termCount;
+      // Wired connections and their terms are never read again: the database
+      // grows by their slices meanwhile, so the peak need not hold both.
+      connections_.ReleaseBefore(i + 1);
+      terms_.ReleaseBefore(firstTerm);
     }
     map_.reset();
     ReleaseParseTables();
