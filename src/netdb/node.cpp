@@ -64,14 +64,23 @@ Port* Node::NewPort(const InternedName* name, int direction) {
   if (!ports_.empty() && portsSorted_ && !ByName(ports_.back(), port))
     portsSorted_ = false;
   ports_.push_back(owner_->Memory(), port, kFirstPorts);
-  if (portIndex_ != nullptr) {
-    portIndex_->emplace(port->GetName(), port);
-  } else if (ports_.size() > kUnindexedNames) {
-    portIndex_ = std::make_unique<std::unordered_map<std::string_view, Port*>>();
+  if (ports_.size() == kUnindexedNames + 1) {
     for (Port* known : ports_)
-      portIndex_->emplace(known->GetName(), known);
+      Indexes().ports.emplace(known->GetName(), known);
+  } else if (PortsIndexed()) {
+    indexes_->ports.emplace(port->GetName(), port);
   }
   return port;
+}
+
+bool Node::PortsIndexed() const { return ports_.size() > kUnindexedNames; }
+
+bool Node::ParametersIndexed() const { return params_.size() > kUnindexedNames; }
+
+Node::NameIndexes& Node::Indexes() {
+  if (indexes_ == nullptr)
+    indexes_ = std::make_unique<NameIndexes>();
+  return *indexes_;
 }
 
 Port* Node::MakePort(const InternedName* name, int direction) {
@@ -82,9 +91,9 @@ Port* Node::MakePort(const InternedName* name, int direction) {
 }
 
 Port* Node::GetPort(const std::string& name) const {
-  if (portIndex_ != nullptr) {
-    const auto found = portIndex_->find(name);
-    return found == portIndex_->end() ? nullptr : found->second;
+  if (PortsIndexed()) {
+    const auto found = indexes_->ports.find(name);
+    return found == indexes_->ports.end() ? nullptr : found->second;
   }
   for (Port* port : ports_)
     if (port->GetName() == name)
@@ -93,7 +102,7 @@ Port* Node::GetPort(const std::string& name) const {
 }
 
 Port* Node::GetPort(const InternedName* name) const {
-  if (portIndex_ != nullptr)
+  if (PortsIndexed())
     return GetPort(name->text);
   for (Port* port : ports_)
     if (port->NameEntry() == name)
@@ -131,20 +140,19 @@ Parameter* Node::SetParameter(const InternedName* name, int number, const Intern
     return parameter;
   }
   params_.push_back(owner_->Memory(), parameter, kFirstParameters);
-  if (paramIndex_ != nullptr) {
-    paramIndex_->emplace(parameter->GetName(), params_.size() - 1);
-  } else if (params_.size() > kUnindexedNames) {
-    paramIndex_ = std::make_unique<std::unordered_map<std::string_view, size_t>>();
+  if (params_.size() == kUnindexedNames + 1) {
     for (size_t i = 0; i < params_.size(); ++i)
-      paramIndex_->emplace(params_[i]->GetName(), i);
+      Indexes().params.emplace(params_[i]->GetName(), i);
+  } else if (ParametersIndexed()) {
+    indexes_->params.emplace(parameter->GetName(), params_.size() - 1);
   }
   return parameter;
 }
 
 size_t Node::ParameterPosition(std::string_view name) const {
-  if (paramIndex_ != nullptr) {
-    const auto found = paramIndex_->find(name);
-    return found == paramIndex_->end() ? params_.size() : found->second;
+  if (ParametersIndexed()) {
+    const auto found = indexes_->params.find(name);
+    return found == indexes_->params.end() ? params_.size() : found->second;
   }
   for (size_t i = 0; i < params_.size(); ++i)
     if (params_[i]->GetName() == name)

@@ -89,11 +89,22 @@ public:
   void Dump() const;
 
 private:
+  // Made for a node with many ports or parameters only (one pointer for
+  // both: a million nodes mostly have none).
+  struct NameIndexes {
+    std::unordered_map<std::string_view, Port*> ports;
+    std::unordered_map<std::string_view, size_t> params; // positions
+  };
+
   void LoadPort(DbReader& reader, LoadNames& names, int direction);
   Port* MakePort(const InternedName* name, int direction);
   // The parameter's position, or ParameterCount() when there is none.
   size_t ParameterPosition(std::string_view name) const;
   void SortPorts() const;
+  // Whether the list is long enough to be found through its name index.
+  bool PortsIndexed() const;
+  bool ParametersIndexed() const;
+  NameIndexes& Indexes();
 
   IntField clockDomain_{-1};
   IntField operatorCode_{0};
@@ -111,8 +122,7 @@ private:
   // Filed by saving.
   mutable int saveIndex_ = 0;
   mutable int saveCount_ = 0;
-  std::unique_ptr<std::unordered_map<std::string_view, Port*>> portIndex_;
-  std::unique_ptr<std::unordered_map<std::string_view, size_t>> paramIndex_;
+  std::unique_ptr<NameIndexes> indexes_;
 };
 
 } // namespace NDB

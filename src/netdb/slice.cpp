@@ -10,13 +10,16 @@
 
 namespace NDB {
 
-Slice::Slice(Port* source, Input* dest, int sourceLow) : dest_(dest), source_(source), sourceLow_(sourceLow) {
+static_assert(alignof(Input) > 1, "the orphaned mark needs a free address bit");
+
+Slice::Slice(Port* source, Input* dest, int sourceLow)
+    : dest_(reinterpret_cast<uintptr_t>(dest)), source_(source), sourceLow_(sourceLow) {
   if (source_ != nullptr)
     ++source_->fanout_;
 }
 
 Slice::~Slice() {
-  if (!orphaned_ && source_ != nullptr)
+  if (!IsOrphaned() && source_ != nullptr)
     --source_->fanout_;
 }
 
@@ -27,11 +30,11 @@ Port* Slice::GetSource(int* sourceLow) const {
 }
 
 void Slice::ClampToPorts() {
-  const int destWidth = dest_->Width().Get();
+  const int destWidth = GetDest()->Width().Get();
   if (int64_t{destWidth} < int64_t{destLow_.Get()} + width_.Get()) {
     const int newWidth = destWidth - destLow_.Get();
     QueueMessage(MessageLevel::Warning,
-                 "INTERNAL WARNING. Overwide slice on '" + dest_->GetName() +
+                 "INTERNAL WARNING. Overwide slice on '" + GetDest()->GetName() +
                      "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" + IntToString(destLow_.Get()) +
                      "  parent.bitwid=" + IntToString(destWidth) + "  newwid=" + IntToString(newWidth));
     width_ = newWidth;
@@ -42,7 +45,7 @@ void Slice::ClampToPorts() {
   if (int64_t{sourceWidth} < int64_t{width_.Get()} + sourceLow_) {
     const int newWidth = sourceWidth - sourceLow_;
     QueueMessage(MessageLevel::Warning,
-                 "INTERNAL WARNING. Overflowing slice on '" + dest_->GetName() +
+                 "INTERNAL WARNING. Overflowing slice on '" + GetDest()->GetName() +
                      "'.  bitwid=" + IntToString(width_.Get()) + "  lobit=" + IntToString(sourceLow_) +
                      "  destwid=" + IntToString(sourceWidth) + "  newwid=" + IntToString(newWidth));
     width_ = newWidth;

@@ -6,6 +6,8 @@
 #include "netdb/db_writer.h"
 #include "netdb/int_field.h"
 
+#include <cstdint>
+
 namespace NDB {
 
 class Input;
@@ -22,12 +24,12 @@ public:
 
   // Set while the owning input is being destroyed: the source may already be
   // gone, so the destructor must not touch it.
-  void MarkOrphaned() { orphaned_ = true; }
-  bool IsOrphaned() const { return orphaned_; }
+  void MarkOrphaned() { dest_ |= kOrphaned; }
+  bool IsOrphaned() const { return (dest_ & kOrphaned) != 0; }
 
   // The source port; writes sourceLow through the pointer when given.
   Port* GetSource(int* sourceLow = nullptr) const;
-  Input* GetDest() const { return dest_; }
+  Input* GetDest() const { return reinterpret_cast<Input*>(dest_ & ~kOrphaned); }
   int GetSourceLow() const { return sourceLow_; }
 
   SliceField& DestLow() { return destLow_; }
@@ -48,10 +50,13 @@ public:
   void Dump() const;
 
 private:
-  Input* dest_;
+  // The destination's address with the orphaned mark in its lowest bit (an
+  // input is aligned, so the bit is free): a design holds millions of slices,
+  // and the mark alone would add a word to each.
+  static constexpr uintptr_t kOrphaned = 1;
+  uintptr_t dest_;
   Port* source_;
   int sourceLow_;
-  bool orphaned_ = false;
   SliceField destLow_;
   SliceField width_;
   SliceField inverted_;
