@@ -130,7 +130,7 @@ Parameter* Node::SetParameter(const std::string& name, const ParamValue& value) 
 }
 
 Parameter* Node::SetParameter(const InternedName* name, int number, const InternedName* text) {
-  Parameter* parameter = owner_->Memory().New<Parameter>(name, this);
+  Parameter* parameter = owner_->Memory().New<Parameter>(name);
   parameter->SetValue(number, text);
   const size_t position = ParameterPosition(name->text);
   if (position < params_.size()) {

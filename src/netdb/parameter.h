@@ -9,12 +9,11 @@
 namespace NDB {
 
 class DbWriter;
-class Node;
 
 class Parameter {
 public:
   // The name is the database's interned copy (SimDB::InternName).
-  Parameter(const InternedName* name, Node* owner) : owner_(owner), name_(name) {}
+  explicit Parameter(const InternedName* name) : name_(name) {}
 
   ParamValue GetValue() const;
   // The text, when there is one, is the database's interned copy: a design
@@ -24,7 +23,6 @@ public:
     text_ = text;
   }
   const std::string& GetName() const { return name_->text; }
-  Node* GetNode() const { return owner_; }
 
   // Writes the parameter record: flag 0, name, then the value.
   void Save(DbWriter& writer) const;
@@ -32,7 +30,8 @@ public:
   void Dump() const;
 
 private:
-  Node* owner_;
+  // No owner pointer: nothing asks a parameter for its node, and a large
+  // design holds a parameter or two per cell.
   const InternedName* name_;
   const InternedName* text_ = nullptr; // null for no text
   int number_ = 0;
