@@ -22,6 +22,8 @@ void GrammarParser::Parse(Tokenizer& tok) {
     SplitClocks();
     MakeDesignPorts();
     ResolveWireSources();
+    // Names are only read by id from here on.
+    names_.DropLookup();
     size_t firstTerm = 0;
     for (size_t i = 0; i < connections_.size(); ++i) {
       const Connection& connection = connections_[i];

@@ -27,6 +27,7 @@ size_t NameTable::SlotOf(std::string_view name, uint32_t hash) const {
 }
 
 uint32_t NameTable::Find(std::string_view name) const {
+  RestoreLookup();
   if (slots_.empty())
     return kNone;
   const uint32_t entry = slots_[SlotOf(name, Hash(name))];
@@ -34,6 +35,7 @@ uint32_t NameTable::Find(std::string_view name) const {
 }
 
 uint32_t NameTable::Intern(std::string_view name) {
+  RestoreLookup();
   // At most half the slots are used, so every probe ends at an empty one.
   if ((starts_.size() + 1) * 2 > slots_.size())
     Grow();
@@ -49,8 +51,34 @@ uint32_t NameTable::Intern(std::string_view name) {
   return id;
 }
 
+void NameTable::DropLookup() {
+  hashes_ = std::vector<uint32_t>();
+  slots_ = std::vector<uint32_t>();
+  lookupDropped_ = true;
+}
+
+void NameTable::RestoreLookup() const {
+  if (!lookupDropped_)
+    return;
+  lookupDropped_ = false;
+  if (starts_.empty())
+    return;
+  hashes_.reserve(starts_.size());
+  for (uint32_t id = 0; id < starts_.size(); ++id)
+    hashes_.push_back(Hash(Name(id)));
+  size_t slots = 1024;
+  while ((starts_.size() + 1) * 2 > slots)
+    slots *= 2;
+  slots_.assign(slots, 0);
+  PlaceAll();
+}
+
 void NameTable::Grow() {
   slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  PlaceAll();
+}
+
+void NameTable::PlaceAll() const {
   const size_t mask = slots_.size() - 1;
   for (uint32_t id = 0; id < starts_.size(); ++id) {
     size_t slot = hashes_[id] & mask;

@@ -21,12 +21,18 @@ public:
   uint32_t Find(std::string_view name) const;
   std::string_view Name(uint32_t id) const { return {starts_[id], lengths_[id]}; }
   size_t Size() const { return starts_.size(); }
+  // Gives back the lookup by text (slots and hashes) and keeps the texts by
+  // id, which is all the wiring reads; a later Intern or Find restores it.
+  void DropLookup();
 
 private:
   static uint32_t Hash(std::string_view name);
   // The slot that holds the name, or the empty slot where it would go.
   size_t SlotOf(std::string_view name, uint32_t hash) const;
   void Grow();
+  void RestoreLookup() const;
+  // Files every id in the (empty) slots by its hash.
+  void PlaceAll() const;
   const char* Store(std::string_view name);
 
   // Text in large blocks that never move, so the names' addresses stay valid.
@@ -35,9 +41,11 @@ private:
   size_t blockUsed_ = kBlockSize;
   std::vector<const char*> starts_;
   std::vector<uint32_t> lengths_;
-  std::vector<uint32_t> hashes_;
+  // Mutable: a Find after DropLookup restores them.
+  mutable std::vector<uint32_t> hashes_;
   // Open addressing: number + 1 in each used slot, 0 in an empty one.
-  std::vector<uint32_t> slots_;
+  mutable std::vector<uint32_t> slots_;
+  mutable bool lookupDropped_ = false;
 };
 
 } // namespace Parser
