@@ -86,7 +86,8 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
   for (int i = 0; i < overlaps; ++i)
     QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
                                           " (link source: " + source->GetName() + ")");
-  highestBit_ = std::max(highestBit_, int64_t{destLow} + width - 1);
+  const int64_t lastBit = std::clamp<int64_t>(int64_t{destLow} + width - 1, INT32_MIN, INT32_MAX);
+  highestBit_ = std::max(highestBit_, static_cast<int>(lastBit));
   slices_.push_back(GetNode()->GetDatabase()->Memory(), slice, 1);
   return slice;
 }
@@ -124,7 +125,7 @@ void Input::DeleteAllSlices() {
   for (Slice* slice : slices_)
     Arena::Destroy(slice);
   slices_.clear();
-  highestBit_ = INT64_MIN;
+  highestBit_ = INT32_MIN;
 }
 
 void Input::DeleteSlicesFrom(const Node* sourceNode) {

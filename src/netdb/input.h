@@ -45,7 +45,7 @@ public:
   // True when a slice starting at destLow lies above every slice of this
   // input, so it overlaps none and needs no scan: wiring in increasing bit
   // order stays linear however many slices an input gets.
-  bool StartsAboveAllSlices(int destLow) const { return destLow >= highestBit_; }
+  bool StartsAboveAllSlices(int destLow) const { return destLow >= highestBit_ && highestBit_ != INT32_MAX; }
 
   // Deletes one of this input's slices and nulls the caller's pointer.
   void DelSlice(Slice*& slice);
@@ -70,12 +70,15 @@ private:
   void DeleteSlicesFrom(const Node* sourceNode);
 
   int spare_ = 0;
-  // Made in the database's arena; this input ends them.
-  ArenaArray<Slice*> slices_;
   // At least the highest destination bit of any slice (deleting slices
   // leaves it high, which only costs a scan). Slices are never widened
-  // after they are made, so it stays a bound.
-  int64_t highestBit_ = INT64_MIN;
+  // after they are made, so it stays a bound. Held in 32 bits beside the
+  // spare (an input is a word smaller): a bit beyond the range counts as
+  // INT32_MAX, which never lets a slice skip the scan. Netlists and model
+  // files keep their bits below 2^25, so that never changes what is charged.
+  int highestBit_ = INT32_MIN;
+  // Made in the database's arena; this input ends them.
+  ArenaArray<Slice*> slices_;
 };
 
 } // namespace NDB

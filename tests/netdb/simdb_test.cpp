@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,14 @@ TEST_F(SimDBTest, SlicesAreFoundByBitAndBySourceAndOverlapsAreReported) {
   other->NewSlice(7, 1, p, 0);
   other->NewSlice(7, 1, q, 0);
   EXPECT_TRUE(TakeMessages().empty());
+
+  // Slices reaching past bit 2^31 - 1 (only a caller of the API can ask for
+  // them) still have their overlaps found: the input's bound saturates.
+  Input* far = NewInput(node, "far", 8);
+  far->NewSlice(INT32_MAX - 1, 10, p, 0);
+  EXPECT_FALSE(far->StartsAboveAllSlices(INT32_MAX));
+  EXPECT_EQ(far->CountOverlaps(INT32_MAX, 2), 1);
+  EXPECT_EQ(far->CountOverlaps(INT32_MAX - 20, 5), 0);
 }
 
 TEST_F(SimDBTest, BadSliceRequestsChangeNothing) {
