@@ -90,6 +90,8 @@ void Scheduler::Initialise() {
 
   if (!foldAdapters_)
     foldedInto_.assign(foldedInto_.size(), -1);
+  foldedAdapters_ =
+      static_cast<int>(std::count_if(foldedInto_.begin(), foldedInto_.end(), [](int r) { return r >= 0; }));
   for (Node_Base* node : nodes_) {
     const uint32_t rank = RankOf(node);
     slots_[rank].node = node;

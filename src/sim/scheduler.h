@@ -46,6 +46,8 @@ public:
   int64_t LastEvaluations() const { return evaluations_; }
   // Evaluations of every propagation under this scheduler (benchmarks).
   int64_t TotalEvaluations() const { return totalEvaluations_; }
+  // Adapters folded into their readers (tests and benchmarks).
+  int FoldedAdapters() const { return foldedAdapters_; }
   const std::vector<Node_Base*>& Nodes() const { return nodes_; }
   const std::vector<Node_Base*>& DesignInputs() const { return designInputs_; }
 
@@ -171,6 +173,7 @@ private:
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit
   int64_t totalEvaluations_ = 0;
+  int foldedAdapters_ = 0;
   MinIdQueue queue_;
 };
 
