@@ -119,11 +119,17 @@ void Scheduler::Initialise() {
 void Scheduler::LinkSuccessors(Node_Base* node) {
   const int k = node->GetIndex();
   IdSlot& slot = slots_[RankOf(node)];
+  // Plain successors first, then folded adapters, so that a fan-out is queued
+  // without testing each entry.
   slot.successorsBegin = static_cast<uint32_t>(successorIds_.size());
+  for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
+    if (foldedInto_[static_cast<size_t>(*d)] < 0)
+      successorIds_.push_back(rankAt_[static_cast<size_t>(*d)]);
+  slot.foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
-    const uint32_t rank = rankAt_[static_cast<size_t>(*d)];
     const int reader = foldedInto_[static_cast<size_t>(*d)];
-    successorIds_.push_back(reader >= 0 ? FoldedEntry(rank, rankAt_[static_cast<size_t>(reader)]) : rank);
+    if (reader >= 0)
+      successorIds_.push_back(FoldedEntry(rankAt_[static_cast<size_t>(*d)], rankAt_[static_cast<size_t>(reader)]));
   }
   slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());
 
@@ -285,21 +291,25 @@ void Scheduler::Propagate() {
   totalEvaluations_ += evaluations;
 }
 
-void Scheduler::Queue(uint32_t entry) {
+inline void Scheduler::Queue(uint32_t entry) {
   if (entry & kFoldedEntry) {
     QueueFolded(entry);
     return;
   }
-  if (queued_[entry])
+  QueueRank(entry);
+}
+
+inline void Scheduler::QueueRank(uint32_t rank) {
+  if (queued_[rank])
     return;
-  queued_[entry] = 1;
-  queue_.Push(entry);
+  queued_[rank] = 1;
+  queue_.Push(rank);
 }
 
 // A folded adapter's rank lies just below its reader's, with nothing else in
 // between, so queueing the reader's rank instead pops it where the adapter
 // would have popped.
-void Scheduler::QueueFolded(uint32_t entry) {
+inline void Scheduler::QueueFolded(uint32_t entry) {
   const uint32_t reader = entry & kRankMask;
   const uint32_t adapter = reader - ((entry & ~kFoldedEntry) >> kFoldShift);
   if (queued_[adapter])
@@ -319,8 +329,10 @@ void Scheduler::QueueSuccessors(uint32_t rank) {
 
 void Scheduler::ScheduleFanout(uint32_t rank) {
   const IdSlot& slot = slots_[rank];
-  for (uint32_t i = slot.successorsBegin; i != slot.successorsEnd; ++i)
-    Queue(successorIds_[i]);
+  for (uint32_t i = slot.successorsBegin; i != slot.foldedSuccessors; ++i)
+    QueueRank(successorIds_[i]);
+  for (uint32_t i = slot.foldedSuccessors; i != slot.successorsEnd; ++i)
+    QueueFolded(successorIds_[i]);
 }
 
 void Scheduler::ReportUnstable() {

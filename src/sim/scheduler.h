@@ -94,6 +94,7 @@ private:
   // Queues a rank, or with kFoldedEntry marks a folded adapter pending and
   // queues its reader's rank.
   void Queue(uint32_t entry);
+  void QueueRank(uint32_t rank);
   void QueueFolded(uint32_t entry);
   // The reader's turn: evaluates its pending folded adapters, each counted as
   // the evaluation it stands for; true when the reader itself is to evaluate.
@@ -131,10 +132,12 @@ private:
   std::vector<Node_Base*> designInputs_;
   // Per rank, what the per-cycle path needs, so that queueing a node touches
   // dense arrays only: the node, its successors as a range of successorIds_
-  // (a single successor is a range of one) and its range of hotLines_.
+  // (a single successor is a range of one; folded adapters last, from
+  // foldedSuccessors) and its range of hotLines_.
   struct IdSlot {
     Node_Base* node = nullptr;
     uint32_t successorsBegin = 0;
+    uint32_t foldedSuccessors = 0;
     uint32_t successorsEnd = 0;
     uint32_t hotLinesBegin = 0;
     uint32_t hotLinesEnd = 0;
