@@ -90,6 +90,7 @@ void Scheduler::Initialise() {
 
   if (!foldAdapters_)
     foldedInto_.assign(foldedInto_.size(), -1);
+  linkedFrom_.assign(nodeAt_.size(), -1);
   foldedAdapters_ =
       static_cast<int>(std::count_if(foldedInto_.begin(), foldedInto_.end(), [](int r) { return r >= 0; }));
   for (Node_Base* node : nodes_) {
@@ -111,6 +112,7 @@ void Scheduler::Initialise() {
         CollectHotLines(node);
   ClearDependents();
   foldedInto_.clear();
+  linkedFrom_.clear();
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -120,15 +122,23 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
   const int k = node->GetIndex();
   IdSlot& slot = slots_[RankOf(node)];
   // Plain successors first, then folded adapters, so that a fan-out is queued
-  // without testing each entry.
+  // without testing each entry. A node reading the driver on several inputs
+  // (an adapter gathering many of its bits) is listed once: queueing it again
+  // does nothing.
+  const auto firstLink = [&](int d) {
+    if (linkedFrom_[static_cast<size_t>(d)] == k)
+      return false;
+    linkedFrom_[static_cast<size_t>(d)] = k;
+    return true;
+  };
   slot.successorsBegin = static_cast<uint32_t>(successorIds_.size());
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
-    if (foldedInto_[static_cast<size_t>(*d)] < 0)
+    if (foldedInto_[static_cast<size_t>(*d)] < 0 && firstLink(*d))
       successorIds_.push_back(rankAt_[static_cast<size_t>(*d)]);
   slot.foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
     const int reader = foldedInto_[static_cast<size_t>(*d)];
-    if (reader >= 0)
+    if (reader >= 0 && firstLink(*d))
       successorIds_.push_back(FoldedEntry(rankAt_[static_cast<size_t>(*d)], rankAt_[static_cast<size_t>(reader)]));
   }
   slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());

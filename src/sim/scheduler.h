@@ -150,6 +150,8 @@ private:
   std::vector<uint32_t> rankAt_;
   // Set-up only: by registry index, the reader an adapter is folded into, or -1.
   std::vector<int> foldedInto_;
+  // Set-up only: by registry index, the driver whose successors last listed it.
+  std::vector<int> linkedFrom_;
   uint32_t RankOf(const Node_Base* node) const;
   std::vector<uint32_t> successorIds_;
   // The queued flags by rank. A node's own flag is only written when an
