@@ -1,5 +1,7 @@
 #include "sched_test_nodes.h"
 
+#include "sim/node_adapter.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -223,6 +225,52 @@ TEST_F(SchedulerTest, ResetRunStartsOver) {
   manager.Run(1);
   EXPECT_EQ(gate->evaluations, 2); // Initialise queued every node again
   EXPECT_EQ(manager.CurrentCycle(), 2);
+}
+
+// What a host and the adapter's own port see, cycle by cycle, and each
+// propagation's evaluations.
+std::vector<int64_t> RunAdapterDesign(bool fold, int* folded) {
+  Sim::Scheduler::FoldAdapters(fold);
+  Sim::Manager manager("design");
+  auto* a = Mgr::NewNode<Sim::Node_Perimeter_In>(&manager, "a", NDB::ParamQuery());
+  auto* b = Mgr::NewNode<Sim::Node_Perimeter_In>(&manager, "b", NDB::ParamQuery());
+  auto* y = Mgr::NewNode<Sim::Node_Perimeter_Out>(&manager, "y", NDB::ParamQuery());
+  auto* adapter = Mgr::NewNode<Sim::Node_Adapter>(&manager, "Adapter(y)", NDB::ParamQuery());
+  adapter->SetSize(2, 8);
+  adapter->AddInput(0, 0, 4, a->GetPort(), false);
+  adapter->AddInput(0, 4, 4, b->GetPort(), true);
+  y->GetPort()->SetDriver(adapter->GetOutput());
+  // An adapter read by an order-sensitive node keeps its own place in the queue.
+  TestGate* gate = Mgr::NewNode<TestGate>(&manager, "g", NDB::ParamQuery());
+  auto* kept = Mgr::NewNode<Sim::Node_Adapter>(&manager, "Adapter(g)", NDB::ParamQuery());
+  kept->SetSize(1, 8);
+  kept->AddInput(1, 0, 4, a->GetPort(), false);
+  gate->FindPort("in0")->SetDriver(kept->GetOutput());
+
+  std::vector<int64_t> seen;
+  const uint32_t inputs[][2] = {{0x3, 0x0}, {0x3, 0x0}, {0x13, 0x0}, {0x5, 0xA}, {0x5, 0xA}, {0xF0, 0x1}};
+  for (const auto& in : inputs) {
+    a->SetInput64(in[0], 0);
+    b->SetInput64(in[1], 0);
+    manager.Run(1);
+    seen.push_back(y->ReadInt64());
+    seen.push_back(adapter->GetOutput()->GetValueInt());
+    seen.push_back(manager.GetScheduler()->LastEvaluations());
+  }
+  *folded = manager.GetScheduler()->FoldedAdapters();
+  Sim::Scheduler::FoldAdapters(true);
+  return seen;
+}
+
+TEST(SchedulerFold, FoldedAdapterKeepsItsOutputAndTheEvaluations) {
+  int queuedFolds = -1, folds = -1;
+  const std::vector<int64_t> queued = RunAdapterDesign(false, &queuedFolds);
+  const std::vector<int64_t> folded = RunAdapterDesign(true, &folds);
+  EXPECT_EQ(queuedFolds, 0);
+  EXPECT_EQ(folds, 1);
+  EXPECT_EQ(folded, queued);
+  EXPECT_EQ(folded[0], 0xF3);     // b's field inverted
+  EXPECT_EQ(folded[3 * 3], 0x55); // the fourth cycle's y
 }
 
 } // namespace
