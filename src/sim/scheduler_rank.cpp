@@ -14,9 +14,10 @@
 // throughout, as does one with nodes that an unstable-loop report left queued.
 //
 // An adapter among the rest whose one reader is among the rest too moves to
-// just below that reader (still after its drivers). Nothing then evaluates
-// between the two, so the reader's turn can evaluate the adapter first with
-// the same effect, and the adapter can leave the queue (FoldAdapters).
+// just below that reader (later, so still after the drivers it followed).
+// Nothing then evaluates between the two, so the reader's turn can evaluate
+// the adapter first with the same effect, and the adapter can leave the queue
+// (FoldAdapters).
 #include "sim/node_adapter.h"
 #include "sim/node_base.h"
 #include "sim/scheduler.h"
@@ -151,11 +152,11 @@ void Scheduler::ComputeRanks() {
 void Scheduler::PlaceAdaptersBelowReaders(const std::vector<uint8_t>& keep, std::vector<int>& order) {
   const size_t count = nodeAt_.size();
   const auto isAdapter = [&](size_t k) { return dynamic_cast<const Node_Adapter*>(nodeAt_[k]) != nullptr; };
-  // Each reader's adapters, in their order, as linked lists by registry index.
   // A folded adapter's successor entry holds its reader's rank and its
   // distance below it in one word (scheduler.h).
   if (order.size() > kRankMask)
     return;
+  // Each reader's adapters, in their order, as linked lists by registry index.
   std::vector<int> first(count, -1), last(count, -1), next(count, -1);
   std::vector<uint8_t> folds(count, 0);
   bool any = false;
