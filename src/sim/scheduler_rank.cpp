@@ -23,6 +23,7 @@
 #include "sim/scheduler.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace Sim {
 
@@ -151,7 +152,8 @@ void Scheduler::ComputeRanks() {
 // reader sees it. An adapter feeding another adapter stays where it is.
 void Scheduler::PlaceAdaptersBelowReaders(const std::vector<uint8_t>& keep, std::vector<int>& order) {
   const size_t count = nodeAt_.size();
-  const auto isAdapter = [&](size_t k) { return dynamic_cast<const Node_Adapter*>(nodeAt_[k]) != nullptr; };
+  // The exact class: a cheap test on every node of a large design.
+  const auto isAdapter = [&](size_t k) { return typeid(*nodeAt_[k]) == typeid(Node_Adapter); };
   // A folded adapter's successor entry holds its reader's rank and its
   // distance below it in one word (scheduler.h).
   if (order.size() > kRankMask)
