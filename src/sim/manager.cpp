@@ -24,11 +24,11 @@ Manager::~Manager() {
       entry.node->CallPreDelete();
   for (Entry& entry : registry_) {
     if (entry.node && entry.node->IsDeletable())
-      delete entry.node; // the registry owns every deletable node
+      Node_Base::Destroy(entry.node); // the registry owns every deletable node
     entry.node = nullptr;
   }
   for (Node_Base* node : retired_)
-    delete node;
+    Node_Base::Destroy(node);
   scheduler_.reset();
   // The shared (top) node must not keep pointing at a manager that is gone.
   TopNode()->ReleaseManager(this);
@@ -131,8 +131,10 @@ void Manager::DumpDependents(Node_Base* node) {
     scheduler_->DumpDependents(node);
 }
 
-unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node) {
+unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName) {
   Entry* entry = EntryOf(name);
+  if (storedName != nullptr)
+    *storedName = &entry->name;
   if (entry->node) {
     QueueMessage(MessageLevel::FatalError,
                  "Node name '" + name + "' was not unique. This is an unrecoverable design violation.");

@@ -5,6 +5,7 @@
 
 #include "netdb/param_value.h"
 #include "sim/feedthrough_key.h"
+#include "support/arena.h"
 
 #include <deque>
 #include <map>
@@ -85,7 +86,11 @@ public:
   // design error; the earlier node is retired (kept alive until teardown, since
   // ports may still refer to it), except "(top)", which is never replaced: the
   // new node is then retired at once. Ids are unique across the manager.
-  unsigned RegisterNewNode(const std::string& name, Node_Base* node);
+  // The registry's copy of the name, which outlives the node, is left in
+  // *storedName when it is given.
+  unsigned RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName = nullptr);
+  // Where Mgr::NewNode makes nodes and their ports; given back at teardown.
+  Arena& NodeMemory() { return nodeMemory_; }
   // Drops the scheduler; the next run builds a new one.
   void DropScheduler();
 
@@ -101,7 +106,9 @@ private:
   // Entries never move once made, so the index can key on their names.
   std::deque<Entry> registry_;
   std::unordered_map<std::string_view, size_t> positions_;
-  std::vector<Node_Base*> retired_; // owned; deleted at teardown
+  std::vector<Node_Base*> retired_; // owned; ended at teardown
+  // The destructor ends every node in it before it goes.
+  Arena nodeMemory_;
   unsigned lastId_ = 0;
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<std::string> traceNames_;

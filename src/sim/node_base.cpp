@@ -7,11 +7,52 @@
 #include "sim/type_labels.h"
 #include "support/message_queue.h"
 
+#include <utility>
+
 namespace Sim {
 
-Node_Base::Node_Base() : details_(std::make_unique<Details>()) {}
+namespace {
 
-Node_Base::~Node_Base() = default;
+// Set by MakeIn just before the node's constructor runs, taken by it at once.
+thread_local Arena* constructionArena = nullptr;
+
+} // namespace
+
+void Node_Base::ConstructIn(Arena* memory) { constructionArena = memory; }
+
+Node_Base::Node_Base() {
+  Arena* memory = std::exchange(constructionArena, nullptr);
+  details_ = memory != nullptr ? memory->New<Details>(memory) : new Details(nullptr);
+}
+
+Node_Base::~Node_Base() {
+  // The ports ask their owner where they live, so they go while it still knows.
+  details_->displacedPorts.clear();
+  details_->ports.clear();
+  if (details_->memory != nullptr)
+    Arena::Destroy(details_);
+  else
+    delete details_;
+}
+
+void Node_Base::Destroy(Node_Base* node) {
+  if (node == nullptr)
+    return;
+  if (node->InArena())
+    node->~Node_Base();
+  else
+    delete node;
+}
+
+void DestroyPort(Port_Base* port) {
+  if (port == nullptr)
+    return;
+  const Node_Base* owner = port->GetOwner();
+  if (owner != nullptr && owner->InArena())
+    Arena::Destroy(port);
+  else
+    delete port;
+}
 
 Port_Base* Node_Base::FindPort(const std::string& name) {
   Port_Base* port = OwnPort(name);
@@ -41,7 +82,7 @@ long Node_Base::PortSlot(const std::string* name) const {
 
 Port_Base* Node_Base::ReportMissingPort(const std::string& name) const {
   QueueMessage(MessageLevel::Error, "Referenced non-existent port name '" + name + "' on '" + TypeLabel() + "'node '" +
-                                        details_->name + "'. Unable to connect models (using X instead).");
+                                        GetName() + "'. Unable to connect models (using X instead).");
   return TopNode()->UnusedPort();
 }
 
@@ -63,7 +104,7 @@ void Node_Base::CreatePorts(const NDB::ParamQuery&) {
   QueueMessage(MessageLevel::InternalError,
                "CreatePorts() reached in abstract class Node_Base. Function should be overridden when creating "
                "node model. Call was on object: " +
-                   details_->name);
+                   GetName());
 }
 
 std::unique_ptr<std::string> Node_Base::Describe() const { return nullptr; }
@@ -80,8 +121,8 @@ void Node_Base::PreDelete() {}
 
 std::unique_ptr<Port_Base> Node_Base::NewInputPort(const std::string& name, int width, int kind) {
   if (width >= 32)
-    return std::make_unique<Port_In>(name, this, width, kind);
-  return std::make_unique<Port_In_Int>(name, this, width, kind);
+    return MakePort<Port_In>(name, this, width, kind);
+  return MakePort<Port_In_Int>(name, this, width, kind);
 }
 
 bool Node_Base::HashFlag() const { return false; }
@@ -143,12 +184,11 @@ std::vector<Node_Base*> Node_Base::GetDrivers() const {
   std::vector<Node_Base*> drivers;
   drivers.reserve(details_->inputs.size() + 1);
   for (Port_Base* port : details_->inputs) {
-    // Constant ports count as inputs but read no driver; a null owner would end
-    // the list early, so neither is listed.
-    const auto* input = dynamic_cast<const Port_In*>(port);
-    if (input == nullptr)
+    // Constant ports (inputs that answer as outputs too) read no driver; a
+    // null owner would end the list early, so neither is listed.
+    if (port->IsOutput())
       continue;
-    Node_Base* owner = input->GetDriver()->GetOwner();
+    Node_Base* owner = static_cast<const Port_In*>(port)->GetDriver()->GetOwner();
     if (owner != nullptr)
       drivers.push_back(owner);
   }
@@ -204,7 +244,11 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
 }
 
 void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
-  details_->name = name;
+  // A name kept at the registry's address (KeepName) is not copied.
+  if (&name != details_->name) {
+    details_->ownName = name;
+    details_->name = &details_->ownName;
+  }
   id_ = id;
   queued_ = false;
   details_->visitCount = 0;
