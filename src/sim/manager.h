@@ -7,12 +7,11 @@
 #include "sim/feedthrough_key.h"
 #include "support/arena.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Sim {
@@ -49,7 +48,7 @@ public:
   // Registry entries in their fixed (insertion) order.
   const std::deque<Entry>& Entries() const { return registry_; }
   // Room for that many registry entries, so a large build does not rehash.
-  void ReserveNodes(size_t count) { positions_.reserve(count); }
+  void ReserveNodes(size_t count);
   void RemoveNode(const std::string& name);
 
   // The default parameter query: knows no parameter, so a node keeps its defaults.
@@ -103,9 +102,18 @@ private:
   unsigned NextId();
   void Retire(Node_Base* node);
 
-  // Entries never move once made, so the index can key on their names.
+  // The slot of the name in index_: where it is filed, or the free slot where
+  // it would go.
+  size_t IndexSlot(const std::string& name, uint32_t hash) const;
+  void GrowIndex(size_t slots);
+
+  // Entries never move once made.
   std::deque<Entry> registry_;
-  std::unordered_map<std::string_view, size_t> positions_;
+  // The names' index: open addressing, a slot holding a registry position
+  // plus 1 (0 when free), at most half full; each entry's name hash kept
+  // beside the registry, so growing never hashes a name again.
+  std::vector<uint32_t> index_;
+  std::vector<uint32_t> nameHashes_;
   std::vector<Node_Base*> retired_; // owned; ended at teardown
   // The destructor ends every node in it before it goes.
   Arena nodeMemory_;

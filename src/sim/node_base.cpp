@@ -159,6 +159,9 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     details_->displacedPorts.push_back(std::move(slot));
     slot = std::move(port);
   } else {
+    // Most nodes have two to four ports: one allocation instead of three.
+    if (ports.empty())
+      ports.reserve(4);
     ports.push_back(std::move(port));
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
@@ -223,20 +226,15 @@ std::vector<int> Node_Base::GetInputWidths() const {
 
 int Node_Base::NameHash(const std::string& name, bool flag) {
   constexpr size_t kLength = 14;
-  std::string text = name;
-  // Short names are padded with their own characters, read backwards from the
-  // last one and starting over there.
-  if (!name.empty() && name.size() < kLength) {
-    size_t next = name.size();
-    while (text.size() < kLength) {
-      next = next == 0 ? name.size() - 1 : next - 1;
-      text.push_back(name[next]);
-    }
-  }
+  const size_t n = name.size();
+  // Short names are padded to kLength with their own characters, read
+  // backwards from the last one and starting over there.
+  const size_t length = n != 0 && n < kLength ? kLength : n;
+  const auto at = [&](size_t i) { return i < n ? name[i] : name[n - 1 - (i - n) % n]; };
   uint32_t h = 0;
-  const size_t stop = text.size() > kLength ? text.size() - kLength : 0;
-  for (size_t i = text.size(); i > stop; --i) {
-    const auto c = static_cast<int8_t>(text[i - 1]);
+  const size_t stop = length > kLength ? length - kLength : 0;
+  for (size_t i = length; i > stop; --i) {
+    const auto c = static_cast<int8_t>(at(i - 1));
     h = (h << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(c));
   }
   h &= 0x1FFFEu;
