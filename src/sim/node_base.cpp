@@ -20,6 +20,11 @@ thread_local Arena* constructionArena = nullptr;
 
 void Node_Base::ConstructIn(Arena* memory) { constructionArena = memory; }
 
+Node_Base::Details::Details(Arena* arena) : memory(arena) {
+  static const std::string unnamed;
+  name = &unnamed;
+}
+
 Node_Base::Node_Base() {
   Arena* memory = std::exchange(constructionArena, nullptr);
   details_ = memory != nullptr ? memory->New<Details>(memory) : new Details(nullptr);
@@ -27,7 +32,7 @@ Node_Base::Node_Base() {
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
-  details_->displacedPorts.clear();
+  details_->displacedPorts.reset();
   details_->ports.clear();
   if (details_->memory != nullptr)
     Arena::Destroy(details_);
@@ -156,12 +161,15 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     // interface) but other ports may still read it.
     EraseFirst(details_->inputs, slot.get());
     EraseFirst(details_->registeredOutputs, slot.get());
-    details_->displacedPorts.push_back(std::move(slot));
+    if (!details_->displacedPorts)
+      details_->displacedPorts = std::make_unique<std::vector<std::unique_ptr<Port_Base>>>();
+    details_->displacedPorts->push_back(std::move(slot));
     slot = std::move(port);
   } else {
-    // Most nodes have two to four ports: one allocation instead of three.
+    // Most nodes have two or three ports: one allocation (of the smallest
+    // size the heap hands out) instead of two.
     if (ports.empty())
-      ports.reserve(4);
+      ports.reserve(3);
     ports.push_back(std::move(port));
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
@@ -173,8 +181,11 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
         details_->portIndex->emplace(&ports[i]->GetName(), i);
     }
   }
-  if (added->IsInput())
+  if (added->IsInput()) {
+    if (details_->inputs.empty())
+      details_->inputs.reserve(3);
     details_->inputs.push_back(added);
+  }
   if (added->IsOutput() && added->IsRegistered())
     details_->registeredOutputs.push_back(added);
   hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
@@ -244,8 +255,8 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
 void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
   // A name kept at the registry's address (KeepName) is not copied.
   if (&name != details_->name) {
-    details_->ownName = name;
-    details_->name = &details_->ownName;
+    details_->ownName = std::make_unique<std::string>(name);
+    details_->name = details_->ownName.get();
   }
   id_ = id;
   queued_ = false;

@@ -166,7 +166,7 @@ private:
   // What the per-cycle path never reads lives apart, so that a node's own
   // fields (its port pointers, mostly) follow closely on the few it does.
   struct Details {
-    explicit Details(Arena* arena) : memory(arena) {}
+    explicit Details(Arena* arena);
     Details(const Details&) = delete;
     Details& operator=(const Details&) = delete;
     Arena* memory; // where the node and its ports live, or null for the heap
@@ -180,9 +180,11 @@ private:
     std::unique_ptr<std::unordered_map<const std::string*, size_t>> portIndex;
     std::vector<Port_Base*> inputs;
     std::vector<Port_Base*> registeredOutputs;
-    std::string ownName;
-    const std::string* name = &ownName;
-    std::vector<std::unique_ptr<Port_Base>> displacedPorts;
+    // The name, unless it is kept at the registry's address (KeepName).
+    std::unique_ptr<std::string> ownName;
+    const std::string* name;
+    // Rare, so made on the first displacement.
+    std::unique_ptr<std::vector<std::unique_ptr<Port_Base>>> displacedPorts;
   };
 
   unsigned id_ = 0;
