@@ -95,72 +95,27 @@ void Scheduler::Renumber() {
   }
   candidateStart.push_back(static_cast<uint32_t>(candidates.size()));
 
-  // A driver's choice depends only on its own id and its candidates' ids, so
-  // a driver none of whose ids changed since its last look, which swapped
-  // nothing then, swaps nothing now: each pass visits, in driver order, only
-  // the drivers an exchange touched since (those after the exchange in this
-  // pass, the others in the next). The ids come out as a full sweep of every
-  // driver in every pass would leave them. watchers lists, for each node, the
-  // drivers that read its id.
-  const size_t driverCount = drivers.size();
-  std::vector<uint32_t> watcherStart(nodeAt_.size() + 1, 0);
-  for (size_t i = 0; i < driverCount; ++i) {
-    ++watcherStart[drivers[i] + 1];
-    for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c)
-      ++watcherStart[static_cast<size_t>(candidates[c]) + 1];
-  }
-  for (size_t k = 1; k < watcherStart.size(); ++k)
-    watcherStart[k] += watcherStart[k - 1];
-  std::vector<uint32_t> watchers(watcherStart.back());
-  {
-    std::vector<uint32_t> fill(watcherStart.begin(), watcherStart.end() - 1);
-    for (size_t i = 0; i < driverCount; ++i) {
-      watchers[fill[drivers[i]]++] = static_cast<uint32_t>(i);
-      for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c)
-        watchers[fill[static_cast<size_t>(candidates[c])]++] = static_cast<uint32_t>(i);
-    }
-  }
-  const size_t words = (driverCount + 63) / 64;
-  std::vector<uint64_t> due(words, ~uint64_t{0});
-  if (driverCount % 64 != 0)
-    due.back() = (uint64_t{1} << (driverCount % 64)) - 1;
-  std::vector<uint64_t> dueNext(words, 0);
-  const auto touched = [&](size_t node, size_t at) {
-    for (uint32_t w = watcherStart[node]; w < watcherStart[node + 1]; ++w) {
-      const uint32_t j = watchers[w];
-      std::vector<uint64_t>& list = j > at ? due : dueNext;
-      list[j >> 6] |= uint64_t{1} << (j & 63);
-    }
-  };
-
   // A pass that swaps nothing leaves the ids as it found them, so every later
   // pass would swap nothing too: stopping there gives the same ids.
   bool swapped = true;
   for (int pass = 0; pass < 64 && swapped; ++pass) {
     swapped = false;
-    for (size_t word = 0; word < words; ++word) {
-      while (due[word] != 0) {
-        const size_t i = word * 64 + static_cast<size_t>(__builtin_ctzll(due[word]));
-        due[word] &= due[word] - 1;
-        const uint32_t k = drivers[i];
-        uint32_t best = 2147483647u;
-        int chosen = -1;
-        for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c) {
-          if (ids[candidates[c]] < best) {
-            best = ids[candidates[c]];
-            chosen = candidates[c];
-          }
+    for (size_t i = 0; i < drivers.size(); ++i) {
+      const uint32_t k = drivers[i];
+      uint32_t best = 2147483647u;
+      int chosen = -1;
+      for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c) {
+        if (ids[candidates[c]] < best) {
+          best = ids[candidates[c]];
+          chosen = candidates[c];
         }
-        if (chosen < 0 || best >= ids[k])
-          continue;
-        ids[chosen] = ids[k];
-        ids[k] = best;
-        swapped = true;
-        touched(k, i);
-        touched(static_cast<size_t>(chosen), i);
       }
+      if (chosen < 0 || best >= ids[k])
+        continue;
+      ids[chosen] = ids[k];
+      ids[k] = best;
+      swapped = true;
     }
-    due.swap(dueNext);
   }
 
   for (size_t k = 0; k < nodeAt_.size(); ++k)
