@@ -48,6 +48,7 @@ void Node_Adapter::SetSize(int inputs, int width) {
   narrow_ = width_ <= 32;
   wide64_ = width_ <= 64;
   ResetValue(assembly_, width_, false);
+  RebuildReads64();
   UpdateWordsOnly();
 }
 
@@ -100,6 +101,12 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   if (!field.narrowField)
     fieldScratch_[count_].resize(static_cast<unsigned>(std::max(srcLow + width, width_)));
   ++count_;
+  // The plan grows with the fields, or is made whole when the adapter has
+  // just left the narrow path.
+  if (reads64_ != nullptr && !narrow_ && wide64_)
+    AppendRead64(count_ - 1);
+  else
+    RebuildReads64();
 }
 
 Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
@@ -121,9 +128,52 @@ void Node_Adapter::UpdateWordRead(int i) {
 }
 
 void Node_Adapter::OnInputConnected(Port_In* port) {
-  for (int i = 0; i < count_; ++i)
-    if (inputs_[i] == port)
+  // AddInput links a port before it counts as a field; that needs nothing here.
+  bool field = false;
+  for (int i = 0; i < count_; ++i) {
+    if (inputs_[i] == port) {
       UpdateWordRead(i);
+      field = true;
+    }
+  }
+  if (field)
+    RebuildReads64();
+}
+
+// A one-bit field of the source bit the last read takes joins it.
+void Node_Adapter::AppendRead64(int i) {
+  const Field& field = fields_[i];
+  Port_In* input = inputs_[i];
+  const Port_In::Direct64 direct = input->DirectRead64();
+  Read64 read;
+  read.value = direct.value;
+  read.word = direct.word;
+  read.invert = direct.invert;
+  read.input = direct.value == nullptr && direct.word == nullptr ? input : nullptr;
+  read.srcLow = field.srcLow;
+  read.mask = Mask64(field.width);
+  read.place = field.destLow < 64 ? uint64_t{1} << field.destLow : 0;
+  std::vector<Read64>& reads = *reads64_;
+  if (!reads.empty()) {
+    Read64& last = reads.back();
+    if (read.input == nullptr && read.mask == 1 && last.mask == 1 && last.value == read.value &&
+        last.word == read.word && last.invert == read.invert && last.srcLow == read.srcLow) {
+      last.place |= read.place;
+      return;
+    }
+  }
+  reads.push_back(read);
+}
+
+// Only the 64-bit assembly has a plan, made apart so narrow adapters stay small.
+void Node_Adapter::RebuildReads64() {
+  if (narrow_ || !wide64_) {
+    reads64_.reset();
+    return;
+  }
+  reads64_ = std::make_unique<std::vector<Read64>>();
+  for (int i = 0; i < count_; ++i)
+    AppendRead64(i);
 }
 
 void Node_Adapter::UpdateWordsOnly() {
@@ -153,7 +203,7 @@ bool Node_Adapter::Evaluate() {
   }
   if (narrow_)
     return EvaluateNarrow();
-  return wide64_ ? EvaluateWide64() : EvaluateWide();
+  return reads64_ != nullptr ? EvaluateWide64() : EvaluateWide();
 }
 
 bool Node_Adapter::EvaluateNarrow() {
@@ -185,23 +235,38 @@ bool Node_Adapter::EvaluateWide() {
   return out_->SetValue(assembly_);
 }
 
-// EvaluateWide on two words: each field is read at its input's width, moved
-// into place and ORed in with the undefined-bit rules; bits above the output's
-// width fall away at the end.
+// EvaluateWide on two words. Every field is a value read at its input's
+// width, moved into place and ORed in with the undefined-bit rules, which per
+// bit are: 1 when some field has a known 1 there, else undefined when some
+// field has an undefined bit there, else 0; the flags of every field. So the
+// fields can be read in any order and folded into known ones and undefined
+// bits. Bits above the output's width fall away at the end.
 bool Node_Adapter::EvaluateWide64() {
-  uint32_t narrowBits = 0;
-  Value64 assembly;
-  for (int i = 0; i < count_; ++i) {
-    const Field& field = fields_[i];
-    if (field.narrowField) {
-      narrowBits |= FieldWord(i);
-      continue;
+  uint64_t known = 0, undefined = 0;
+  int32_t flags = 0;
+  for (const Read64& read : *reads64_) {
+    uint64_t value, x = 0;
+    if (read.word != nullptr) {
+      value = *read.word ^ read.invert;
+    } else if (read.value != nullptr) {
+      value = read.value->value64();
+      x = read.value->x64();
+      flags |= read.value->state();
+    } else {
+      const Value64 v = read.input->GetValue64();
+      value = v.value;
+      x = v.x;
+      flags |= v.flags;
     }
-    assembly = Or64(assembly, ShiftUp64(ShiftDown64(inputs_[i]->GetValue64(), field.srcLow), field.destLow));
+    value = ((value >> read.srcLow) & read.mask) * read.place;
+    x = ((x >> read.srcLow) & read.mask) * read.place;
+    known |= value & ~x;
+    undefined |= x;
   }
-  if (narrowBits != 0)
-    assembly = Or64(assembly, Value64{narrowBits, 0, 0});
-  return out_->SetValue64(AtWidth64(assembly, width_));
+  const uint64_t mask = Mask64(width_);
+  if (outWord_ != nullptr)
+    return outWord_->SetWord(static_cast<uint32_t>(known & mask));
+  return out_->SetValue64(Value64{known & mask, undefined & ~known & mask, flags});
 }
 
 std::unique_ptr<std::string> Node_Adapter::Describe() const {

@@ -8,6 +8,7 @@
 #include "sim/port_out.h"
 #include "support/nuvo_uinteger.h"
 
+#include <memory>
 #include <vector>
 
 namespace Sim {
@@ -57,16 +58,38 @@ private:
     uint8_t destLow = 0;
   };
 
+  // How a field of a 64-bit assembly is read: from where its input finds its
+  // value for good (value or word, see Port_In::DirectRead64), else through
+  // the input port; both planes shifted down by srcLow, cut by mask and
+  // multiplied by place. place is 2^destLow, or for a run of one-bit fields
+  // of the same source bit the mask of all their destinations (0 for bits
+  // beyond 64, which then give only their flags).
+  struct Read64 {
+    const NUVO_UINTEGER* value = nullptr;
+    const uint32_t* word = nullptr;
+    Port_In* input = nullptr;
+    uint32_t invert = 0;
+    int srcLow = 0;
+    uint64_t mask = 0;
+    uint64_t place = 0;
+  };
+
   bool EvaluateNarrow();
   bool EvaluateWide();
   bool EvaluateWide64();
   uint32_t FieldWord(int i) const;
   void UpdateWordRead(int i);
   void UpdateWordsOnly();
+  void AppendRead64(int i);
+  void RebuildReads64();
 
   int width_ = 0;
   int capacity_ = 0;
   int count_ = 0;
+  bool narrow_ = false;
+  // Not narrow, but the output and every input within 64 bits: assembled on
+  // two words with their undefined bits (value64.h).
+  bool wide64_ = false;
   std::vector<WordRead> wordReads_;
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
@@ -75,10 +98,7 @@ private:
   std::vector<Field> fields_;
   std::vector<Port_In*> inputs_;
   Port_Base* out_ = nullptr;
-  bool narrow_ = false;
-  // Not narrow, but the output and every input within 64 bits: assembled on
-  // two words with their undefined bits (value64.h).
-  bool wide64_ = false;
+  std::unique_ptr<std::vector<Read64>> reads64_; // the plan of EvaluateWide64
   // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
   NUVO_UINTEGER assembly_;
   std::vector<NUVO_UINTEGER> fieldScratch_;

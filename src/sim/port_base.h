@@ -61,6 +61,12 @@ public:
   // the kernel); null otherwise. Narrow inputs read their driver through it
   // without a second virtual call.
   const uint32_t* LowWordAddress() const { return lowWord_; }
+  // The value GetValue answers when the port keeps it in that one place for
+  // its whole life, else null; and whether the value is only the low word
+  // (no undefined bits, no flags). Readers that plan their reads once at
+  // build time use them to skip the virtual calls.
+  virtual const NUVO_UINTEGER* StableValue() const { return nullptr; }
+  virtual bool IsWordOnly() const { return false; }
 
 protected:
   // Small, so that the fields a narrow port reads and writes every cycle

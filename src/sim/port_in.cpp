@@ -43,9 +43,8 @@ Port_In::Port_In(const std::string& name, Node_Base* owner, int width, int kind)
 
 Port_In::~Port_In() = default;
 
-Port_In::WideState& Port_In::Wide() {
-  if (!wide_)
-    wide_ = std::make_unique<WideState>(width_);
+Port_In::WideState& Port_In::MakeWide() {
+  wide_ = std::make_unique<WideState>(width_);
   return *wide_;
 }
 
@@ -61,6 +60,12 @@ void Port_In::AttachDriver(Port_Base* driver) {
   // Made here for a wide port, so that its reads allocate nothing.
   if (wideConstant_)
     wide_->constantValue = std::make_unique<NUVO_UINTEGER>(constant->AtWidth(width_));
+  UpdateDirect64();
+}
+
+void Port_In::UpdateDirect64() {
+  if (wide_)
+    wide_->direct64 = DirectRead64().value;
 }
 
 const NUVO_UINTEGER& Port_In::Source() {
@@ -70,6 +75,25 @@ const NUVO_UINTEGER& Port_In::Source() {
   if (!wide.constantValue)
     wide.constantValue = std::make_unique<NUVO_UINTEGER>(static_cast<const Port_Constant*>(driver_)->AtWidth(width_));
   return *wide.constantValue;
+}
+
+Port_In::Direct64 Port_In::DirectRead64() const {
+  Direct64 direct;
+  if (dynamic_cast<const Port_In_Int*>(this) != nullptr) {
+    // A narrow read is the driver's word through the inversion word.
+    direct.word = driverWord_;
+    direct.invert = inversionWord_;
+    return direct;
+  }
+  if (width_ > 64 || Inversion() != nullptr)
+    return direct;
+  if (wideConstant_)
+    direct.value = wide_ ? wide_->constantValue.get() : nullptr;
+  else if (const NUVO_UINTEGER* value = driver_->StableValue())
+    direct.value = value;
+  else if (driver_->IsWordOnly())
+    direct.word = driverWord_;
+  return direct;
 }
 
 bool Port_In::TryRead64(Value64& value) {
@@ -91,22 +115,27 @@ bool Port_In::TryRead64(Value64& value) {
 }
 
 Value64 Port_In::GetValue64() {
+  if (wide_ != nullptr && wide_->direct64 != nullptr)
+    return AtWidth64(Sim::Read64(*wide_->direct64), width_);
   Value64 value;
   if (TryRead64(value))
     return value;
   return Sim::Read64(GetValue());
 }
 
+// Ports wider than 64 bits pay only the width check for the 64-bit path: the
+// wide state, the driver's value and the inversion are read in line.
 const NUVO_UINTEGER& Port_In::GetValue() {
-  NUVO_UINTEGER& cache = Cache();
+  WideState& wide = Wide();
+  NUVO_UINTEGER& cache = wide.cache;
   Value64 value;
   if (IsDoubleWord() && TryRead64(value)) {
     cache.set_planes64(value.value, value.x, value.flags);
     return cache;
   }
-  cache = Source();
-  if (const NUVO_UINTEGER* inversion = Inversion())
-    XorInPlace(cache, *inversion);
+  cache = wideConstant_ ? Source() : driver_->GetValue();
+  if (wide.inversion)
+    XorInPlace(cache, *wide.inversion);
   return cache;
 }
 
@@ -144,6 +173,7 @@ void Port_In::SetInversion(const NUVO_UINTEGER* mask) {
     *inversion = ~*inversion;
   inversionWord_ = inversion->to_uint();
   Wide().inversion = std::move(inversion);
+  UpdateDirect64();
 }
 
 Port_In_Int::Port_In_Int(const std::string& name, Node_Base* owner, int width, int kind)

@@ -47,6 +47,19 @@ public:
   const uint32_t* DriverWordAddress() const { return driverWord_; }
   uint32_t InversionWord() const { return inversionWord_; }
 
+  // Where a read of at most 64 bits finds its value for good, for readers that
+  // plan their reads at build time: GetValue64 is *value (the driver's value,
+  // or a narrower constant driver at this width) cut to the port's width, or
+  // (*word ^ invert) cut to it with no undefined bits or flags. Both null when
+  // a read needs the call (a wide inversion, a driver that keeps no value in
+  // one place). Valid until the port is relinked or its inversion changes.
+  struct Direct64 {
+    const NUVO_UINTEGER* value = nullptr;
+    const uint32_t* word = nullptr;
+    uint32_t invert = 0;
+  };
+  Direct64 DirectRead64() const;
+
 protected:
   uint32_t DriverWord() const { return driverWord_ != nullptr ? *driverWord_ : driver_->GetValueInt(); }
 
@@ -69,11 +82,16 @@ private:
     NUVO_UINTEGER cache; // the buffer GetValue fills and returns
     std::unique_ptr<NUVO_UINTEGER> inversion;
     std::unique_ptr<NUVO_UINTEGER> constantValue; // the constant driver at this width
+    // DirectRead64().value: GetValue64 reads it without a call.
+    const NUVO_UINTEGER* direct64 = nullptr;
   };
   std::unique_ptr<WideState> wide_;
 
-  WideState& Wide();
+  // The wide state, made on first use for a narrow port.
+  WideState& Wide() { return wide_ != nullptr ? *wide_ : MakeWide(); }
+  WideState& MakeWide();
   void AttachDriver(Port_Base* driver);
+  void UpdateDirect64();
   const NUVO_UINTEGER& Source();
   const NUVO_UINTEGER* Inversion() const { return wide_ ? wide_->inversion.get() : nullptr; }
   // The value GetValue gives, read on two words; false for the rare value it

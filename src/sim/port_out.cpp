@@ -44,9 +44,12 @@ bool Port_Out_Con::SetValue(const NUVO_UINTEGER& value) {
 bool Port_Out_Con::SetValue64(const Value64& value) {
   if (!Fits64())
     return Port_Base::SetValue64(value);
-  const bool changed = !Equal64(current_, value);
+  // Equal means the stored planes and flags are already these (bits above the
+  // width would differ), so there is nothing to store.
+  if (Equal64(current_, value))
+    return false;
   StoreCurrent64(value);
-  return changed;
+  return true;
 }
 
 Port_Out_Reg::Port_Out_Reg(const std::string& name, Node_Base* owner, int width)

@@ -18,6 +18,7 @@ public:
   const NUVO_UINTEGER& GetValue() override { return current_; }
   uint32_t GetValueInt() override { return low_; }
   Value64 GetValue64() override { return Read64(current_); }
+  const NUVO_UINTEGER* StableValue() const override { return &current_; }
   void SetDriver(Port_Base* driver) override;
   void Reset() override;
 
@@ -74,6 +75,8 @@ public:
   bool SetWord(uint32_t value) { return Port_Out_Con_Int::SetValueInt(value); }
 
   // The value is low_; current_ only serves as the buffer GetValue returns.
+  const NUVO_UINTEGER* StableValue() const override { return nullptr; }
+  bool IsWordOnly() const override { return true; }
   bool IsZero() override { return low_ == 0; }
   const NUVO_UINTEGER& GetValue() override;
   // The change flag compares the unmasked word with the stored one.
@@ -93,6 +96,8 @@ class Port_Out_Reg_Int : public Port_Out_Reg {
 public:
   Port_Out_Reg_Int(const std::string& name, Node_Base* owner, int width);
 
+  const NUVO_UINTEGER* StableValue() const override { return nullptr; }
+  bool IsWordOnly() const override { return true; }
   bool IsZero() override { return currentInt_ == 0; }
   const NUVO_UINTEGER& GetValue() override;
   uint32_t GetValueInt() override { return currentInt_; }

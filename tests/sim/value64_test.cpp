@@ -147,4 +147,43 @@ TEST(Value64Test, AdaptersAssembleAsTheWideCodeDoes) {
   ClearQueuedMessages();
 }
 
+// The shape of a register's enable: one source bit on every output bit, some
+// fields inverted, beside a wide field; then one field relinked to another
+// source after the adapter is built. Read against the 96-bit adapter.
+TEST(Value64Test, AdaptersOfReplicatedBitsAndRelinkedFieldsAsTheWideCodeDoes) {
+  std::mt19937_64 random(19);
+  for (int round = 0; round < 100; ++round) {
+    const int width = 33 + static_cast<int>(random() % 32);
+    SCOPED_TRACE(width);
+    Sim::Port_Out_Con bit("E", nullptr, 1), word("W", nullptr, 48), other("O", nullptr, 64);
+    Sim::Node_Adapter fast, general;
+    fast.Init("Adapter(n:c)", NoQuery(), 4);
+    general.Init("Adapter(n:d)", NoQuery(), 5);
+    const int fields = width - 8 + 1;
+    fast.SetSize(fields, width);
+    general.SetSize(fields, 96);
+    for (Sim::Node_Adapter* adapter : {&fast, &general}) {
+      for (int b = 0; b < width - 8; ++b)
+        adapter->AddInput(0, b, 1, &bit, b % 5 == 3);
+      adapter->AddInput(40, width - 8, 8, &word, false);
+    }
+    const int relinked = static_cast<int>(random() % static_cast<uint64_t>(fields));
+    for (int step = 0; step < 3; ++step) {
+      bit.SetValue(RandomValue(random, 1));
+      word.SetValue(RandomValue(random, 48));
+      other.SetValue(RandomValue(random, 64));
+      if (step == 1) {
+        fast.GetInput(relinked)->SetDriver(&other);
+        general.GetInput(relinked)->SetDriver(&other);
+      }
+      if (bit.GetValue().is_z() || word.GetValue().is_z() || other.GetValue().is_z())
+        continue; // inverted whole-value states take the general code anyway
+      fast.Evaluate();
+      general.Evaluate();
+      EXPECT_EQ(Sim::Read64(fast.GetOutput()->GetValue()), Low(general.GetOutput()->GetValue(), width)) << step;
+    }
+  }
+  ClearQueuedMessages();
+}
+
 } // namespace

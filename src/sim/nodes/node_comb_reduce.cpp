@@ -97,12 +97,26 @@ uint32_t Node_CombReduce::ReduceWide(const NUVO_UINTEGER& value) const {
   return result;
 }
 
+// ReduceWide of a value of at most 64 bits, from its value plane.
+uint32_t Node_CombReduce::Reduce64(uint64_t word) const {
+  switch (row_.op) {
+  case ReduceOp::Or: return word != 0;
+  case ReduceOp::And: return (word & Mask64(width_)) == Mask64(width_);
+  case ReduceOp::Xor: return static_cast<uint32_t>(__builtin_parityll(word));
+  }
+  return 0;
+}
+
 bool Node_CombReduce::Evaluate() {
   uint32_t bit;
   if (wordIn_ != nullptr)
     bit = ReduceWord(wordIn_->GetValueInt());
+  else if (!row_.wide)
+    bit = ReduceWord(ports_[kDatain]->GetValueInt());
+  else if (width_ <= 64)
+    bit = Reduce64(ports_[kDatain]->GetValue64().value);
   else
-    bit = row_.wide ? ReduceWide(ports_[kDatain]->GetValue()) : ReduceWord(ports_[kDatain]->GetValueInt());
+    bit = ReduceWide(ports_[kDatain]->GetValue());
   return wordOut_ != nullptr ? wordOut_->SetWord(bit) : ports_[kDataout]->SetValueInt(bit);
 }
 

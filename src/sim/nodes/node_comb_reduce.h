@@ -33,6 +33,7 @@ private:
 
   uint32_t ReduceWord(uint32_t word) const;
   uint32_t ReduceWide(const NUVO_UINTEGER& value) const;
+  uint32_t Reduce64(uint64_t word) const;
 
   const ReductionRow& row_;
   Port_Base* ports_[kPortCount] = {};

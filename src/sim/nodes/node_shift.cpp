@@ -1,6 +1,7 @@
 #include "sim/nodes/node_shift.h"
 
 #include "sim/type_labels.h"
+#include "sim/value64.h"
 
 #include <algorithm>
 
@@ -45,6 +46,19 @@ const Frame::PortRow kRotatorPorts[] = {
 
 uint32_t BitOf(uint32_t word, int position) { return (word >> (position % 32)) & 1u; }
 
+// FillBits on two words: bits [low, high) of a value of `width` bits become
+// one (or 0) and undefined (or defined); the flags stay.
+void Fill64(Value64& v, int low, int high, int width, bool one, bool undefined) {
+  const uint64_t range = Mask64(std::min(high, width)) & ~Mask64(low);
+  v.value = one ? v.value | range : v.value & ~range;
+  v.x = undefined ? v.x | range : v.x & ~range;
+}
+
+// ExtendSign on two words: bit `from` (both planes) copied into [from + 1, width).
+void ExtendSign64(Value64& v, int from, int width) {
+  Fill64(v, from + 1, width, width, ((v.value >> from) & 1u) != 0, ((v.x >> from) & 1u) != 0);
+}
+
 } // namespace
 
 Node_SHL::Node_SHL() : Node_Shift(kShl) {}
@@ -77,9 +91,62 @@ void Node_Shift::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::MakeZero(work_, workWidth);
   Frame::MakeZero(spare_, workWidth);
   Frame::MakeZero(result_, widths[kWidthOut]);
+  fits64_ = workWidth <= 64 && widths[kWidthOut] <= 64;
+}
+
+bool Node_Shift::Evaluate64() {
+  const uint32_t n = ports_[kAmount]->GetValueInt();
+  const int width = work_.width();
+  Value64 work = AtWidth64(ports_[kDatain]->GetValue64(), width);
+  switch (row_.op) {
+  case ShiftOp::Left: {
+    if (signedMode_)
+      ExtendSign64(work, widthIn_ - 1, width);
+    const bool fill = ports_[kFill]->GetValueInt() != 0;
+    if (n >= static_cast<uint32_t>(width)) {
+      work = Value64{};
+      if (fill)
+        Fill64(work, 0, width, width, true, false);
+      break;
+    }
+    work = AtWidth64(ShiftUp64(work, static_cast<int>(n)), width);
+    if (fill)
+      Fill64(work, 0, static_cast<int>(n), width, true, false);
+    break;
+  }
+  case ShiftOp::Right: {
+    bool one = false, undefined = false;
+    if (signedMode_) {
+      ExtendSign64(work, widthIn_ - 1, width);
+      one = ((work.value >> (width - 1)) & 1u) != 0;
+      undefined = ((work.x >> (width - 1)) & 1u) != 0;
+    } else {
+      one = ports_[kFill]->GetValueInt() != 0;
+    }
+    if (n >= static_cast<uint32_t>(width)) {
+      work = Value64{};
+      Fill64(work, 0, width, width, one, undefined);
+      break;
+    }
+    work = ShiftDown64(work, static_cast<int>(n));
+    Fill64(work, width - static_cast<int>(n), width, width, one, undefined);
+    break;
+  }
+  default: {
+    const int k = static_cast<int>(n % static_cast<uint32_t>(widthIn_));
+    if (k == 0)
+      break;
+    const int up = row_.op == ShiftOp::RotateLeft ? k : widthIn_ - k;
+    work = Or64(AtWidth64(ShiftUp64(work, up), width), ShiftDown64(work, widthIn_ - up));
+    break;
+  }
+  }
+  return ports_[kDataout]->SetValue64(AtWidth64(SyncX64(work), result_.width()));
 }
 
 bool Node_Shift::Evaluate() {
+  if (fits64_)
+    return Evaluate64();
   const uint32_t n = ports_[kAmount]->GetValueInt();
   work_ = ports_[kDatain]->GetValue();
   switch (row_.op) {

@@ -31,6 +31,9 @@ protected:
 private:
   enum Port { kDatain, kAmount, kFill, kDataout, kPortCount };
 
+  // Evaluate on two words with their undefined bits, for a working value and
+  // an output of at most 64 bits; the same steps as the general code.
+  bool Evaluate64();
   void ShiftLeft(uint32_t n);
   void ShiftRight(uint32_t n);
   void Rotate(uint32_t n);
@@ -42,6 +45,7 @@ private:
   int widthIn_ = 6;
   // The left shifter's sign-extend mode, or the right shifter's arithmetic mode.
   bool signedMode_ = false;
+  bool fits64_ = false; // Evaluate64 serves
   // Both sized once: the working value (W bits, or the input width for the
   // rotators) and the result at the output width. A result carrying bits above
   // the output width would report a change at every evaluation.
