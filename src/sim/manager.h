@@ -88,8 +88,10 @@ public:
   // The registry's copy of the name, which outlives the node, is left in
   // *storedName when it is given.
   unsigned RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName = nullptr);
-  // Where Mgr::NewNode makes nodes and their ports; given back at teardown.
+  // Where Mgr::NewNode makes nodes and their ports, and apart the nodes'
+  // details; given back at teardown.
   Arena& NodeMemory() { return nodeMemory_; }
+  Arena& DetailMemory() { return detailMemory_; }
   // Drops the scheduler; the next run builds a new one.
   void DropScheduler();
 
@@ -117,6 +119,7 @@ private:
   std::vector<Node_Base*> retired_; // owned; ended at teardown
   // The destructor ends every node in it before it goes.
   Arena nodeMemory_;
+  Arena detailMemory_;
   unsigned lastId_ = 0;
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<std::string> traceNames_;

@@ -11,7 +11,7 @@
 
 namespace Mgr {
 
-// The node and its ports are made in the manager's arena, which ends them at
+// The node and its ports are made in the manager's arenas, which end them at
 // teardown; the node's name is the registry's copy.
 template <typename T>
 T* NewNode(Sim::Manager* manager, const std::string& name, NDB::ParamQuery parameterQuery) {
@@ -20,7 +20,7 @@ T* NewNode(Sim::Manager* manager, const std::string& name, NDB::ParamQuery param
     QueueMessage(MessageLevel::InternalError, "Failed in Mgr::NewNode when provided non-Node class");
     return nullptr;
   }
-  T* node = Sim::Node_Base::MakeIn<T>(manager->NodeMemory());
+  T* node = Sim::Node_Base::MakeIn<T>(manager->NodeMemory(), manager->DetailMemory());
   if (!parameterQuery.IsSet())
     parameterQuery = manager->DefaultQuery();
   const std::string* storedName = nullptr;

@@ -15,10 +15,14 @@ namespace {
 
 // Set by MakeIn just before the node's constructor runs, taken by it at once.
 thread_local Arena* constructionArena = nullptr;
+thread_local Arena* constructionDetailArena = nullptr;
 
 } // namespace
 
-void Node_Base::ConstructIn(Arena* memory) { constructionArena = memory; }
+void Node_Base::ConstructIn(Arena* memory, Arena* detailMemory) {
+  constructionArena = memory;
+  constructionDetailArena = detailMemory;
+}
 
 Node_Base::Details::Details(Arena* arena) : memory(arena) {
   static const std::string unnamed;
@@ -27,7 +31,8 @@ Node_Base::Details::Details(Arena* arena) : memory(arena) {
 
 Node_Base::Node_Base() {
   Arena* memory = std::exchange(constructionArena, nullptr);
-  details_ = memory != nullptr ? memory->New<Details>(memory) : new Details(nullptr);
+  Arena* detailMemory = std::exchange(constructionDetailArena, nullptr);
+  details_ = memory != nullptr ? detailMemory->New<Details>(memory) : new Details(nullptr);
 }
 
 Node_Base::~Node_Base() {

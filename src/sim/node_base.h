@@ -23,7 +23,7 @@ class Port_In;
 class Node_Base {
 public:
   // A node made by MakeIn takes its details, and later its ports, from the
-  // arena; any other node from the heap.
+  // arenas; any other node from the heap.
   Node_Base();
   // Ends every port the node filed.
   virtual ~Node_Base();
@@ -84,12 +84,13 @@ public:
   // point at it.
   Port_Base* AddPort(std::unique_ptr<Port_Base> port);
 
-  // Makes a node in the arena: its details and ports live there too, so that
-  // a node and its ports sit together. Only Destroy may end it.
+  // Makes a node in the arena, where its ports will follow it, so that a node
+  // and its ports sit together; its details, which evaluation never reads, go
+  // to the other arena. Only Destroy may end it.
   template <typename T>
-  static T* MakeIn(Arena& memory) {
+  static T* MakeIn(Arena& memory, Arena& detailMemory) {
     void* place = memory.Allocate(sizeof(T), alignof(T));
-    ConstructIn(&memory);
+    ConstructIn(&memory, &detailMemory);
     return new (place) T();
   }
   // Ends a node made by MakeIn or by new; null is ignored.
@@ -155,7 +156,7 @@ protected:
 
 private:
   // The arena the next Node_Base constructed on this thread takes.
-  static void ConstructIn(Arena* memory);
+  static void ConstructIn(Arena* memory, Arena* detailMemory);
   // Position in ports of the port with that shared name, or -1.
   long PortSlot(const std::string* name) const;
 
