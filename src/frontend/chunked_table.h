@@ -6,7 +6,7 @@
 // lists: the database keeps growing from blocks of its own meanwhile.
 #pragma once
 
-#include <sys/mman.h>
+#include "support/page_memory.h"
 
 #include <cstddef>
 #include <memory>
@@ -54,7 +54,7 @@ public:
   // there must not be read again. The size stays.
   void ReleaseBefore(size_t index) {
     for (; released_ < index / kChunk && released_ < chunks_.size(); ++released_) {
-      munmap(chunks_[released_], kChunkBytes);
+      PageMemory::Unmap(chunks_[released_], kChunkBytes);
       chunks_[released_] = nullptr;
     }
   }
@@ -65,8 +65,8 @@ private:
   void Reserve(size_t size) {
     while (chunks_.size() * kChunk < size) {
       chunks_.push_back(nullptr);
-      void* memory = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (memory == MAP_FAILED) {
+      void* memory = PageMemory::Map(kChunkBytes);
+      if (memory == nullptr) {
         chunks_.pop_back();
         throw std::bad_alloc();
       }

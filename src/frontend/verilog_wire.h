@@ -53,7 +53,7 @@ private:
   std::vector<std::unique_ptr<std::vector<std::string>>> sinkPorts_;
   std::vector<std::unique_ptr<std::vector<int>>> sinkValues_;
   std::vector<std::unique_ptr<std::vector<int>>> sinkExtras_;
-  bool flag1_ = false;
-  bool flag2_ = false;
-  bool flag3_ = false;
+  [[maybe_unused]] bool flag1_ = false; // carried from the record, read by nothing yet
+  [[maybe_unused]] bool flag2_ = false; // carried from the record, read by nothing yet
+  [[maybe_unused]] bool flag3_ = false; // carried from the record, read by nothing yet
 };

@@ -1,0 +1,15 @@
+// Memory taken from the system in whole pages, bypassing the heap, so that a
+// block given back leaves the process at once instead of idling in the heap's
+// free lists.
+#pragma once
+
+#include <cstddef>
+
+namespace PageMemory {
+
+// Zeroed pages of at least bytes, or null when the system has none.
+void* Map(size_t bytes);
+// Gives back what Map returned for the same size; null is ignored.
+void Unmap(void* memory, size_t bytes);
+
+} // namespace PageMemory
