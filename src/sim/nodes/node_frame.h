@@ -74,6 +74,9 @@ void MakeZero(NUVO_UINTEGER& value, int width);
 // undefined-bit rules of AND and OR, target's width kept and nothing allocated.
 // Undefined mask bits make the result bit undefined unless both sides are known 0.
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source);
+// The same on values of up to 64 bits, the target `width` bits wide: its
+// flags other than X kept, X synced to its undefined plane.
+void AssignWhere64(Value64& target, const Value64& mask, const Value64& source, int width);
 
 // Sets bits [low, high) of the value plane to one (or zero) and of the undefined
 // plane to undefined (or zero); positions outside the width are ignored.
@@ -95,6 +98,32 @@ bool IsDrivenBy(Port_Base* input, const Node_Base* driver);
 // True when the input is linked to a node of the design, not to one of the
 // (top) node's constants.
 bool IsDrivenByLogic(Port_Base* input);
+
+// An input of up to 64 bits read as GetValue64 reads it, without the call
+// where the driver keeps its value in one place (Port_In::DirectRead64). The
+// owner refreshes it whenever the input is relinked or its inversion changes.
+class Read64Plan {
+public:
+  void Refresh(Port_Base* input);
+  bool Planned() const { return value_ != nullptr || word_ != nullptr; }
+  Value64 Read(Port_Base* input) const {
+    if (value_ != nullptr)
+      return {value_->value64() & mask_, value_->x64() & mask_, value_->state()};
+    if (word_ != nullptr)
+      return {(*word_ ^ invert_) & mask_, 0, 0};
+    return input->GetValue64();
+  }
+
+private:
+  const NUVO_UINTEGER* value_ = nullptr;
+  const uint32_t* word_ = nullptr;
+  uint32_t invert_ = 0;
+  uint64_t mask_ = 0;
+};
+
+// True when the input's value plane reads 0 for good: a constant driver whose
+// value plane is 0, read without inversion.
+bool ReadsZeroForGood(Port_Base* input);
 
 // A trace text built printf-style.
 std::unique_ptr<std::string> FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
