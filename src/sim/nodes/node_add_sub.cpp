@@ -30,6 +30,12 @@ void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   path64_ = widthA_ <= 64 && widthB_ <= 64 && widthOut_ <= 64;
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(result_, widthOut_);
+  UpdatePlans();
+}
+
+void Node_AddSub::UpdatePlans() {
+  reads_[0].Refresh(ports_[kDataa]);
+  reads_[1].Refresh(ports_[kDatab]);
 }
 
 // dataa is first brought to wo bits (sign-extended in the signed unit), so the
@@ -59,8 +65,8 @@ bool Node_AddSub::Evaluate() {
 // The wide path on two words: the sum or difference of the extended operands
 // cut to wo bits, with the planes of the operand the wide path copies.
 bool Node_AddSub::Evaluate64(bool add) {
-  const Value64 a = ports_[kDataa]->GetValue64();
-  const Value64 b = ports_[kDatab]->GetValue64();
+  const Value64 a = reads_[0].Read(ports_[kDataa]);
+  const Value64 b = reads_[1].Read(ports_[kDatab]);
   const auto extend = [this](uint64_t word, int width) {
     return signed_ ? static_cast<uint64_t>(Signed64(word, width)) : word;
   };

@@ -46,6 +46,12 @@ void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
     QueueMessage(MessageLevel::InternalError, "Small UnsnAdd configured with bitwidth beyond limits");
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(sum_, widthOut_ + 1);
+  UpdatePlans();
+}
+
+void Node_Adder::UpdatePlans() {
+  reads_[0].Refresh(ports_[kDataa]);
+  reads_[1].Refresh(ports_[kDatab]);
 }
 
 bool Node_Adder::Evaluate() {
@@ -89,8 +95,8 @@ bool Node_Adder::Evaluate64() {
   const auto extend = [this](uint64_t word, int width) {
     return row_.isSigned ? static_cast<Wide>(static_cast<__int128>(Signed64(word, width))) : Wide{word};
   };
-  const Wide sum = extend(ports_[kDataa]->GetValue64().value, widthA_) +
-                   extend(ports_[kDatab]->GetValue64().value, widthB_) + ports_[kCin]->GetValueInt();
+  const Wide sum = extend(reads_[0].Read(ports_[kDataa]).value, widthA_) +
+                   extend(reads_[1].Read(ports_[kDatab]).value, widthB_) + ports_[kCin]->GetValueInt();
   const uint32_t carry = static_cast<uint32_t>(sum >> widthOut_) & 1u;
   bool changed = ports_[kCout]->SetValueInt(carry);
   changed |= ports_[kDataout]->SetValue64(Value64{static_cast<uint64_t>(sum) & Mask64(widthOut_), 0, 0});

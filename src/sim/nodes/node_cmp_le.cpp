@@ -31,6 +31,12 @@ void Node_CmpLE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   widthA_ = widths[Frame::kWidthA];
   widthB_ = widths[Frame::kWidthB];
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
+  UpdatePlans();
+}
+
+void Node_CmpLE::UpdatePlans() {
+  reads_[0].Refresh(ports_[kDataa]);
+  reads_[1].Refresh(ports_[kDatab]);
 }
 
 bool Node_CmpLE::Evaluate() {
@@ -39,7 +45,7 @@ bool Node_CmpLE::Evaluate() {
     order = Arith::CompareNumbers(Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, signed_),
                                   Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, signed_));
   } else if (widthA_ <= 64 && widthB_ <= 64) {
-    const uint64_t a = ports_[kDataa]->GetValue64().value, b = ports_[kDatab]->GetValue64().value;
+    const uint64_t a = reads_[0].Read(ports_[kDataa]).value, b = reads_[1].Read(ports_[kDatab]).value;
     order =
         signed_ ? Arith::CompareNumbers(Signed64(a, widthA_), Signed64(b, widthB_)) : (a < b ? -1 : (a == b ? 0 : 1));
   } else {

@@ -92,12 +92,15 @@ void Node_Shift::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::MakeZero(spare_, workWidth);
   Frame::MakeZero(result_, widths[kWidthOut]);
   fits64_ = workWidth <= 64 && widths[kWidthOut] <= 64;
+  UpdatePlans();
 }
+
+void Node_Shift::UpdatePlans() { reads_[0].Refresh(ports_[kDatain]); }
 
 bool Node_Shift::Evaluate64() {
   const uint32_t n = ports_[kAmount]->GetValueInt();
   const int width = work_.width();
-  Value64 work = AtWidth64(ports_[kDatain]->GetValue64(), width);
+  Value64 work = AtWidth64(reads_[0].Read(ports_[kDatain]), width);
   switch (row_.op) {
   case ShiftOp::Left: {
     if (signedMode_)
