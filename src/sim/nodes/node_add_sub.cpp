@@ -34,8 +34,8 @@ void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 }
 
 void Node_AddSub::UpdatePlans() {
-  reads_[0].Refresh(ports_[kDataa]);
-  reads_[1].Refresh(ports_[kDatab]);
+  for (int k = 0; k < 3; ++k)
+    reads_[k].Refresh(ports_[k]);
 }
 
 // dataa is first brought to wo bits (sign-extended in the signed unit), so the
@@ -44,10 +44,10 @@ void Node_AddSub::UpdatePlans() {
 // it: a difference keeps dataa's; an unsigned sum the wider operand's (datab's
 // at equal widths); a signed sum datab's. An unconnected flag reads 0: subtract.
 bool Node_AddSub::Evaluate() {
-  const bool add = (ports_[kFlag]->GetValueInt() & 1u) != 0;
+  const bool add = (reads_[kFlag].ReadWord(ports_[kFlag]) & 1u) != 0;
   if (wordPath_) {
-    const int64_t a = Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, signed_);
-    const int64_t b = Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, signed_);
+    const int64_t a = Arith::WordOperand(reads_[kDataa].ReadWord(ports_[kDataa]), widthA_, signed_);
+    const int64_t b = Arith::WordOperand(reads_[kDatab].ReadWord(ports_[kDatab]), widthB_, signed_);
     const uint32_t result = static_cast<uint32_t>(add ? a + b : a - b);
     return ports_[kDataout]->SetValueInt(result & Frame::LowMask(widthOut_));
   }

@@ -29,8 +29,8 @@ private:
   const char* label_;
   bool signed_;
   Port_Base* ports_[kPortCount] = {};
-  // How the 64-bit path reads the two operands (in port order).
-  Frame::Read64Plan reads_[2];
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
   void UpdatePlans();
   int widthA_ = 32, widthB_ = 32, widthOut_ = 32;
   // Every port under 32 bits: no undefined bits to carry, one 64-bit sum.

@@ -35,8 +35,8 @@ private:
 
   const AdderRow& row_;
   Port_Base* ports_[kPortCount] = {};
-  // How the 64-bit path reads the two operands (in port order).
-  Frame::Read64Plan reads_[2];
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
   void UpdatePlans();
   int widthA_ = 1, widthB_ = 1, widthOut_ = 1;
   // The sum fits 64-bit arithmetic on the inputs' low words.

@@ -30,12 +30,12 @@ void Node_BusMux2::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 }
 
 void Node_BusMux2::UpdatePlans() {
-  reads_[0].Refresh(ports_[kDataa]);
-  reads_[1].Refresh(ports_[kDatab]);
+  for (int k = 0; k < 3; ++k)
+    reads_[k].Refresh(ports_[k]);
 }
 
 bool Node_BusMux2::Evaluate() {
-  const int pick = ports_[kSelect]->GetValueInt() == 0 ? kDataa : kDatab;
+  const int pick = reads_[kSelect].ReadWord(ports_[kSelect]) == 0 ? kDataa : kDatab;
   Port_Base* chosen = ports_[pick];
   // Within 64 bits on two words, as below.
   if (result_.width() <= 64 && chosen->GetWidth() <= 64)

@@ -26,8 +26,8 @@ public:
 private:
   enum Port { kDataa, kDatab, kSelect, kDataout, kPortCount };
   Port_Base* ports_[kPortCount] = {};
-  // How the 64-bit path reads the two operands (in port order).
-  Frame::Read64Plan reads_[2];
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
   void UpdatePlans();
   // The chosen value at the output width: a wider input's high bits must not
   // make every evaluation report a change.

@@ -43,23 +43,6 @@ void MakeZero(NUVO_UINTEGER& value, int width) {
   value = 0u;
 }
 
-namespace {
-
-// One word of AssignWhere: the new value and undefined planes of the target.
-template <typename Word>
-void AssignWhereWord(Word mv, Word mx, Word& tv, Word& tx, Word sv, Word sx) {
-  // Known ones of each operand, as the AND and OR rules define them.
-  const Word km = mv & ~mx, kn = ~mv & ~mx, kt = tv & ~tx, ks = sv & ~sx;
-  const Word keptOnes = kn & kt;
-  const Word keptX = (mx & (kt | tx)) | (tx & (kn | mx));
-  const Word takenOnes = km & ks;
-  const Word takenX = (mx & (ks | sx)) | (sx & (km | mx));
-  tv = keptOnes | takenOnes;
-  tx = (keptX & ~takenOnes) | (takenX & ~keptOnes);
-}
-
-} // namespace
-
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source) {
   if (target.width() <= 64 && mask.width() <= 64 && source.width() <= 64) {
     Value64 t = Read64(target);
@@ -75,11 +58,6 @@ void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UI
     target.set_x_word(i, tx);
   }
   SyncUndefinedFlag(target);
-}
-
-void AssignWhere64(Value64& target, const Value64& mask, const Value64& source, int width) {
-  AssignWhereWord(mask.value, mask.x, target.value, target.x, source.value, source.x);
-  target = SyncX64(AtWidth64(target, width));
 }
 
 void FillBits(NUVO_UINTEGER& value, int low, int high, bool one, bool undefined) {

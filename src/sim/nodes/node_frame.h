@@ -74,9 +74,26 @@ void MakeZero(NUVO_UINTEGER& value, int width);
 // undefined-bit rules of AND and OR, target's width kept and nothing allocated.
 // Undefined mask bits make the result bit undefined unless both sides are known 0.
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source);
-// The same on values of up to 64 bits, the target `width` bits wide: its
+
+// One word of AssignWhere: the new value and undefined planes of the target.
+template <typename Word>
+void AssignWhereWord(Word mv, Word mx, Word& tv, Word& tx, Word sv, Word sx) {
+  // Known ones of each operand, as the AND and OR rules define them.
+  const Word km = mv & ~mx, kn = ~mv & ~mx, kt = tv & ~tx, ks = sv & ~sx;
+  const Word keptOnes = kn & kt;
+  const Word keptX = (mx & (kt | tx)) | (tx & (kn | mx));
+  const Word takenOnes = km & ks;
+  const Word takenX = (mx & (ks | sx)) | (sx & (km | mx));
+  tv = keptOnes | takenOnes;
+  tx = (keptX & ~takenOnes) | (takenX & ~keptOnes);
+}
+
+// AssignWhere on values of up to 64 bits, the target `width` bits wide: its
 // flags other than X kept, X synced to its undefined plane.
-void AssignWhere64(Value64& target, const Value64& mask, const Value64& source, int width);
+inline void AssignWhere64(Value64& target, const Value64& mask, const Value64& source, int width) {
+  AssignWhereWord(mask.value, mask.x, target.value, target.x, source.value, source.x);
+  target = SyncX64(AtWidth64(target, width));
+}
 
 // Sets bits [low, high) of the value plane to one (or zero) and of the undefined
 // plane to undefined (or zero); positions outside the width are ignored.
@@ -112,6 +129,12 @@ public:
     if (word_ != nullptr)
       return {(*word_ ^ invert_) & mask_, 0, 0};
     return input->GetValue64();
+  }
+  // What GetValueInt reads, for an input of any width.
+  uint32_t ReadWord(Port_Base* input) const {
+    if (word_ != nullptr)
+      return static_cast<uint32_t>((*word_ ^ invert_) & mask_);
+    return input->GetValueInt();
   }
 
 private:

@@ -44,8 +44,8 @@ private:
 
   const ShiftRow& row_;
   Port_Base* ports_[kPortCount] = {};
-  // How the 64-bit path reads the input (in port order).
-  Frame::Read64Plan reads_[1];
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
   void UpdatePlans();
   int widthIn_ = 6;
   // The left shifter's sign-extend mode, or the right shifter's arithmetic mode.
