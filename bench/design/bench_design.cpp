@@ -1,23 +1,26 @@
 // bench_design: whole designs through the gateway. Writes the gate-level
-// designs of gate_design.h and the word-level ones of word_design.h as model
-// files (and as Verilog for another simulator), sets them up, runs them with
-// the shared stimulus and reports speed, set-up time and memory, with the
-// checksum the Verilog testbench prints.
+// designs of gate_design.h, the word-level ones of word_design.h and the
+// memory-heavy ones of mem_design.h as model files (and as Verilog for another
+// simulator), sets them up, runs them with the shared stimulus and reports
+// speed, set-up time and memory, with the checksum the Verilog testbench prints.
 //
 //   bench_design                          every design, each run --repeat times
 //   bench_design setup [--repeat N]       set-up alone at 10,000 to 1,000,000 cells
 //   bench_design write DIR SIZE...        DIR/gatesN.simdb, gatesN.v, gatesN_tb.v
-//                                         for SIZE N; wordsN... for SIZE wN
+//                                         for SIZE N; wordsN... for SIZE wN;
+//                                         memsN... for SIZE mN
 //   bench_design run MODEL.simdb CYCLES   one set-up and run, in this process
 //
 // Every run happens in a process of its own, so that its peak memory is its own.
 #include "design/gate_design.h"
+#include "design/mem_design.h"
 #include "design/word_design.h"
 
 #include "netdb/simdb.h"
 #include "sim/manager.h"
 #include "sim/scheduler.h"
 #include "support/message_queue.h"
+#include "support/platform.h"
 #include "tamsil/gateway_core.h"
 
 #include <malloc.h>
@@ -83,7 +86,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 // A design by its size: "N" the gate-level design of about N cells, "wN" the
-// word-level one.
+// word-level one, "mN" the memory-heavy one of N lanes.
 struct Written {
   std::string name;
   int cells = 0;
@@ -103,6 +106,8 @@ bool WriteDesign(const std::string& dir, const Design& design, Written& written)
 bool WriteSize(const std::string& dir, const std::string& size, Written& written) {
   if (!size.empty() && size[0] == 'w')
     return WriteDesign(dir, BenchDesign::MakeWordDesign(std::atoi(size.c_str() + 1)), written);
+  if (!size.empty() && size[0] == 'm')
+    return WriteDesign(dir, BenchDesign::MakeMemDesign(std::atoi(size.c_str() + 1)), written);
   return WriteDesign(dir, BenchDesign::MakeGateDesign(std::atoi(size.c_str())), written);
 }
 
@@ -127,6 +132,9 @@ int Run(const std::string& model, int cycles) {
   if (path.size() > 6 && path.compare(path.size() - 6, 6, ".simdb") == 0)
     path.resize(path.size() - 6);
   const double heapBefore = HeapInUse();
+  // This program holds the gateway itself, so the model libraries are found
+  // under the build's installation root unless another is named.
+  setenv(Platform::kRootOverrideVariable, TAMSIL_BENCH_ROOT, 0);
 
   GatewayCore core;
   core.AddInputNames({"din"});
@@ -299,7 +307,7 @@ int All(int repeats) {
   const struct {
     const char* size;
     int cycles;
-  } runs[] = {{"5000", 10000}, {"120000", 200}, {"w3000", 10000}};
+  } runs[] = {{"5000", 10000}, {"120000", 200}, {"w3000", 10000}, {"m64", 10000}};
   int status = 0;
   for (const auto& r : runs) {
     std::vector<Written> made;
@@ -341,7 +349,7 @@ int main(int argc, char** argv) {
     return Run(args[1], std::atoi(args[2].c_str()));
   std::fprintf(stderr, "usage: bench_design [--repeat N]\n"
                        "       bench_design setup [--repeat N]\n"
-                       "       bench_design write DIR SIZE...   (N gate-level, wN word-level)\n"
+                       "       bench_design write DIR SIZE...   (N gate-level, wN word-level, mN memory lanes)\n"
                        "       bench_design run MODEL.simdb CYCLES\n");
   return 2;
 }

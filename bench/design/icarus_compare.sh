@@ -6,14 +6,14 @@
 #   bench/design/icarus_compare.sh [BUILD_DIR] [SIZE:CYCLES ...]
 #
 # SIZE is N for the gate-level design of about N cells, wN for the word-level
-# one. BUILD_DIR defaults to build; the designs default to 5000:10000
-# 120000:200 w3000:10000.
+# one, mN for the memory-heavy one of N lanes. BUILD_DIR defaults to build; the
+# designs default to 5000:10000 120000:200 w3000:10000 m64:10000.
 # Needs iverilog and vvp (Debian package iverilog).
 set -eu
 
 build=${1:-build}
 [ $# -gt 0 ] && shift
-designs=${*:-"5000:10000 120000:200 w3000:10000"}
+designs=${*:-"5000:10000 120000:200 w3000:10000 m64:10000"}
 bench="$build/bench/bench_design"
 [ -x "$bench" ] || { echo "icarus_compare: $bench not found; build first" >&2; exit 2; }
 command -v iverilog >/dev/null && command -v vvp >/dev/null ||
@@ -30,6 +30,7 @@ for design in $designs; do
   cycles=${design##*:}
   case $cells in
     w*) name="words${cells#w}" ;;
+    m*) name="mems${cells#m}" ;;
     *) name="gates$cells" ;;
   esac
   "$bench" write "$work" "$cells" >/dev/null

@@ -1,10 +1,10 @@
-// bench_model_diff DIR_A DIR_B [CYCLES]: drives the memory and FIFO model
-// libraries of two builds with the same random calls (the node's order: send
-// the inputs that changed, evaluate, read every output; pulse the clocks, read
-// every output) and compares every output after every evaluation. Values
-// include undefined bits; widths stay within 32 bits, where both builds are
-// meant to agree (wider words were lost by earlier builds). Exit status 1 on
-// any difference, which is printed.
+// bench_model_diff DIR_A DIR_B [CYCLES]: drives the memory, FIFO and counter
+// model libraries of two builds with the same random calls (the node's order:
+// send the inputs that changed, evaluate, read every output; pulse the clocks,
+// read every output) and compares every output after every evaluation. Values
+// include undefined bits. Widths 40 and 64 take the libraries' paths for values
+// of more than one word (builds before wide words were mended differ there).
+// Exit status 1 on any difference, which is printed.
 #include "common/model_harness.h"
 
 #include <cstdio>
@@ -33,7 +33,7 @@ struct Config {
 
 std::vector<Config> Configs() {
   std::vector<Config> configs;
-  for (const int width : {1, 8, 31, 32}) {
+  for (const int width : {1, 8, 31, 32, 40, 64}) {
     const std::string w = std::to_string(width);
     const int bytes = width >= 16 ? (width + 7) / 8 : 1;
     for (const char* mode : {"SINGLE_PORT", "DUAL_PORT", "BIDIR_DUAL_PORT"}) {
@@ -115,6 +115,27 @@ std::vector<Config> Configs() {
                                 {"rdempty", 1},
                                 {"wrempty", 1}}});
     }
+    // All inputs connected (the direction from updown), or without updown and
+    // cin (the direction from its parameter); a modulus, or 2^width.
+    for (const bool ports : {true, false}) {
+      for (const int modulus : {0, 5}) {
+        std::vector<PortSpec> inputs = {{"data", width}, {"clk_en", 1}, {"cnt_en", 1}, {"aclr", 1}, {"aset", 1},
+                                        {"aload", 1},    {"sclr", 1},   {"sset", 1},   {"sload", 1}};
+        if (ports)
+          inputs.insert(inputs.end(), {{"updown", 1}, {"cin", 1}});
+        configs.push_back(Config{"lpm_counter " + std::string(ports ? "ports" : "down") + " modulus " +
+                                     std::to_string(modulus) + " " + w,
+                                 "zmod_lpm_counter",
+                                 {{"lpm_direction", ports ? "UNUSED" : "DOWN"},
+                                  {"lpm_pvalue", "5"},
+                                  {"lpm_avalue", "3"},
+                                  {"lpm_svalue", ports ? "UNUSED" : "2"}},
+                                 {{"lpm_width", width}, {"lpm_modulus", modulus}},
+                                 {"clock"},
+                                 inputs,
+                                 {{"q", width}, {"cout", 1}, {"eq", 16}}});
+      }
+    }
   }
   return configs;
 }
@@ -138,7 +159,7 @@ NUVO_UINTEGER RandomValue(std::mt19937& random, int width, bool control) {
 }
 
 bool IsControl(const std::string& name) {
-  for (const char* control : {"aclr", "sclr", "addressstall"})
+  for (const char* control : {"aclr", "sclr", "addressstall", "aset", "aload", "sset", "sload"})
     if (name.rfind(control, 0) == 0)
       return true;
   return false;

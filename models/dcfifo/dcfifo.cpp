@@ -8,7 +8,6 @@
 
 namespace {
 
-using MemoryModel::CountValue;
 using ModelKit::AllUndefined;
 using ModelKit::Port;
 
@@ -50,6 +49,7 @@ private:
 };
 
 void DcFifoCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   rdclk_ = &Clock("rdclk");
   wrclk_ = &Clock("wrclk");
   q_ = &Output("q", params_.Integer("lpm_width", 1));
@@ -116,13 +116,13 @@ void DcFifoCell::ShowOutputs() {
   const int64_t written = words_.Size();
   if (showAhead_ && visible_ > 0)
     read_ = words_.Front();
-  q_->value = read_;
-  wrusedw_->value = CountValue(written, wrusedw_->width);
-  wrfull_->value = written >= capacity_ ? 1u : 0u;
-  wrempty_->value = written == 0 ? 1u : 0u;
-  rdusedw_->value = CountValue(visible_, rdusedw_->width);
-  rdfull_->value = visible_ >= capacity_ ? 1u : 0u;
-  rdempty_->value = visible_ == 0 ? 1u : 0u;
+  q_->Show(read_);
+  wrusedw_->ShowCount(written);
+  wrfull_->ShowNumber(written >= capacity_ ? 1u : 0u);
+  wrempty_->ShowNumber(written == 0 ? 1u : 0u);
+  rdusedw_->ShowCount(visible_);
+  rdfull_->ShowNumber(visible_ >= capacity_ ? 1u : 0u);
+  rdempty_->ShowNumber(visible_ == 0 ? 1u : 0u);
 }
 
 void DcFifoCell::Step() {

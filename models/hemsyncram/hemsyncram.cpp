@@ -144,6 +144,7 @@ void SyncRamCell::SetUpSide(int p, const char* suffix, int width, int64_t words)
 }
 
 void SyncRamCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   clocks_[0] = &Clock("clock0");
   clocks_[1] = &Clock("clock1");
   for (int i = 0; i < 4; ++i)
@@ -193,9 +194,9 @@ void SyncRamCell::Sample(Side& side) {
   access.write = 0;
   access.read = 0;
   access.writes = false;
-  access.data = 0u;
-  access.bitMask = 0u;
-  access.undefinedMask = 0u;
+  ModelKit::SetZero(access.data);
+  ModelKit::SetZero(access.bitMask);
+  ModelKit::SetZero(access.undefinedMask);
   if (access.enable == 0)
     return;
   const bool undefinedEnable = access.enable < 0;
@@ -242,6 +243,22 @@ void SyncRamCell::ByteMasks(Side& side, const NUVO_UINTEGER& enables) {
   const bool single = side.byteena->width <= 1;
   const int size = single ? side.width : byteSize_;
   const int count = single ? 1 : std::min(enables.width(), (side.width + size - 1) / size);
+  if (side.width <= 32 && enables.fits_word()) { // one word: both masks start at 0
+    uint32_t on = 0;
+    uint32_t undefined = 0;
+    for (int k = 0; k < count; ++k) {
+      const int from = k * size;
+      const int to = std::min(from + size, side.width);
+      const uint32_t bits = (to >= 32 ? ~0u : (1u << to) - 1u) & ~((1u << from) - 1u);
+      if ((enables.x64() >> k) & 1u)
+        undefined |= bits;
+      else if ((enables.value64() >> k) & 1u)
+        on |= bits;
+    }
+    access.bitMask.set_planes64(on, 0, 0);
+    access.undefinedMask.set_planes64(undefined, 0, 0);
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     const bool undefined = (enables.x_word(k / 32) >> (k % 32)) & 1u;
     const bool on = (enables.word(k / 32) >> (k % 32)) & 1u;
@@ -272,8 +289,11 @@ void SyncRamCell::Edge() {
     Sample(side);
   }
   // Old contents of the words read, then the writes, then the new contents.
-  for (Side& side : sides_)
-    memory_.ReadInto(side.access.address * side.width, side.access.before); // undefined outside
+  // Only a read after the writes looks at the old contents.
+  for (Side& side : sides_) {
+    if (side.access.enable != 0 && side.access.read != 0)
+      memory_.ReadInto(side.access.address * side.width, side.access.before); // undefined outside
+  }
   WriteBoth();
   for (int p : {kA, kB})
     ReadAfterWrites(p);
@@ -330,6 +350,24 @@ void SyncRamCell::ReadAfterWrites(int p) {
   const int64_t otherOffset = other.address * otherSide.width;
   const bool ownWrite = (a.writes && !a.bitMask.is_zero()) || !a.undefinedMask.is_zero();
   const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
+  if (value.fits_word()) { // the loop below on its one word, flags as it leaves them
+    const uint32_t own = a.writes ? static_cast<uint32_t>(a.bitMask.value64()) : 0u;
+    const uint32_t byOther = other.writes ? ModelKit::WordAt(other.bitMask, offset - otherOffset) : 0u;
+    const uint32_t mixed = byOther & ~own;
+    const uint32_t untouched = ~(own | byOther) & top;
+    const uint32_t takeOld = (side.samePort.old ? own : 0u) | (side.mixedPort.old ? mixed : 0u);
+    uint32_t spoil = (!side.samePort.old && !side.samePort.newData ? own : 0u) |
+                     (!side.mixedPort.old && !side.mixedPort.newData ? mixed : 0u);
+    if (ownWrite && side.unwrittenBytesUndefined)
+      spoil |= untouched;
+    const uint32_t v =
+        (static_cast<uint32_t>(value.value64()) & ~takeOld) | (static_cast<uint32_t>(a.before.value64()) & takeOld);
+    const uint32_t x =
+        ((static_cast<uint32_t>(value.x64()) & ~takeOld) | (static_cast<uint32_t>(a.before.x64()) & takeOld) | spoil) &
+        top;
+    value.set_planes64(v & top, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
+    return;
+  }
   for (int i = 0; i < value.num_words(); ++i) {
     const uint32_t inWord = i == value.num_words() - 1 ? top : ~0u;
     const uint32_t own = a.writes ? a.bitMask.word(i) : 0u;
@@ -365,8 +403,8 @@ void SyncRamCell::ApplyClears() {
 
 void SyncRamCell::ShowOutputs() {
   for (Side& side : sides_)
-    side.q->value = side.outputRegistered ? side.outputRegister : side.readRegister;
-  ecc_->value = 0u;
+    side.q->Show(side.outputRegistered ? side.outputRegister : side.readRegister);
+  ecc_->ShowNumber(0u);
 }
 
 void SyncRamCell::Step() {

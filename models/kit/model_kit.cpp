@@ -141,11 +141,15 @@ bool Parameters::TextIs(std::string_view name, const char* expected, const char*
   return EqualsIgnoringCase(Text(name, fallback), expected);
 }
 
-void Port::Refresh() {
-  if ((value.x_word(0) & 1u) != 0)
-    level = -1;
-  else
-    level = static_cast<int>(value.word(0) & 1u);
+void Port::ShowCount(int64_t count) {
+  if (value.width() <= 32) {
+    ShowNumber(static_cast<uint32_t>(count));
+    return;
+  }
+  NUVO_UINTEGER wide(0u, value.width());
+  wide.set_word(0, static_cast<uint32_t>(count));
+  wide.set_word(1, static_cast<uint32_t>(static_cast<uint64_t>(count) >> 32));
+  Show(wide);
 }
 
 Port& Ports::Declare(const char* name, int connected, int width) {
@@ -165,24 +169,9 @@ Port& Ports::Declare(const char* name, int connected, int width) {
   return port;
 }
 
-size_t Ports::Slot(const char* name) {
-  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(mixed >> 32) & (kRememberedSlots - 1);
-}
-
-Port* Ports::Find(const char* name) {
-  if (name == nullptr)
-    return nullptr;
-  if (!remembered_.empty()) {
-    for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
-      const Remembered& entry = remembered_[i];
-      if (entry.name != name)
-        continue;
-      if (std::strcmp(entry.port->name.c_str(), name) == 0)
-        return entry.port;
-      break; // the pointer now names another port: look it up again
-    }
-  }
+// Kept out of line, so that the callers' usual path (a remembered pointer)
+// saves and restores only the registers that path needs.
+[[gnu::noinline]] Port* Ports::FindAndRemember(const char* name) {
   Port* port = Find(std::string_view(name));
   if (port != nullptr)
     Remember(name, port);
@@ -233,6 +222,7 @@ int Cell::AddPortInformation(const char* name, int connected, int width) {
   if (name == nullptr)
     return 1;
   ports_.Declare(name, connected, width);
+  stepNeeded_ = true;
   return 0;
 }
 
@@ -253,6 +243,8 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
   if (port == nullptr || value == nullptr)
     return 1;
   port->Store(*value);
+  if (!port->isClock || port->Level() != 0)
+    stepNeeded_ = true;
   return 0;
 }
 
@@ -260,7 +252,9 @@ int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
 // tell a rising edge from a level that was already high.
 int Cell::EvaluateModel() {
   EnsureBuilt();
-  Step();
+  if (stepNeeded_ || !skipRepeats_)
+    Step();
+  stepNeeded_ = false;
   for (Port* clock : clocks_)
     clock->previousLevel = clock->Level();
   return 0;
@@ -288,9 +282,7 @@ Port& Cell::Output(const char* name, int width) {
   return port;
 }
 
-const NUVO_UINTEGER& Cell::Read(const Port& input, int64_t idle) const {
-  if (input.connected)
-    return input.value;
+const NUVO_UINTEGER& Cell::IdleValue(const Port& input, int64_t idle) const {
   if (input.idleBuilt && input.idleKind == idle && input.idle.width() == input.width)
     return input.idle;
   NUVO_UINTEGER& value = input.idle;
@@ -310,8 +302,6 @@ const NUVO_UINTEGER& Cell::Read(const Port& input, int64_t idle) const {
   return value;
 }
 
-int Cell::ReadBit(const Port& input, int idle) const { return input.connected ? input.Level() : idle; }
-
 ZmodHandle HandleTable::Create() {
   std::unique_ptr<Cell> cell = factory_();
   if (cell == nullptr)
@@ -321,12 +311,6 @@ ZmodHandle HandleTable::Create() {
   const ZmodHandle handle = static_cast<ZmodHandle>(cells_.size());
   cells_.back()->SetHandle(handle);
   return handle;
-}
-
-Cell* HandleTable::Find(ZmodHandle handle) const {
-  if (handle <= 0 || static_cast<size_t>(handle) > cells_.size())
-    return nullptr;
-  return cells_[static_cast<size_t>(handle) - 1].get();
 }
 
 void HandleTable::Delete(ZmodHandle handle) {

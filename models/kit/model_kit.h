@@ -9,6 +9,8 @@
 #include "support/zmod_interface.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,13 +67,17 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 
 // One port of an instance: declared by the simulator (width, connected), or made
 // up by the cell for a port that was never declared (then never connected).
+// What each call reads and writes (the name it is confirmed by, the flags, the
+// level, the value) comes first, so that it shares few cache lines.
 struct Port {
   std::string name;
   int width = 1;
   bool declared = false;
   bool connected = false;
-  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
+  bool isClock = false;
+  int level = 0;              // see Level()
   int previousLevel = 0;      // clocks: the level at the end of the last evaluation
+  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
   // The idle value last asked for (Cell::Read), kept so that reading an
   // unconnected input allocates nothing after the first time.
   mutable NUVO_UINTEGER idle{0u, 1};
@@ -86,10 +92,37 @@ struct Port {
     value = next; // keeps the port's width
     Refresh();
   }
-  void Refresh();
+  void Refresh() { level = (value.x64() & 1u) != 0 ? -1 : static_cast<int>(value.value64() & 1u); }
 
-  int level = 0;
+  // Output setters for Step, which runs at every evaluation and mostly
+  // recomputes what the outputs already hold: an unchanged value costs one
+  // comparison and nothing is written. Show(v) leaves the value as value = v
+  // would; ShowNumber(n) as value = n; ShowCount(n) as value = n modulo 2^width.
+  void Show(const NUVO_UINTEGER& next) {
+    if (value.width() == next.width() && value == next)
+      return;
+    value = next;
+  }
+  void ShowNumber(uint32_t number) {
+    if (!value.fits_word()) {
+      value = number;
+      return;
+    }
+    const uint32_t masked = value.width() >= 32 ? number : number & ((1u << value.width()) - 1u);
+    if (value.value64() == masked && value.x64() == 0 && value.state() == 0)
+      return;
+    value.set_planes64(masked, 0, 0);
+  }
+  void ShowCount(int64_t count);
 };
+
+// value = 0 without the out-of-line zeroing for a one-word value.
+inline void SetZero(NUVO_UINTEGER& value) {
+  if (value.fits_word())
+    value.set_planes64(0, 0, 0);
+  else
+    value = 0u;
+}
 
 // Ports by name. The simulator names a port with the same pointer on every
 // call, so the entry points it calls each cycle find the port by that pointer
@@ -100,7 +133,23 @@ public:
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
-  Port* Find(const char* name);
+  // Inline: the entry points each cycle come here. One probe of the table and
+  // one comparison of the name confirm a pointer seen before.
+  Port* Find(const char* name) {
+    if (name == nullptr)
+      return nullptr;
+    if (!remembered_.empty()) {
+      for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
+        const Remembered& entry = remembered_[i];
+        if (entry.name != name)
+          continue;
+        if (std::strcmp(entry.port->name.c_str(), name) == 0)
+          return entry.port;
+        break; // the pointer now names another port: look it up again
+      }
+    }
+    return FindAndRemember(name);
+  }
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
@@ -112,7 +161,12 @@ private:
     Port* port;
   };
   static constexpr size_t kRememberedSlots = 128; // a power of two
-  static size_t Slot(const char* name);
+  static size_t Slot(const char* name) {
+    const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed >> 32) & (kRememberedSlots - 1);
+  }
+  // The ordered map's answer, remembered under the pointer when found.
+  Port* FindAndRemember(const char* name);
   void Remember(const char* name, Port* port);
 
   std::map<std::string, Port, std::less<>> ports_;
@@ -162,6 +216,7 @@ protected:
   // declared connected reads its idle value; an output starts at 0.
   Port& Clock(const char* name) {
     Port& clock = ports_.Use(name, 1);
+    clock.isClock = true;
     if (std::find(clocks_.begin(), clocks_.end(), &clock) == clocks_.end())
       clocks_.push_back(&clock);
     return clock;
@@ -173,22 +228,33 @@ protected:
   // same port.
   static constexpr int64_t kIdleOnes = -2;
   static constexpr int64_t kIdleUndefined = -1;
-  const NUVO_UINTEGER& Read(const Port& input, int64_t idle) const;
+  const NUVO_UINTEGER& Read(const Port& input, int64_t idle) const {
+    return input.connected ? input.value : IdleValue(input, idle);
+  }
   // Bit 0 of an input: 1, 0, or -1 when undefined; the idle level when unconnected.
-  int ReadBit(const Port& input, int idle) const;
+  int ReadBit(const Port& input, int idle) const { return input.connected ? input.Level() : idle; }
   // True when the clock (a port made by Clock) went from 0 to 1 since the last evaluation.
   static bool Rising(const Port& clock) { return clock.Level() == 1 && clock.previousLevel == 0; }
+  // For Build, by a cell whose evaluations between edges are idempotent (they
+  // only recompute what the inputs and the state already gave): an evaluation
+  // after which nothing was sent but clocks going to 0, and no port declared,
+  // then changes nothing and its Step is left out.
+  void SkipRepeatedSteps() { skipRepeats_ = true; }
 
   Parameters params_;
   Ports ports_;
 
 private:
   void EnsureBuilt();
+  // What an unconnected input reads (Read).
+  const NUVO_UINTEGER& IdleValue(const Port& input, int64_t idle) const;
 
   std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
 
   ZmodHandle handle_ = 0;
   bool built_ = false;
+  bool skipRepeats_ = false;
+  bool stepNeeded_ = true; // something was sent or declared since the last Step
 };
 
 // The instances of one library: handle = index + 1; 0 means none. Instances
@@ -201,7 +267,11 @@ public:
   // 0 when the factory gives nothing.
   ZmodHandle Create();
   // Null for 0, a handle never given, or a deleted instance.
-  Cell* Find(ZmodHandle handle) const;
+  Cell* Find(ZmodHandle handle) const {
+    if (handle <= 0 || static_cast<size_t>(handle) > cells_.size())
+      return nullptr;
+    return cells_[static_cast<size_t>(handle) - 1].get();
+  }
   void Delete(ZmodHandle handle);
   // Forgets every instance (test libraries only).
   void Clear() { cells_.clear(); }
@@ -244,11 +314,13 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
 
 // The same with a factory function (std::unique_ptr<ModelKit::Cell> ()); one
 // that answers null makes zmod_create_model answer 0.
+// The table is built when the library loads (it needs nothing else built
+// first), so the entry points reach it without a first-use check.
 #define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory)                                                                    \
-  ModelKit::HandleTable& KitHandleTable() {                                                                            \
-    static ModelKit::HandleTable table(&factory, ZMOD_LIBRARY_NAME);                                                   \
-    return table;                                                                                                      \
+  namespace {                                                                                                          \
+  ModelKit::HandleTable kitHandleTable(&factory, ZMOD_LIBRARY_NAME);                                                   \
   }                                                                                                                    \
+  ModelKit::HandleTable& KitHandleTable() { return kitHandleTable; }                                                   \
   extern "C" {                                                                                                         \
   ZmodHandle zmod_create_model() { return ModelKit::CreateEntry(KitHandleTable()); }                                   \
   int zmod_delete_model(ZmodHandle h) { return ModelKit::DeleteEntry(KitHandleTable(), h); }                           \

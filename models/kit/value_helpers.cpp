@@ -4,7 +4,7 @@
 
 namespace ModelKit {
 
-bool AnyUndefined(const NUVO_UINTEGER& value) {
+bool AnyUndefinedWords(const NUVO_UINTEGER& value) {
   if (value.is_z() || value.is_l() || value.is_h())
     return true;
   for (int i = 0; i < value.num_words(); ++i) {

@@ -9,7 +9,13 @@
 namespace ModelKit {
 
 // True when any bit is undefined (or the whole value is Z, L or H).
-bool AnyUndefined(const NUVO_UINTEGER& value);
+bool AnyUndefinedWords(const NUVO_UINTEGER& value);
+inline bool AnyUndefined(const NUVO_UINTEGER& value) {
+  if (!value.fits_word())
+    return AnyUndefinedWords(value);
+  constexpr int32_t kWhole = NUVO_UINTEGER::kFlagZ | NUVO_UINTEGER::kFlagL | NUVO_UINTEGER::kFlagH;
+  return (value.state() & kWhole) != 0 || value.x64() != 0;
+}
 NUVO_UINTEGER AllUndefined(int width);
 // The value at a new width: cut, or extended with zeros or (signed) its top bit.
 NUVO_UINTEGER Extend(const NUVO_UINTEGER& value, int width, bool isSigned);

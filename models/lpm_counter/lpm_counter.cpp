@@ -18,6 +18,7 @@ constexpr int kEqualityFlags = 16;
 class LpmCounter : public ModelKit::Cell {
 protected:
   void Build() override {
+    SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
     clock_ = &Clock("clock");
     data_ = &Input("data", params_.Integer("lpm_width", 1));
     clkEn_ = &Input("clk_en");
@@ -51,19 +52,14 @@ protected:
     if (!Asynchronous() && Rising(*clock_))
       Synchronous();
     const int up = Up();
-    q_->value = count_;
+    q_->Show(count_);
     if (AnyUndefined(count_) || up < 0) {
-      cout_->value = AllUndefined(1);
-      eq_->value = AllUndefined(kEqualityFlags);
+      cout_->Show(AllUndefined(1));
+      eq_->Show(AllUndefined(kEqualityFlags));
       return;
     }
-    cout_->value = NUVO_UINTEGER(count_ == (up != 0 ? last_ : NUVO_UINTEGER(0u, q_->width)) ? 1u : 0u, 1);
-    uint32_t flags = 0;
-    for (uint32_t k = 0; k < kEqualityFlags; ++k) {
-      if (count_ == NUVO_UINTEGER(k, q_->width) && (q_->width >= 32 || k < (1u << q_->width)))
-        flags |= 1u << k;
-    }
-    eq_->value = NUVO_UINTEGER(flags, kEqualityFlags);
+    cout_->ShowNumber(count_ == (up != 0 ? last_ : NUVO_UINTEGER(0u, q_->width)) ? 1u : 0u);
+    eq_->ShowNumber(EqualityFlags());
   }
 
 private:
@@ -76,6 +72,21 @@ private:
     if (params_.Number(name, width, &number))
       return number;
     return onesWhenUnused ? ~NUVO_UINTEGER(0u, width) : NUVO_UINTEGER(0u, width);
+  }
+
+  // eq: bit k set when the (defined) count is k, for k < 16. A one-word count
+  // without flags is k exactly when its word is (it is below 2^width).
+  uint32_t EqualityFlags() const {
+    if (count_.fits_word() && count_.state() == 0) {
+      const uint32_t count = count_.to_uint();
+      return count < kEqualityFlags ? 1u << count : 0u;
+    }
+    uint32_t flags = 0;
+    for (uint32_t k = 0; k < kEqualityFlags; ++k) {
+      if (count_ == NUVO_UINTEGER(k, q_->width) && (q_->width >= 32 || k < (1u << q_->width)))
+        flags |= 1u << k;
+    }
+    return flags;
   }
 
   // 1 up, 0 down, -1 undefined.
@@ -134,6 +145,13 @@ private:
   // One step modulo the modulus; a count loaded beyond it steps on as a
   // plain binary count until it wraps.
   void Advance(bool up) {
+    if (count_.fits_word() && count_.state() == 0) { // the same steps on one word, cut to the width
+      const uint32_t count = count_.to_uint();
+      const uint32_t last = last_.to_uint();
+      const uint32_t next = up ? (count == last ? 0u : count + 1u) : (count == 0u ? last : count - 1u);
+      count_.set_planes64(next, 0, 0);
+      return;
+    }
     const NUVO_UINTEGER zero(0u, q_->width);
     if (up)
       count_ = count_ == last_ ? zero : count_ + NUVO_UINTEGER(1u, q_->width);

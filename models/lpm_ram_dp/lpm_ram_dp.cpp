@@ -58,6 +58,7 @@ private:
 };
 
 void RamDpCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   rdclock_ = &Clock("rdclock");
   wrclock_ = &Clock("wrclock");
   q_ = &Output("q", params_.Integer("lpm_width", 1));
@@ -149,13 +150,13 @@ void RamDpCell::Step() {
   if (!addressRegistered_)
     readAddress_ = WordAddress(Read(*rdaddress_, 0), words_);
   if (outputRegistered_) {
-    q_->value = output_;
+    q_->Show(output_);
     return;
   }
   // Unregistered: q follows the array while reading is enabled, else holds.
   if (readEnable != 0)
     Load(readEnable);
-  q_->value = output_;
+  q_->Show(output_);
 }
 
 } // namespace

@@ -31,6 +31,8 @@ BitMemory::BitMemory(int64_t bits) {
 }
 
 uint32_t BitMemory::Inside(int64_t from) const {
+  if (from >= 0 && from + 32 <= bits_)
+    return ~0u;
   const int64_t low = std::max<int64_t>(from, 0);
   const int64_t high = std::min<int64_t>(from + 32, bits_);
   if (high <= low)
@@ -39,6 +41,8 @@ uint32_t BitMemory::Inside(int64_t from) const {
 }
 
 uint32_t BitMemory::Gather(const std::vector<uint32_t>& plane, int64_t from) const {
+  if (from >= 0 && from % 32 == 0 && from / 32 < static_cast<int64_t>(plane.size()))
+    return plane[static_cast<size_t>(from / 32)]; // a whole word of the plane
   const int64_t first = WordOf(from);
   const int shift = static_cast<int>(from - first * 32);
   const int64_t words = static_cast<int64_t>(plane.size());
@@ -51,6 +55,11 @@ void BitMemory::Scatter(std::vector<uint32_t>& plane, int64_t from, uint32_t bit
   mask &= Inside(from);
   if (mask == 0)
     return;
+  if (from % 32 == 0 && from >= 0) { // a whole word of the plane (inside, since mask is not 0)
+    uint32_t& word = plane[static_cast<size_t>(from / 32)];
+    word = (word & ~mask) | (bits & mask);
+    return;
+  }
   const int64_t first = WordOf(from);
   const int shift = static_cast<int>(from - first * 32);
   const auto merge = [&](int64_t i, uint32_t b, uint32_t m) {
@@ -76,6 +85,13 @@ NUVO_UINTEGER BitMemory::Read(int64_t offset, int width) const {
 }
 
 void BitMemory::ReadInto(int64_t offset, NUVO_UINTEGER& target) const {
+  if (target.fits_word()) { // one word at once, as the loop below leaves it
+    const int width = target.width();
+    const uint32_t mask = width >= 32 ? ~0u : (1u << width) - 1u;
+    const uint32_t undefined = (Gather(undefined_, offset) | ~Inside(offset)) & mask;
+    target.set_planes64(Gather(value_, offset) & mask, undefined, undefined != 0 ? NUVO_UINTEGER::kFlagX : 0);
+    return;
+  }
   target = 0u;
   for (int i = 0; i < target.num_words(); ++i) {
     const int64_t from = offset + int64_t(32) * i;

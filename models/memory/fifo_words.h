@@ -22,15 +22,6 @@ inline bool FifoSizeAllowed(const char* library, int64_t numWords, int width) {
   return false;
 }
 
-// usedw: the count modulo 2^width of the port.
-inline NUVO_UINTEGER CountValue(int64_t count, int width) {
-  NUVO_UINTEGER value(0u, width);
-  value.set_word(0, static_cast<uint32_t>(count));
-  if (width > 32)
-    value.set_word(1, static_cast<uint32_t>(count >> 32));
-  return value;
-}
-
 // The stored words, oldest first, each at the FIFO's width. A ring that grows
 // only when the count passes every earlier count, so a FIFO in use allocates
 // nothing per word.

@@ -8,7 +8,6 @@
 
 namespace {
 
-using MemoryModel::CountValue;
 using ModelKit::AllUndefined;
 using ModelKit::Port;
 
@@ -49,6 +48,7 @@ private:
 };
 
 void ScFifoCell::Build() {
+  SkipRepeatedSteps(); // evaluations between edges only recompute the outputs
   clock_ = &Clock("clock");
   q_ = &Output("q", params_.Integer("lpm_width", 1));
   width_ = q_->width;
@@ -121,12 +121,12 @@ void ScFifoCell::ShowOutputs() {
   const int64_t count = words_.Size();
   if (showAhead_ && count > 0)
     read_ = words_.Front();
-  q_->value = read_;
-  usedw_->value = CountValue(count, usedw_->width);
-  full_->value = count >= capacity_ ? 1u : 0u;
-  empty_->value = count == 0 ? 1u : 0u;
-  almostFull_->value = count >= almostFullValue_ ? 1u : 0u;
-  almostEmpty_->value = count < almostEmptyValue_ ? 1u : 0u;
+  q_->Show(read_);
+  usedw_->ShowCount(count);
+  full_->ShowNumber(count >= capacity_ ? 1u : 0u);
+  empty_->ShowNumber(count == 0 ? 1u : 0u);
+  almostFull_->ShowNumber(count >= almostFullValue_ ? 1u : 0u);
+  almostEmpty_->ShowNumber(count < almostEmptyValue_ ? 1u : 0u);
 }
 
 void ScFifoCell::Step() {

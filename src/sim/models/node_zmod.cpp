@@ -3,6 +3,7 @@
 #include "sim/model_dll_path.h"
 #include "sim/nodes/node_frame.h"
 #include "sim/port_in.h"
+#include "sim/value64.h"
 #include "support/message_queue.h"
 #include "support/platform.h"
 
@@ -12,12 +13,10 @@ namespace {
 
 enum Support { kStl, kQrxUtil, kXmlParser, kVastoInfo, kNuvoInt, kZmodBase };
 
-// The clock levels sent to every clock of a model.
-const NUVO_UINTEGER& ClockLevel(int level) {
-  static const NUVO_UINTEGER one(1u, 1);
-  static const NUVO_UINTEGER zero(0u, 1);
-  return level != 0 ? one : zero;
-}
+// The clock levels sent to every clock of a model (built before any model
+// node exists, so the pulses need no first-use check).
+const NUVO_UINTEGER kClockHigh(1u, 1);
+const NUVO_UINTEGER kClockLow(0u, 1);
 
 std::string LibraryPath(const std::string& name) {
   return ModelDllPath() + Platform::kPathSeparator + name + Platform::kLibrarySuffix;
@@ -191,16 +190,21 @@ void Node_ZMOD::EvaluateModel() {
 // A null answer leaves the port as it was: there is nothing to copy.
 bool Node_ZMOD::ReadOutputs() {
   bool changed = false;
+  // Held in locals: the calls out could change members as far as the compiler knows.
+  const zmod_get_port_value_as_nuvo_int_fn getValue = entries_.getValue;
+  const ZmodHandle handle = handle_;
   for (const std::unique_ptr<OutputBinding>& output : outputs_) {
-    const NUVO_UINTEGER* value = entries_.getValue(handle_, output->name.c_str());
+    const NUVO_UINTEGER* value = getValue(handle, output->name.c_str());
     if (value != nullptr && output->port != nullptr)
       changed |= output->port->SetValue(*value);
   }
   return changed;
 }
 
+// A handle is only ever held while the library is loaded (MarkUnusable drops
+// both), so the per-cycle calls test the handle alone.
 bool Node_ZMOD::Evaluate() {
-  if (!IsModelUsable())
+  if (handle_ == 0)
     return false;
   for (const std::unique_ptr<InputBinding>& input : inputs_) {
     if (input->port == nullptr)
@@ -211,7 +215,14 @@ bool Node_ZMOD::Evaluate() {
       const uint32_t word = input->port->GetValueInt();
       if (word == input->lastSent.to_uint())
         continue;
-      input->lastSent = word;
+      input->lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
+    } else if (input->lastSent.width() <= 64) {
+      // Up to 64 bits the port's planes and flags are read and compared in
+      // place, as operator== and the assignment below would take them.
+      const Value64 value = input->port->GetValue64();
+      if (Equal64(input->lastSent, value))
+        continue;
+      input->lastSent.set_planes64(value.value, value.x, value.flags);
     } else {
       const NUVO_UINTEGER& value = input->port->GetValue();
       if (value == input->lastSent)
@@ -226,12 +237,14 @@ bool Node_ZMOD::Evaluate() {
 
 // Inputs are not sent here: the last Evaluate sent them.
 bool Node_ZMOD::ClockHook() {
-  if (!IsModelUsable())
+  if (handle_ == 0)
     return false;
-  for (int level : {1, 0}) {
+  const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
+  const ZmodHandle handle = handle_;
+  for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
     for (const std::unique_ptr<ClockBinding>& clock : clocks_)
-      entries_.setValue(handle_, clock->name.c_str(), &ClockLevel(level));
-    entries_.evaluate(handle_);
+      setValue(handle, clock->name.c_str(), level);
+    entries_.evaluate(handle);
   }
   return ReadOutputs();
 }
