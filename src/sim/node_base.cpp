@@ -121,6 +121,8 @@ std::unique_ptr<std::string> Node_Base::Describe() const { return nullptr; }
 
 void Node_Base::OnInputConnected(Port_In*) {}
 
+void Node_Base::OnInputInverted(Port_In*) {}
+
 void Node_Base::PreSchedule() {}
 
 bool Node_Base::ClockHook() { return false; }

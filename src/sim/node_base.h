@@ -52,6 +52,9 @@ public:
   virtual std::unique_ptr<std::string> Describe() const;
   // Called by an input port of this node when it is linked to a driver.
   virtual void OnInputConnected(Port_In* port);
+  // Called by an input port of this node when its inversion is set, which
+  // may come after the link.
+  virtual void OnInputInverted(Port_In* port);
   virtual void PreSchedule();
   // Runs after the registered ports latched; true when the node's state changed.
   virtual bool ClockHook();

@@ -174,6 +174,8 @@ void Port_In::SetInversion(const NUVO_UINTEGER* mask) {
   inversionWord_ = inversion->to_uint();
   Wide().inversion = std::move(inversion);
   UpdateDirect64();
+  if (owner_ != nullptr)
+    owner_->OnInputInverted(this);
 }
 
 Port_In_Int::Port_In_Int(const std::string& name, Node_Base* owner, int width, int kind)
@@ -189,6 +191,8 @@ const NUVO_UINTEGER& Port_In_Int::GetValue() {
 
 void Port_In_Int::SetInversion(const NUVO_UINTEGER* mask) {
   inversionWord_ = mask != nullptr ? mask->to_uint() : 0xFFFFFFFFu;
+  if (owner_ != nullptr)
+    owner_->OnInputInverted(this);
 }
 
 } // namespace Sim

@@ -42,6 +42,14 @@ bool Port_Out_Con::SetValue(const NUVO_UINTEGER& value) {
 }
 
 bool Port_Out_Con::SetValue64(const Value64& value) {
+  if (!IsDoubleWord())
+    return SetOtherValue64(value);
+  // The low word is already this one when nothing changes.
+  low_ = static_cast<uint32_t>(value.value);
+  return current_.update_planes64(value.value, value.x, value.flags);
+}
+
+__attribute__((noinline)) bool Port_Out_Con::SetOtherValue64(const Value64& value) {
   if (!Fits64())
     return Port_Base::SetValue64(value);
   // Equal means the stored planes and flags are already these (bits above the

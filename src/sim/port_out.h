@@ -48,6 +48,11 @@ public:
   bool SetValue(const NUVO_UINTEGER& value) override;
   bool SetValue64(const Value64& value) override;
   bool Latch() override { return false; }
+
+private:
+  // SetValue64 of a port of up to 32 bits or of more than 64, kept out of
+  // line so the double-word path stays short.
+  bool SetOtherValue64(const Value64& value);
 };
 
 class Port_Out_Reg : public Port_Out {

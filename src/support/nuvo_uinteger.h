@@ -82,6 +82,10 @@ public:
   // Both low 64-bit planes and the flags at once; the width is kept (bits
   // above it are cut, words above the second are cleared).
   void set_planes64(uint64_t value, uint64_t x, int32_t flags);
+  // For a value of 33 to 64 bits: false when the planes and the flags X, Z,
+  // L, H already equal these (bits above the width count as different), else
+  // stores them as set_planes64 does and answers true.
+  bool update_planes64(uint64_t value, uint64_t x, int32_t flags);
   void set_word(int i, uint32_t w);
   void set_x_word(int i, uint32_t w);
   void resize(unsigned width);
@@ -285,6 +289,23 @@ inline void NUVO_UINTEGER::set_planes64(uint64_t value, uint64_t x, int32_t flag
     value_plane.words[i] = 0;
     x_plane.words[i] = 0;
   }
+}
+
+inline bool NUVO_UINTEGER::update_planes64(uint64_t value, uint64_t x, int32_t flags) {
+  uint32_t* v = value_plane.words;
+  uint32_t* u = x_plane.words;
+  if ((state_flags & kStateFlags) == flags && (v[0] | uint64_t{v[1]} << 32) == value &&
+      (u[0] | uint64_t{u[1]} << 32) == x)
+    return false;
+  state_flags = flags & kStateFlags;
+  const uint32_t top = word_mask(bit_width - 32);
+  v[0] = static_cast<uint32_t>(value);
+  v[1] = static_cast<uint32_t>(value >> 32) & top;
+  u[0] = static_cast<uint32_t>(x);
+  u[1] = static_cast<uint32_t>(x >> 32) & top;
+  // Last, so that the common path saves no registers for the call.
+  drop_text();
+  return true;
 }
 
 inline NUVO_UINTEGER& NUVO_UINTEGER::operator=(const NUVO_UINTEGER& source) {

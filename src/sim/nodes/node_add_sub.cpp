@@ -30,6 +30,12 @@ void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   path64_ = widthA_ <= 64 && widthB_ <= 64 && widthOut_ <= 64;
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(result_, widthOut_);
+  UpdatePlans();
+}
+
+void Node_AddSub::UpdatePlans() {
+  for (int k = 0; k < 3; ++k)
+    reads_[k].Refresh(ports_[k]);
 }
 
 // dataa is first brought to wo bits (sign-extended in the signed unit), so the
@@ -38,10 +44,10 @@ void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 // it: a difference keeps dataa's; an unsigned sum the wider operand's (datab's
 // at equal widths); a signed sum datab's. An unconnected flag reads 0: subtract.
 bool Node_AddSub::Evaluate() {
-  const bool add = (ports_[kFlag]->GetValueInt() & 1u) != 0;
+  const bool add = (reads_[kFlag].ReadWord(ports_[kFlag]) & 1u) != 0;
   if (wordPath_) {
-    const int64_t a = Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, signed_);
-    const int64_t b = Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, signed_);
+    const int64_t a = Arith::WordOperand(reads_[kDataa].ReadWord(ports_[kDataa]), widthA_, signed_);
+    const int64_t b = Arith::WordOperand(reads_[kDatab].ReadWord(ports_[kDatab]), widthB_, signed_);
     const uint32_t result = static_cast<uint32_t>(add ? a + b : a - b);
     return ports_[kDataout]->SetValueInt(result & Frame::LowMask(widthOut_));
   }
@@ -59,8 +65,8 @@ bool Node_AddSub::Evaluate() {
 // The wide path on two words: the sum or difference of the extended operands
 // cut to wo bits, with the planes of the operand the wide path copies.
 bool Node_AddSub::Evaluate64(bool add) {
-  const Value64 a = ports_[kDataa]->GetValue64();
-  const Value64 b = ports_[kDatab]->GetValue64();
+  const Value64 a = reads_[0].Read(ports_[kDataa]);
+  const Value64 b = reads_[1].Read(ports_[kDatab]);
   const auto extend = [this](uint64_t word, int width) {
     return signed_ ? static_cast<uint64_t>(Signed64(word, width)) : word;
   };

@@ -46,6 +46,12 @@ void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
     QueueMessage(MessageLevel::InternalError, "Small UnsnAdd configured with bitwidth beyond limits");
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   Frame::MakeZero(sum_, widthOut_ + 1);
+  UpdatePlans();
+}
+
+void Node_Adder::UpdatePlans() {
+  for (int k = 0; k < 3; ++k)
+    reads_[k].Refresh(ports_[k]);
 }
 
 bool Node_Adder::Evaluate() {
@@ -58,9 +64,9 @@ bool Node_Adder::Evaluate() {
 // that the carry is the true one out of wo bits even when a word adder was
 // configured beyond its limit with wo = 32.
 bool Node_Adder::EvaluateWord() {
-  const int64_t a = Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, row_.isSigned);
-  const int64_t b = Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, row_.isSigned);
-  const uint64_t sum = static_cast<uint64_t>(a) + static_cast<uint64_t>(b) + ports_[kCin]->GetValueInt();
+  const int64_t a = Arith::WordOperand(reads_[kDataa].ReadWord(ports_[kDataa]), widthA_, row_.isSigned);
+  const int64_t b = Arith::WordOperand(reads_[kDatab].ReadWord(ports_[kDatab]), widthB_, row_.isSigned);
+  const uint64_t sum = static_cast<uint64_t>(a) + static_cast<uint64_t>(b) + reads_[kCin].ReadWord(ports_[kCin]);
   const uint32_t carry = widthOut_ < 64 ? static_cast<uint32_t>(sum >> widthOut_) & 1u : 0u;
   bool changed = ports_[kCout]->SetValueInt(carry);
   changed |= ports_[kDataout]->SetValueInt(static_cast<uint32_t>(sum) & Frame::LowMask(widthOut_));
@@ -72,7 +78,7 @@ bool Node_Adder::EvaluateWord() {
 bool Node_Adder::EvaluateWide() {
   sum_ = 0u;
   Arith::SumInto(sum_, ports_[kDataa]->GetValue(), row_.isSigned, ports_[kDatab]->GetValue(), row_.isSigned,
-                 ports_[kCin]->GetValueInt(), false);
+                 reads_[kCin].ReadWord(ports_[kCin]), false);
   const uint32_t carry = (sum_.word(widthOut_ / 32) >> (widthOut_ % 32)) & 1u;
   // Cleared so that the carry bit, above the port's width, never reads as a change.
   if (carry != 0)
@@ -89,8 +95,8 @@ bool Node_Adder::Evaluate64() {
   const auto extend = [this](uint64_t word, int width) {
     return row_.isSigned ? static_cast<Wide>(static_cast<__int128>(Signed64(word, width))) : Wide{word};
   };
-  const Wide sum = extend(ports_[kDataa]->GetValue64().value, widthA_) +
-                   extend(ports_[kDatab]->GetValue64().value, widthB_) + ports_[kCin]->GetValueInt();
+  const Wide sum = extend(reads_[0].Read(ports_[kDataa]).value, widthA_) +
+                   extend(reads_[1].Read(ports_[kDatab]).value, widthB_) + reads_[kCin].ReadWord(ports_[kCin]);
   const uint32_t carry = static_cast<uint32_t>(sum >> widthOut_) & 1u;
   bool changed = ports_[kCout]->SetValueInt(carry);
   changed |= ports_[kDataout]->SetValue64(Value64{static_cast<uint64_t>(sum) & Mask64(widthOut_), 0, 0});

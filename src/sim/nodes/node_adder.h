@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sim/node_concurrent.h"
+#include "sim/nodes/node_frame.h"
 #include "support/nuvo_uinteger.h"
 
 namespace Sim {
@@ -19,6 +20,8 @@ public:
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
+  void OnInputConnected(Port_In*) override { UpdatePlans(); }
+  void OnInputInverted(Port_In*) override { UpdatePlans(); }
 
 protected:
   explicit Node_Adder(const AdderRow& row) : row_(row) {}
@@ -32,6 +35,9 @@ private:
 
   const AdderRow& row_;
   Port_Base* ports_[kPortCount] = {};
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
+  void UpdatePlans();
   int widthA_ = 1, widthB_ = 1, widthOut_ = 1;
   // The sum fits 64-bit arithmetic on the inputs' low words.
   bool wordPath_ = true;

@@ -26,13 +26,20 @@ void Node_BusMux2::CreatePorts(const NDB::ParamQuery& parameterQuery) {
     widths[i] = Frame::ClampWidth(holders[i].GetInt(), *this);
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
   Frame::MakeZero(result_, widths[kWidthOut]);
+  UpdatePlans();
+}
+
+void Node_BusMux2::UpdatePlans() {
+  for (int k = 0; k < 3; ++k)
+    reads_[k].Refresh(ports_[k]);
 }
 
 bool Node_BusMux2::Evaluate() {
-  Port_Base* chosen = ports_[kSelect]->GetValueInt() == 0 ? ports_[kDataa] : ports_[kDatab];
+  const int pick = reads_[kSelect].ReadWord(ports_[kSelect]) == 0 ? kDataa : kDatab;
+  Port_Base* chosen = ports_[pick];
   // Within 64 bits on two words, as below.
   if (result_.width() <= 64 && chosen->GetWidth() <= 64)
-    return ports_[kDataout]->SetValue64(SyncX64(AtWidth64(chosen->GetValue64(), result_.width())));
+    return ports_[kDataout]->SetValue64(SyncX64(AtWidth64(reads_[pick].Read(chosen), result_.width())));
   result_ = chosen->GetValue();
   // Cutting may drop every undefined bit; the flag must then say so.
   Frame::SyncUndefinedFlag(result_);

@@ -20,10 +20,15 @@ public:
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
+  void OnInputConnected(Port_In*) override { UpdatePlans(); }
+  void OnInputInverted(Port_In*) override { UpdatePlans(); }
 
 private:
   enum Port { kDataa, kDatab, kSelect, kDataout, kPortCount };
   Port_Base* ports_[kPortCount] = {};
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
+  void UpdatePlans();
   // The chosen value at the output width: a wider input's high bits must not
   // make every evaluation report a change.
   NUVO_UINTEGER result_;

@@ -31,21 +31,27 @@ void Node_CmpLE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   widthA_ = widths[Frame::kWidthA];
   widthB_ = widths[Frame::kWidthB];
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
+  UpdatePlans();
+}
+
+void Node_CmpLE::UpdatePlans() {
+  for (int k = 0; k < 3; ++k)
+    reads_[k].Refresh(ports_[k]);
 }
 
 bool Node_CmpLE::Evaluate() {
   int order = 0;
   if (widthA_ <= 32 && widthB_ <= 32) {
-    order = Arith::CompareNumbers(Arith::WordOperand(ports_[kDataa]->GetValueInt(), widthA_, signed_),
-                                  Arith::WordOperand(ports_[kDatab]->GetValueInt(), widthB_, signed_));
+    order = Arith::CompareNumbers(Arith::WordOperand(reads_[kDataa].ReadWord(ports_[kDataa]), widthA_, signed_),
+                                  Arith::WordOperand(reads_[kDatab].ReadWord(ports_[kDatab]), widthB_, signed_));
   } else if (widthA_ <= 64 && widthB_ <= 64) {
-    const uint64_t a = ports_[kDataa]->GetValue64().value, b = ports_[kDatab]->GetValue64().value;
+    const uint64_t a = reads_[0].Read(ports_[kDataa]).value, b = reads_[1].Read(ports_[kDatab]).value;
     order =
         signed_ ? Arith::CompareNumbers(Signed64(a, widthA_), Signed64(b, widthB_)) : (a < b ? -1 : (a == b ? 0 : 1));
   } else {
     order = Arith::Compare(ports_[kDataa]->GetValue(), ports_[kDatab]->GetValue(), signed_);
   }
-  const bool orEqual = ports_[kEquOk]->GetValueInt() != 0;
+  const bool orEqual = reads_[kEquOk].ReadWord(ports_[kEquOk]) != 0;
   return ports_[kOut]->SetValueInt(orEqual ? order <= 0 : order < 0);
 }
 

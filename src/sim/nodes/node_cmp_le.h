@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sim/node_concurrent.h"
+#include "sim/nodes/node_frame.h"
 
 namespace Sim {
 
@@ -16,6 +17,8 @@ public:
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
+  void OnInputConnected(Port_In*) override { UpdatePlans(); }
+  void OnInputInverted(Port_In*) override { UpdatePlans(); }
 
 protected:
   Node_CmpLE(const char* label, bool isSigned) : label_(label), signed_(isSigned) {}
@@ -26,6 +29,9 @@ private:
   const char* label_;
   bool signed_;
   Port_Base* ports_[kPortCount] = {};
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
+  void UpdatePlans();
   int widthA_ = 6, widthB_ = 6;
 };
 

@@ -64,7 +64,10 @@ void Node_CombReduce::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
   wordIn_ = row_.wide ? nullptr : dynamic_cast<Port_In_Int*>(ports_[kDatain]);
   wordOut_ = Port_Out_Con_Int::Exactly(ports_[kDataout]);
+  UpdatePlans();
 }
+
+void Node_CombReduce::UpdatePlans() { reads_[0].Refresh(ports_[kDatain]); }
 
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
   switch (row_.op) {
@@ -114,7 +117,7 @@ bool Node_CombReduce::Evaluate() {
   else if (!row_.wide)
     bit = ReduceWord(ports_[kDatain]->GetValueInt());
   else if (width_ <= 64)
-    bit = Reduce64(ports_[kDatain]->GetValue64().value);
+    bit = Reduce64(reads_[0].Read(ports_[kDatain]).value);
   else
     bit = ReduceWide(ports_[kDatain]->GetValue());
   return wordOut_ != nullptr ? wordOut_->SetWord(bit) : ports_[kDataout]->SetValueInt(bit);

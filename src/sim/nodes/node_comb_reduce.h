@@ -24,6 +24,8 @@ public:
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
+  void OnInputConnected(Port_In*) override { UpdatePlans(); }
+  void OnInputInverted(Port_In*) override { UpdatePlans(); }
 
 protected:
   explicit Node_CombReduce(const ReductionRow& row) : row_(row) {}
@@ -37,6 +39,9 @@ private:
 
   const ReductionRow& row_;
   Port_Base* ports_[kPortCount] = {};
+  // How the 64-bit path reads the input (in port order).
+  Frame::Read64Plan reads_[1];
+  void UpdatePlans();
   // The ports again when they are the plain narrow classes, read and written
   // without a virtual call; null otherwise.
   Port_In_Int* wordIn_ = nullptr;

@@ -22,6 +22,28 @@ void Node_DFFE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::MakeZero(sampledData_, width_);
   Frame::MakeZero(sampledEnable_, width_);
   pending_ = true;
+  UpdatePlans(nullptr);
+}
+
+void Node_DFFE::UpdatePlans(Port_In*) {
+  dataRead_.Refresh(ports_[kDatain]);
+  enableRead_.Refresh(ports_[kEna]);
+  asyncQuiet_ = Fits64() && Frame::ReadsZeroForGood(ports_[kPreset]) && Frame::ReadsZeroForGood(ports_[kClear]) &&
+                Frame::ReadsZeroForGood(ports_[kAload]);
+}
+
+void Node_DFFE::ResetHook() {
+  state_ = 0u;
+  state64_ = Value64();
+  outputHeld_ = false;
+}
+
+NUVO_UINTEGER Node_DFFE::Value(const NUVO_UINTEGER& wide, const Value64& v) const {
+  if (!Fits64())
+    return wide;
+  NUVO_UINTEGER value(0u, width_);
+  value.set_planes64(v.value, v.x, v.flags);
+  return value;
 }
 
 bool Node_DFFE::IsCombinationalFrom(Node_Base* driver) const { return IsAsyncFrom(ports_, driver); }
@@ -64,19 +86,15 @@ bool Node_DFFE::ApplyAsyncControls64() {
   if ((preset.value | clear.value | aload.value) == 0)
     return false;
   const Value64 adata = ports_[kAdata]->GetValue64();
-  Value64 state = Read64(state_), data = Read64(sampledData_);
+  Value64 state = state64_, data = data64_;
   ControlWords(preset.value, preset.x, clear.value, clear.x, aload.value, adata.value, adata.x, state.value, state.x,
                data.value, data.x);
-  state = SyncX64(AtWidth64(state, width_));
-  data = SyncX64(AtWidth64(data, width_));
-  state_.set_planes64(state.value, state.x, state.flags);
-  sampledData_.set_planes64(data.value, data.x, data.flags);
+  state64_ = Stored64(SyncX64(AtWidth64(state, width_)));
+  data64_ = Stored64(SyncX64(AtWidth64(data, width_)));
   return true;
 }
 
 bool Node_DFFE::ApplyAsyncControls() {
-  if (width_ <= 64)
-    return ApplyAsyncControls64();
   const NUVO_UINTEGER& preset = ports_[kPreset]->GetValue();
   const NUVO_UINTEGER& clear = ports_[kClear]->GetValue();
   const NUVO_UINTEGER& aload = ports_[kAload]->GetValue();
@@ -102,18 +120,28 @@ bool Node_DFFE::ApplyAsyncControls() {
   return true;
 }
 
-bool Node_DFFE::Evaluate() {
+bool Node_DFFE::Evaluate64() {
   const bool wasPending = pending_;
-  if (width_ <= 64) {
-    const Value64 enable = ports_[kEna]->GetValue64(), data = ports_[kDatain]->GetValue64();
-    sampledEnable_.set_planes64(enable.value, enable.x, enable.flags);
-    sampledData_.set_planes64(data.value, data.x, data.flags);
-  } else {
-    sampledEnable_ = ports_[kEna]->GetValue();
-    sampledData_ = ports_[kDatain]->GetValue();
-  }
+  enable64_ = Stored64(enableRead_.Read(ports_[kEna]));
+  data64_ = Stored64(dataRead_.Read(ports_[kDatain]));
+  const bool asyncAction = !asyncQuiet_ && ApplyAsyncControls64();
+  pending_ = state64_ != data64_;
+  if (pending_ != wasPending)
+    NotifyPending();
+  if (!asyncAction)
+    return false;
+  outputHeld_ = true;
+  return ports_[kDataout]->SetValue64(state64_);
+}
+
+bool Node_DFFE::Evaluate() {
+  if (Fits64())
+    return Evaluate64();
+  const bool wasPending = pending_;
+  sampledEnable_ = ports_[kEna]->GetValue();
+  sampledData_ = ports_[kDatain]->GetValue();
   const bool asyncAction = ApplyAsyncControls();
-  pending_ = width_ <= 64 ? !Equal64(state_, Read64(sampledData_)) : state_ != sampledData_;
+  pending_ = state_ != sampledData_;
   if (pending_ != wasPending)
     NotifyPending();
   if (!asyncAction)
@@ -121,7 +149,21 @@ bool Node_DFFE::Evaluate() {
   return ports_[kDataout]->SetValue(state_);
 }
 
+// An edge that keeps the state stores nothing: the output already holds it,
+// so storing it would answer "unchanged" too.
+bool Node_DFFE::ClockHook64() {
+  const Value64 before = state64_;
+  Frame::AssignWhere64(state64_, enable64_, data64_, width_);
+  state64_ = Stored64(state64_);
+  if (outputHeld_ && state64_ == before)
+    return false;
+  outputHeld_ = true;
+  return ports_[kDataout]->SetValue64(state64_);
+}
+
 bool Node_DFFE::ClockHook() {
+  if (Fits64())
+    return ClockHook64();
   Frame::AssignWhere(state_, sampledEnable_, sampledData_);
   return ports_[kDataout]->SetValue(state_);
 }
@@ -129,23 +171,25 @@ bool Node_DFFE::ClockHook() {
 // The cases in the one-bit register's order: a disabled register says so even
 // while a control is set.
 std::unique_ptr<std::string> Node_DFFE::Describe() const {
-  const bool disabled = sampledEnable_.is_zero();
+  const NUVO_UINTEGER stateValue = Value(state_, state64_), dataValue = Value(sampledData_, data64_),
+                      enableValue = Value(sampledEnable_, enable64_);
+  const bool disabled = enableValue.is_zero();
   if (!disabled && !ports_[kPreset]->IsZero())
     return Frame::FormatText("Reset to 1");
   if (!disabled && !ports_[kClear]->IsZero())
     return Frame::FormatText("Clear to 0");
   if (width_ >= 17) {
-    const std::string state = Frame::HexText(state_), data = Frame::HexText(sampledData_);
+    const std::string state = Frame::HexText(stateValue), data = Frame::HexText(dataValue);
     if (disabled)
       return Frame::FormatText("Disabled %s (seeing %s)  -->  holding %s", state.c_str(), data.c_str(), state.c_str());
-    const std::string enable = Frame::HexText(sampledEnable_);
+    const std::string enable = Frame::HexText(enableValue);
     return Frame::FormatText("was %s (seeing %s enabled %s)  -->  will be %s", state.c_str(), data.c_str(),
                              enable.c_str(), data.c_str());
   }
-  const int state = static_cast<int>(state_.to_uint()), data = static_cast<int>(sampledData_.to_uint());
-  const char* stateX = state_.has_x() ? " (X)" : "";
-  const char* dataX = sampledData_.has_x() ? "(X)" : "";
-  const std::string enable = Frame::HexText(sampledEnable_);
+  const int state = static_cast<int>(stateValue.to_uint()), data = static_cast<int>(dataValue.to_uint());
+  const char* stateX = stateValue.has_x() ? " (X)" : "";
+  const char* dataX = dataValue.has_x() ? "(X)" : "";
+  const std::string enable = Frame::HexText(enableValue);
   if (disabled)
     return Frame::FormatText("Disabled %s (seeing %d%s)  -->  holding %d%s", enable.c_str(), data, dataX, state,
                              stateX);

@@ -29,7 +29,9 @@ public:
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
   bool ClockHook() override;
-  void ResetHook() override { state_ = 0u; }
+  void ResetHook() override;
+  void OnInputConnected(Port_In* port) override { UpdatePlans(port); }
+  void OnInputInverted(Port_In* port) override { UpdatePlans(port); }
 
   void NotifyPending();
 
@@ -38,9 +40,33 @@ private:
   bool ApplyAsyncControls();
   // The same within 64 bits, on two words.
   bool ApplyAsyncControls64();
+  bool Evaluate64();
+  bool ClockHook64();
+  // The reads of data and enable, and whether preset, clear and aload read 0
+  // for good (then the controls are never read), after a change to port.
+  void UpdatePlans(Port_In* port);
+  bool Fits64() const { return width_ <= 64; }
+  // The state and samples as the value of width_ bits would hold them.
+  Value64 Stored64(const Value64& v) const {
+    const Value64 cut = AtWidth64(v, width_);
+    return {cut.value, cut.x, cut.flags & NUVO_UINTEGER::kStateFlags};
+  }
+  // The state and samples as values, for the wide path and the trace texts.
+  NUVO_UINTEGER Value(const NUVO_UINTEGER& wide, const Value64& v) const;
 
   Port_Base* ports_[Dffe::kPortCount] = {};
   int width_ = 1;
+  // Within 64 bits the state and samples live in the Value64s, else in the
+  // NUVO_UINTEGERs.
+  Value64 state64_;
+  Value64 data64_;
+  Value64 enable64_;
+  Frame::Read64Plan dataRead_;
+  Frame::Read64Plan enableRead_;
+  bool asyncQuiet_ = true;
+  // The output holds state64_ (so a clock edge that keeps the state stores
+  // nothing); false until the first store and after a reset.
+  bool outputHeld_ = false;
   NUVO_UINTEGER state_;
   NUVO_UINTEGER sampledData_;
   NUVO_UINTEGER sampledEnable_;

@@ -1,6 +1,7 @@
 #include "sim/nodes/node_frame.h"
 
 #include "sim/node_constant_sngl.h"
+#include "sim/port_constant.h"
 #include "support/console.h"
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
@@ -42,28 +43,10 @@ void MakeZero(NUVO_UINTEGER& value, int width) {
   value = 0u;
 }
 
-namespace {
-
-// One word of AssignWhere: the new value and undefined planes of the target.
-template <typename Word>
-void AssignWhereWord(Word mv, Word mx, Word& tv, Word& tx, Word sv, Word sx) {
-  // Known ones of each operand, as the AND and OR rules define them.
-  const Word km = mv & ~mx, kn = ~mv & ~mx, kt = tv & ~tx, ks = sv & ~sx;
-  const Word keptOnes = kn & kt;
-  const Word keptX = (mx & (kt | tx)) | (tx & (kn | mx));
-  const Word takenOnes = km & ks;
-  const Word takenX = (mx & (ks | sx)) | (sx & (km | mx));
-  tv = keptOnes | takenOnes;
-  tx = (keptX & ~takenOnes) | (takenX & ~keptOnes);
-}
-
-} // namespace
-
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source) {
   if (target.width() <= 64 && mask.width() <= 64 && source.width() <= 64) {
     Value64 t = Read64(target);
-    AssignWhereWord(mask.value64(), mask.x64(), t.value, t.x, source.value64(), source.x64());
-    t = SyncX64(AtWidth64(t, target.width()));
+    AssignWhere64(t, Read64(mask), Read64(source), target.width());
     target.set_planes64(t.value, t.x, t.flags);
     return;
   }
@@ -149,6 +132,28 @@ bool IsDrivenBy(Port_Base* input, const Node_Base* driver) {
 bool IsDrivenByLogic(Port_Base* input) {
   const Port_In* in = dynamic_cast<Port_In*>(input);
   return in != nullptr && in->GetDriver() != nullptr && in->GetDriver()->GetOwner() != TopNode();
+}
+
+void Read64Plan::Refresh(Port_Base* input) {
+  *this = Read64Plan();
+  const auto* in = dynamic_cast<const Port_In*>(input);
+  if (in == nullptr || in->GetWidth() > 64)
+    return;
+  const Port_In::Direct64 direct = in->DirectRead64();
+  value_ = direct.value;
+  word_ = direct.word;
+  invert_ = direct.invert;
+  mask_ = Mask64(in->GetWidth());
+}
+
+bool ReadsZeroForGood(Port_Base* input) {
+  const auto* in = dynamic_cast<const Port_In*>(input);
+  if (in == nullptr || dynamic_cast<const Port_Constant*>(in->GetDriver()) == nullptr || in->GetWidth() > 64)
+    return false;
+  Read64Plan plan;
+  plan.Refresh(input);
+  // Without a plan the read may pass through a wide inversion.
+  return plan.Planned() && plan.Read(input).value == 0;
 }
 
 std::unique_ptr<std::string> FormatText(const char* format, ...) {

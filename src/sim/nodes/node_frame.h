@@ -75,6 +75,26 @@ void MakeZero(NUVO_UINTEGER& value, int width);
 // Undefined mask bits make the result bit undefined unless both sides are known 0.
 void AssignWhere(NUVO_UINTEGER& target, const NUVO_UINTEGER& mask, const NUVO_UINTEGER& source);
 
+// One word of AssignWhere: the new value and undefined planes of the target.
+template <typename Word>
+void AssignWhereWord(Word mv, Word mx, Word& tv, Word& tx, Word sv, Word sx) {
+  // Known ones of each operand, as the AND and OR rules define them.
+  const Word km = mv & ~mx, kn = ~mv & ~mx, kt = tv & ~tx, ks = sv & ~sx;
+  const Word keptOnes = kn & kt;
+  const Word keptX = (mx & (kt | tx)) | (tx & (kn | mx));
+  const Word takenOnes = km & ks;
+  const Word takenX = (mx & (ks | sx)) | (sx & (km | mx));
+  tv = keptOnes | takenOnes;
+  tx = (keptX & ~takenOnes) | (takenX & ~keptOnes);
+}
+
+// AssignWhere on values of up to 64 bits, the target `width` bits wide: its
+// flags other than X kept, X synced to its undefined plane.
+inline void AssignWhere64(Value64& target, const Value64& mask, const Value64& source, int width) {
+  AssignWhereWord(mask.value, mask.x, target.value, target.x, source.value, source.x);
+  target = SyncX64(AtWidth64(target, width));
+}
+
 // Sets bits [low, high) of the value plane to one (or zero) and of the undefined
 // plane to undefined (or zero); positions outside the width are ignored.
 void FillBits(NUVO_UINTEGER& value, int low, int high, bool one, bool undefined);
@@ -95,6 +115,38 @@ bool IsDrivenBy(Port_Base* input, const Node_Base* driver);
 // True when the input is linked to a node of the design, not to one of the
 // (top) node's constants.
 bool IsDrivenByLogic(Port_Base* input);
+
+// An input of up to 64 bits read as GetValue64 reads it, without the call
+// where the driver keeps its value in one place (Port_In::DirectRead64). The
+// owner refreshes it whenever the input is relinked or its inversion changes.
+class Read64Plan {
+public:
+  void Refresh(Port_Base* input);
+  bool Planned() const { return value_ != nullptr || word_ != nullptr; }
+  Value64 Read(Port_Base* input) const {
+    if (value_ != nullptr)
+      return {value_->value64() & mask_, value_->x64() & mask_, value_->state()};
+    if (word_ != nullptr)
+      return {(*word_ ^ invert_) & mask_, 0, 0};
+    return input->GetValue64();
+  }
+  // What GetValueInt reads, for an input of any width.
+  uint32_t ReadWord(Port_Base* input) const {
+    if (word_ != nullptr)
+      return static_cast<uint32_t>((*word_ ^ invert_) & mask_);
+    return input->GetValueInt();
+  }
+
+private:
+  const NUVO_UINTEGER* value_ = nullptr;
+  const uint32_t* word_ = nullptr;
+  uint32_t invert_ = 0;
+  uint64_t mask_ = 0;
+};
+
+// True when the input's value plane reads 0 for good: a constant driver whose
+// value plane is 0, read without inversion.
+bool ReadsZeroForGood(Port_Base* input);
 
 // A trace text built printf-style.
 std::unique_ptr<std::string> FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

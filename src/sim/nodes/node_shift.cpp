@@ -92,17 +92,23 @@ void Node_Shift::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::MakeZero(spare_, workWidth);
   Frame::MakeZero(result_, widths[kWidthOut]);
   fits64_ = workWidth <= 64 && widths[kWidthOut] <= 64;
+  UpdatePlans();
+}
+
+void Node_Shift::UpdatePlans() {
+  for (int k = 0; k < 3; ++k)
+    reads_[k].Refresh(ports_[k]);
 }
 
 bool Node_Shift::Evaluate64() {
-  const uint32_t n = ports_[kAmount]->GetValueInt();
+  const uint32_t n = reads_[kAmount].ReadWord(ports_[kAmount]);
   const int width = work_.width();
-  Value64 work = AtWidth64(ports_[kDatain]->GetValue64(), width);
+  Value64 work = AtWidth64(reads_[0].Read(ports_[kDatain]), width);
   switch (row_.op) {
   case ShiftOp::Left: {
     if (signedMode_)
       ExtendSign64(work, widthIn_ - 1, width);
-    const bool fill = ports_[kFill]->GetValueInt() != 0;
+    const bool fill = reads_[kFill].ReadWord(ports_[kFill]) != 0;
     if (n >= static_cast<uint32_t>(width)) {
       work = Value64{};
       if (fill)
@@ -121,7 +127,7 @@ bool Node_Shift::Evaluate64() {
       one = ((work.value >> (width - 1)) & 1u) != 0;
       undefined = ((work.x >> (width - 1)) & 1u) != 0;
     } else {
-      one = ports_[kFill]->GetValueInt() != 0;
+      one = reads_[kFill].ReadWord(ports_[kFill]) != 0;
     }
     if (n >= static_cast<uint32_t>(width)) {
       work = Value64{};
@@ -147,7 +153,7 @@ bool Node_Shift::Evaluate64() {
 bool Node_Shift::Evaluate() {
   if (fits64_)
     return Evaluate64();
-  const uint32_t n = ports_[kAmount]->GetValueInt();
+  const uint32_t n = reads_[kAmount].ReadWord(ports_[kAmount]);
   work_ = ports_[kDatain]->GetValue();
   switch (row_.op) {
   case ShiftOp::Left: ShiftLeft(n); break;
@@ -170,7 +176,7 @@ void Node_Shift::ShiftLeft(uint32_t n) {
   const int width = work_.width();
   if (signedMode_)
     ExtendSign(widthIn_ - 1, width);
-  const bool fill = ports_[kFill]->GetValueInt() != 0;
+  const bool fill = reads_[kFill].ReadWord(ports_[kFill]) != 0;
   if (n >= static_cast<uint32_t>(width)) {
     work_ = 0u;
     if (fill)
@@ -192,7 +198,7 @@ void Node_Shift::ShiftRight(uint32_t n) {
     one = BitOf(work_.word((width - 1) / 32), width - 1) != 0;
     undefined = BitOf(work_.x_word((width - 1) / 32), width - 1) != 0;
   } else {
-    one = ports_[kFill]->GetValueInt() != 0;
+    one = reads_[kFill].ReadWord(ports_[kFill]) != 0;
   }
   if (n >= static_cast<uint32_t>(width)) {
     work_ = 0u;

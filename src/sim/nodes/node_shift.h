@@ -24,6 +24,8 @@ public:
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override;
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
+  void OnInputConnected(Port_In*) override { UpdatePlans(); }
+  void OnInputInverted(Port_In*) override { UpdatePlans(); }
 
 protected:
   explicit Node_Shift(const ShiftRow& row) : row_(row) {}
@@ -42,6 +44,9 @@ private:
 
   const ShiftRow& row_;
   Port_Base* ports_[kPortCount] = {};
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
+  void UpdatePlans();
   int widthIn_ = 6;
   // The left shifter's sign-extend mode, or the right shifter's arithmetic mode.
   bool signedMode_ = false;

@@ -5,6 +5,7 @@
 #include "sim/mgr_new_node.h"
 #include "sim/nodes/node_adder.h"
 #include "sim/operator_codes.h"
+#include "sim/port_in.h"
 #include "sim/port_out.h"
 
 namespace nodes_test {
@@ -326,6 +327,33 @@ TEST(AddSubUnits, FlagChoosesOperation) {
     CellDesign cell(kAddSub, c.params, inputs, {{"dataout", c.wo}});
     ASSERT_FALSE(cell.Failed());
     EXPECT_EQ(cell.Settle(values), c.expected);
+  }
+}
+
+// An operand inverted after the build reads inverted from the next evaluation
+// on, narrow and wide.
+TEST(Adders, OperandInvertedAfterTheBuild) {
+  for (const int width : {8, 48}) {
+    SCOPED_TRACE(width);
+    Design design;
+    design.Cell("add", kAdder, {{"width", width}});
+    for (const char* port : {"dataa", "datab"}) {
+      design.Input(port, width);
+      design.Wire("add", port, width, "(top)", port);
+    }
+    design.Output("q", width, "add", "dataout");
+    ASSERT_FALSE(design.Build());
+    design.Write("dataa", 1u);
+    design.Write("datab", 2u);
+    design.Run(0);
+    const size_t digits = static_cast<size_t>(width / 4);
+    EXPECT_EQ(design.Read("q"), std::string(digits - 1, '0') + "3");
+    auto* datab = dynamic_cast<Sim::Port_In*>(design.Node("add")->FindPort("datab"));
+    ASSERT_NE(datab, nullptr);
+    datab->SetInversion(nullptr);
+    design.Write("dataa", 2u);
+    design.Run(0);
+    EXPECT_EQ(design.Read("q"), std::string(digits - 1, 'F') + "F");
   }
 }
 

@@ -3,6 +3,7 @@
 // without a clock) and design outputs are read.
 #include "design_fixture.h"
 #include "sim/operator_codes.h"
+#include "sim/port_in.h"
 
 namespace nodes_test {
 namespace {
@@ -229,6 +230,27 @@ TEST(FlipFlop, WideRegisterLeavesUndefinedState) {
   EXPECT_EQ(design.Read("q"), "00000000AB");
   EXPECT_EQ(design.ReadNumber("q"), 0xAB);
   TakeMessages();
+}
+
+// Unconnected controls are never read while they stay constant 0; an inversion
+// set on one after the build makes it read ones, and the next evaluation
+// acts on it (narrow and wide buses).
+TEST(FlipFlop, ControlInvertedAfterTheBuildActs) {
+  for (const int width : {8, 48}) {
+    SCOPED_TRACE(width);
+    Design design;
+    RegisterDesign(design, {{"array_width", width}}, width, {"datain"});
+    ASSERT_FALSE(design.Build());
+    design.Write("datain", 0u);
+    design.Run(2);
+    EXPECT_EQ(design.Read("q"), std::string(static_cast<size_t>(width / 4), '0'));
+    auto* preset = dynamic_cast<Sim::Port_In*>(design.Node("ff")->FindPort("preset"));
+    ASSERT_NE(preset, nullptr);
+    preset->SetInversion(nullptr);
+    design.Write("datain", 1u);
+    design.Run(0);
+    EXPECT_EQ(design.Read("q"), std::string(static_cast<size_t>(width / 4), 'F'));
+  }
 }
 
 TEST(FlipFlop, OnlyAsyncControlsAreCombinationalPaths) {
