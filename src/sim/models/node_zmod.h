@@ -12,6 +12,7 @@
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +129,25 @@ private:
   int64_t PortWidth(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
                     const ModelCell::Width& width) const;
 
+  // What each evaluation walks, side by side in declaration order, so that a
+  // cycle reads a few lines per node instead of one binding object per port.
+  // The names point into the bindings, which never change.
+  struct HotInput {
+    Port_Base* port;
+    InputBinding* binding;
+    const char* name;
+    uint32_t lastWord; // binding->lastSent's word while the input is narrow
+    int32_t width;     // binding->lastSent's width
+  };
+  struct HotOutput {
+    const char* name;
+    Port_Base* port;
+  };
+
   ZmodHandle handle_ = 0;
+  std::vector<HotInput> hotInputs_;
+  std::vector<HotOutput> hotOutputs_;
+  std::vector<const char*> clockNames_;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
   EntryPoints entries_;
