@@ -141,9 +141,15 @@ void Node_ZMOD::AddPortInformation(const std::string& name, int connected, int w
     entries_.addPort(handle_, name.c_str(), connected, width);
 }
 
+uint32_t Node_ZMOD::PackName(const std::string& name) {
+  const uint32_t offset = static_cast<uint32_t>(names_.size());
+  names_.insert(names_.end(), name.c_str(), name.c_str() + name.size() + 1);
+  return offset;
+}
+
 void Node_ZMOD::AddClockPort(const std::string& name) {
   clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
-  clockNames_.push_back(clocks_.back()->name.c_str());
+  clockNames_.push_back(PackName(name));
   AddPortInformation(name, 1, 1);
 }
 
@@ -153,8 +159,7 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
   inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
   InputBinding* binding = inputs_.back().get();
-  hotInputs_.push_back(
-      HotInput{port, binding, binding->name.c_str(), binding->lastSent.to_uint(), binding->lastSent.width()});
+  hotInputs_.push_back(HotInput{port, binding, PackName(name), binding->lastSent.to_uint(), binding->lastSent.width()});
 }
 
 void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
@@ -162,7 +167,7 @@ void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
   AddPortInformation(name, 1, clamped);
   Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
   outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
-  hotOutputs_.push_back(HotOutput{outputs_.back()->name.c_str(), port});
+  hotOutputs_.push_back(HotOutput{port, PackName(name)});
 }
 
 void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
@@ -202,7 +207,7 @@ bool Node_ZMOD::ReadOutputs() {
   const zmod_get_port_value_as_nuvo_int_fn getValue = entries_.getValue;
   const ZmodHandle handle = handle_;
   for (const HotOutput& output : hotOutputs_) {
-    const NUVO_UINTEGER* value = getValue(handle, output.name);
+    const NUVO_UINTEGER* value = getValue(handle, Name(output.name));
     if (value != nullptr && output.port != nullptr)
       changed |= output.port->SetValue(*value);
   }
@@ -239,7 +244,7 @@ bool Node_ZMOD::Evaluate() {
         continue;
       lastSent = value;
     }
-    entries_.setValue(handle_, input.name, &lastSent);
+    entries_.setValue(handle_, Name(input.name), &lastSent);
   }
   entries_.evaluate(handle_);
   return ReadOutputs();
@@ -252,8 +257,8 @@ bool Node_ZMOD::ClockHook() {
   const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
   const ZmodHandle handle = handle_;
   for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
-    for (const char* clock : clockNames_)
-      setValue(handle, clock, level);
+    for (const uint32_t clock : clockNames_)
+      setValue(handle, Name(clock), level);
     entries_.evaluate(handle);
   }
   return ReadOutputs();

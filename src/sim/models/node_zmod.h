@@ -131,23 +131,28 @@ private:
 
   // What each evaluation walks, side by side in declaration order, so that a
   // cycle reads a few lines per node instead of one binding object per port.
-  // The names point into the bindings, which never change.
+  // The names the library is called with are copies of the bindings' names,
+  // packed one after another in names_ (an entry holds its offset there).
   struct HotInput {
     Port_Base* port;
     InputBinding* binding;
-    const char* name;
+    uint32_t name;
     uint32_t lastWord; // binding->lastSent's word while the input is narrow
     int32_t width;     // binding->lastSent's width
   };
   struct HotOutput {
-    const char* name;
     Port_Base* port;
+    uint32_t name;
   };
+  // Appends the name to names_ and answers its offset.
+  uint32_t PackName(const std::string& name);
+  const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
   ZmodHandle handle_ = 0;
   std::vector<HotInput> hotInputs_;
   std::vector<HotOutput> hotOutputs_;
-  std::vector<const char*> clockNames_;
+  std::vector<uint32_t> clockNames_;
+  std::vector<char> names_;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
   EntryPoints entries_;
