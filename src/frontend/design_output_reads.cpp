@@ -43,7 +43,7 @@ struct InputList {
 };
 
 struct FieldList {
-  std::vector<Field> fields;
+  std::vector<Field>& fields;
   bool Add(NDB::Slice* slice) {
     int sourceLow = 0;
     NDB::Port* source = slice->GetSource(&sourceLow);
@@ -53,10 +53,17 @@ struct FieldList {
   }
 };
 
-std::vector<Field> FieldsOf(const NDB::Input& input) {
-  FieldList list;
+// Replaces the list's contents with the input's slices.
+void FieldsInto(const NDB::Input& input, std::vector<Field>& fields) {
+  fields.clear();
+  FieldList list{fields};
   input.ForEachSlice(MakeMemberCallback(&list, &FieldList::Add));
-  return std::move(list.fields);
+}
+
+std::vector<Field> FieldsOf(const NDB::Input& input) {
+  std::vector<Field> fields;
+  FieldsInto(input, fields);
+  return fields;
 }
 
 class Redirector {
@@ -74,11 +81,12 @@ public:
     // All new fields are worked out from the slices as parsed before any input
     // is rewritten, so the order of the inputs does not matter.
     std::vector<std::pair<NDB::Input*, std::vector<Field>>> rewrites;
+    std::vector<Field> scratch; // reused: most inputs read no design output
     for (NDB::Input* input : list.inputs) {
-      const std::vector<Field> fields = FieldsOf(*input);
-      if (std::none_of(fields.begin(), fields.end(), [this](const Field& f) { return IsDesignOutput(f.source); }))
+      FieldsInto(*input, scratch);
+      if (std::none_of(scratch.begin(), scratch.end(), [this](const Field& f) { return IsDesignOutput(f.source); }))
         continue;
-      rewrites.emplace_back(input, Redirect(*input, fields));
+      rewrites.emplace_back(input, Redirect(*input, scratch));
     }
     for (auto& [input, fields] : rewrites)
       Rewrite(input, &fields);

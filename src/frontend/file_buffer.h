@@ -36,6 +36,17 @@ public:
     if (block_[position_] != kEndMarker)
       ++position_;
   }
+  // The characters from the current one to the end of the block in memory
+  // (*count of them, at least one), for scanning runs of characters without a
+  // call each. The data may end inside: at an end marker.
+  const char* Window(size_t* count) {
+    if (position_ == kBlockSize)
+      Refill();
+    *count = static_cast<size_t>(kBlockSize - position_);
+    return block_.get() + position_;
+  }
+  // Moves past count characters of the window, none of them an end marker.
+  void Skip(size_t count) { position_ += static_cast<int>(count); }
 
 private:
   void Refill();

@@ -23,7 +23,8 @@ void GrammarParser::Parse(Tokenizer& tok) {
     MakeDesignPorts();
     ResolveWireSources();
     size_t firstTerm = 0;
-    for (const Connection& connection : connections_) {
+    for (size_t i = 0; i < connections_.size(); ++i) {
+      const Connection& connection = connections_[i];
       WireConnection(connection, firstTerm);
       firstTerm += connection.termCount;
     }
@@ -39,9 +40,9 @@ void GrammarParser::Parse(Tokenizer& tok) {
 // Only the results stay: the tables of the parse would otherwise live as
 // long as the parser and be counted into the peak of the compile's save.
 void GrammarParser::ReleaseParseTables() {
-  connections_ = std::deque<Connection>();
-  terms_ = std::deque<Term>();
-  wires_ = std::deque<WireInfo>();
+  connections_ = ChunkedTable<Connection>();
+  terms_ = ChunkedTable<Term>();
+  wires_ = ChunkedTable<WireInfo>();
   names_ = NameTable();
   ioOfName_ = std::vector<int>();
   widthPath_ = std::vector<uint32_t>();

@@ -5,6 +5,7 @@
 // connections and defparam, assign statements, endmodule.
 #pragma once
 
+#include "frontend/chunked_table.h"
 #include "frontend/grammar_records.h"
 #include "frontend/name_table.h"
 
@@ -166,10 +167,10 @@ private:
   NameTable names_;
   // The large tables grow in blocks: no copy of the whole when they grow,
   // and no unused half at the end.
-  std::deque<WireInfo> wires_; // by name
-  size_t wireCount_ = 0;       // entries that exist
-  std::deque<Connection> connections_;
-  std::deque<Term> terms_; // of every kept connection in turn, then of the current one
+  ChunkedTable<WireInfo> wires_; // by name
+  size_t wireCount_ = 0;         // entries that exist
+  ChunkedTable<Connection> connections_;
+  ChunkedTable<Term> terms_; // of every kept connection in turn, then of the current one
   std::string designName_;
   std::vector<std::string> clockNames_;
   std::vector<std::string> derivedClocks_;

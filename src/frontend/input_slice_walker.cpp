@@ -16,7 +16,7 @@ namespace {
 
 // Slices of one input in list order, gathered through the input's walk.
 struct SliceList {
-  std::vector<NDB::Slice*> slices;
+  std::vector<NDB::Slice*>& slices;
   bool Add(NDB::Slice* slice) {
     slices.push_back(slice);
     return false;
@@ -94,11 +94,15 @@ bool InputSliceWalker::ForgetInput(NDB::Port* port) {
 // thousands of one-bit slices is walked in linear time. Each step takes the
 // first slice, in that order, that covers the bit after the previous one.
 bool InputSliceWalker::WalkAdjacentSlices(NDB::Input* input) {
-  SliceList list;
+  scratch_.clear();
+  SliceList list{scratch_};
   input->ForEachSlice(MakeMemberCallback(&list, &SliceList::Add));
-  std::vector<NDB::Slice*>& slices = list.slices;
-  std::stable_sort(slices.begin(), slices.end(),
-                   [](const NDB::Slice* a, const NDB::Slice* b) { return a->DestLow().Get() < b->DestLow().Get(); });
+  std::vector<NDB::Slice*>& slices = scratch_;
+  const auto byLow = [](const NDB::Slice* a, const NDB::Slice* b) { return a->DestLow().Get() < b->DestLow().Get(); };
+  // Slices are mostly made in bit order already, and a stable sort would take
+  // a buffer from the heap for every input.
+  if (!std::is_sorted(slices.begin(), slices.end(), byLow))
+    std::stable_sort(slices.begin(), slices.end(), byLow);
 
   size_t next = 0;
   const NDB::Slice* previous = nullptr;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 namespace NDB {
 class Input;
+class Slice;
 class Node;
 class Port;
 class SimDB;
@@ -37,6 +39,8 @@ public:
 
 private:
   std::deque<NDB::Input*> pending_;
+  // One input's slices at a time; kept so a walk allocates nothing per input.
+  std::vector<NDB::Slice*> scratch_;
   NDB::SimDB* db_ = nullptr;
   int nodeCountBefore_ = 0;
   int nodeCountAfter_ = 0;

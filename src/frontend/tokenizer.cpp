@@ -8,14 +8,15 @@ namespace {
 
 struct WordCode {
   const char* word;
+  size_t length;
   int code;
 };
 
 // Keywords match exactly, with case.
 constexpr WordCode kKeywords[] = {
-    {"module", TokenKind::Module}, {"input", TokenKind::Input},         {"output", TokenKind::Output},
-    {"inout", TokenKind::Inout},   {"wire", TokenKind::Wire},           {"defparam", TokenKind::Defparam},
-    {"assign", TokenKind::Assign}, {"endmodule", TokenKind::EndModule},
+    {"module", 6, TokenKind::Module}, {"input", 5, TokenKind::Input},         {"output", 6, TokenKind::Output},
+    {"inout", 5, TokenKind::Inout},   {"wire", 4, TokenKind::Wire},           {"defparam", 8, TokenKind::Defparam},
+    {"assign", 6, TokenKind::Assign}, {"endmodule", 9, TokenKind::EndModule},
 };
 
 int SymbolCode(char c) {
@@ -38,13 +39,34 @@ int SymbolCode(char c) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Letters, digits and '_', by table: every character of a netlist is classed.
+struct WordChars {
+  bool table[256] = {};
+  constexpr WordChars() {
+    for (int c = 0; c < 256; ++c)
+      table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+};
+constexpr WordChars kWordChars;
+
+bool IsWordChar(char c) { return kWordChars.table[static_cast<unsigned char>(c)]; }
+
 } // namespace
 
 Tokenizer::Tokenizer(const std::string& path) : FileBuffer(path) {}
 
-int Tokenizer::KeywordCode(const char* word) {
+int Tokenizer::KeywordCode(const char* word) { return KeywordCode(word, std::strlen(word)); }
+
+int Tokenizer::KeywordCode(const char* word, size_t length) {
+  // Keywords are 4 to 9 characters long and start with one of a few letters;
+  // most names are ruled out by those two tests.
+  if (length < 4 || length > 9)
+    return 0;
+  const char first = word[0];
+  if (first != 'm' && first != 'i' && first != 'o' && first != 'w' && first != 'd' && first != 'a' && first != 'e')
+    return 0;
   for (const WordCode& keyword : kKeywords) {
-    if (std::strcmp(word, keyword.word) == 0)
+    if (keyword.word[0] == first && keyword.length == length && std::memcmp(word, keyword.word, length) == 0)
       return keyword.code;
   }
   return 0;
@@ -78,7 +100,7 @@ bool Tokenizer::ReadToken() {
   const char c = Peek();
   if (IsLetter(c)) {
     const size_t length = ReadWord();
-    if (const int code = KeywordCode(word_)) {
+    if (const int code = KeywordCode(word_, length)) {
       keyword_.SetCode(code);
       current_ = &keyword_;
       return false;
@@ -118,13 +140,22 @@ bool Tokenizer::ReadToken() {
 }
 
 bool Tokenizer::SkipBlanks() {
-  for (char c = Peek(); IsBlank(c); c = Peek()) {
-    // Only line ends between tokens count; those inside comments and strings do not.
-    if (c == '\n')
-      ++line_;
-    FileBuffer::Advance();
+  // Most tokens follow one another directly.
+  if (!IsBlank(Peek()))
+    return Peek() == kEndMarker;
+  for (;;) {
+    size_t count = 0;
+    const char* at = Window(&count);
+    size_t i = 0;
+    for (; i < count && IsBlank(at[i]); ++i) {
+      // Only line ends between tokens count; those inside comments and strings do not.
+      if (at[i] == '\n')
+        ++line_;
+    }
+    Skip(i);
+    if (i < count)
+      return at[i] == kEndMarker;
   }
-  return Peek() == kEndMarker;
 }
 
 bool Tokenizer::SkipCommentOrDirective(bool* ended) {
@@ -168,13 +199,19 @@ void Tokenizer::SkipToLineEnd() {
 }
 
 size_t Tokenizer::ReadWord() {
-  int length = 0;
-  for (char c = Peek(); length < kMaxWord && (IsLetter(c) || IsDigit(c) || c == '_'); c = Peek()) {
-    word_[length++] = c;
-    FileBuffer::Advance();
+  size_t length = 0;
+  for (;;) {
+    size_t count = 0;
+    const char* at = Window(&count);
+    size_t i = 0;
+    while (i < count && length < kMaxWord && IsWordChar(at[i]))
+      word_[length++] = at[i++];
+    Skip(i);
+    if (i < count || length == kMaxWord)
+      break;
   }
   word_[length] = '\0';
-  return static_cast<size_t>(length);
+  return length;
 }
 
 void Tokenizer::ReadString() {

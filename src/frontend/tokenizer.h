@@ -36,6 +36,7 @@ public:
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   // The token kind of a keyword, or 0 for a word that is none (and may name things).
   static int KeywordCode(const char* word);
+  static int KeywordCode(const char* word, size_t length);
 
 private:
   // Reads the next token into current_; true when the input has ended.

@@ -11,10 +11,6 @@
 
 namespace NDB {
 
-// Running name index of the loader: index -> text. The texts belong to the
-// database being loaded (its nodes and its name pool), so none is copied.
-using NameList = std::vector<const std::string*>;
-
 class DbReader {
 public:
   // Opens an existing regular file; anything else leaves the reader not open.

@@ -1,6 +1,7 @@
 // Writes the primitives of the model file: ints, flags and scrambled strings.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,7 +30,7 @@ public:
   // Nothing is written when the writer is not open.
   void WriteInt(int value);
   void WriteBool(bool value) { WriteInt(value ? 1 : 0); }
-  void WriteString(const std::string& text);
+  void WriteString(std::string_view text);
 
   // True once a write failed; later writes are skipped.
   bool Failed() const { return failed_; }
@@ -43,12 +44,21 @@ public:
   const std::string& FailureReason() const { return file_.Reason(); }
 
 private:
-  void WriteBytes(const unsigned char* bytes, size_t count);
+  // Fields collect in a buffer written out in large blocks: a model file has
+  // millions of fields.
+  static constexpr size_t kBufferBytes = size_t{1} << 20;
+
+  // Room for count more bytes in the buffer (flushing it first when needed);
+  // null once the writer failed or is not open.
+  unsigned char* Reserve(size_t count);
+  void Flush();
+  void Fail();
 
   FileReplacement file_;
   bool open_ = false;
-  size_t lastWritten_ = 0;
   bool failed_ = false;
+  std::unique_ptr<unsigned char[]> buffer_;
+  size_t used_ = 0;
 };
 
 } // namespace NDB

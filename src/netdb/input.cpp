@@ -35,7 +35,7 @@ bool RangesOverlap(const Slice& earlier, int destLow, int width) {
 
 } // namespace
 
-Input::Input(const std::string* name, Node* owner) : Port(name, owner) {}
+Input::Input(const InternedName* name, Node* owner) : Port(name, owner) {}
 
 Input::~Input() {
   for (Slice* slice : slices_) {
@@ -87,7 +87,7 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
     QueueMessage(MessageLevel::Error, "Ignored overlapping bit Slice found in Input Port " + GetName() +
                                           " (link source: " + source->GetName() + ")");
   highestBit_ = std::max(highestBit_, int64_t{destLow} + width - 1);
-  slices_.push_back(slice);
+  slices_.push_back(GetNode()->GetDatabase()->Memory(), slice, 1);
   return slice;
 }
 
@@ -128,15 +128,13 @@ void Input::DeleteAllSlices() {
 }
 
 void Input::DeleteSlicesFrom(const Node* sourceNode) {
-  slices_.erase(std::remove_if(slices_.begin(), slices_.end(),
-                               [sourceNode](Slice* slice) {
-                                 const Port* source = slice->GetSource();
-                                 if (source == nullptr || source->GetNode() != sourceNode)
-                                   return false;
-                                 Arena::Destroy(slice);
-                                 return true;
-                               }),
-                slices_.end());
+  slices_.Truncate(std::remove_if(slices_.begin(), slices_.end(), [sourceNode](Slice* slice) {
+    const Port* source = slice->GetSource();
+    if (source == nullptr || source->GetNode() != sourceNode)
+      return false;
+    Arena::Destroy(slice);
+    return true;
+  }));
 }
 
 Slice* Input::GetSliceAt(int bit) const {
@@ -149,10 +147,10 @@ Slice* Input::GetSliceAt(int bit) const {
 }
 
 Slice* Input::FindSliceBySource(const std::string& sourcePortName) const {
-  for (auto it = slices_.rbegin(); it != slices_.rend(); ++it) {
-    const Port* source = (*it)->GetSource();
+  for (size_t i = slices_.size(); i > 0; --i) {
+    const Port* source = slices_[i - 1]->GetSource();
     if (source != nullptr && source->GetName() == sourcePortName)
-      return *it;
+      return slices_[i - 1];
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 // insertion order.
 #pragma once
 
+#include "netdb/arena_array.h"
 #include "netdb/port.h"
 #include "support/member_callback.h"
 
@@ -15,7 +16,7 @@ class Slice;
 
 class Input : public Port {
 public:
-  Input(const std::string* name, Node* owner);
+  Input(const InternedName* name, Node* owner);
   // Deletes the slices marked orphaned: their sources may be gone already.
   ~Input() override;
 
@@ -70,7 +71,7 @@ private:
 
   int spare_ = 0;
   // Made in the database's arena; this input ends them.
-  std::vector<Slice*> slices_;
+  ArenaArray<Slice*> slices_;
   // At least the highest destination bit of any slice (deleting slices
   // leaves it high, which only costs a scan). Slices are never widened
   // after they are made, so it stays a bound.

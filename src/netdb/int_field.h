@@ -4,8 +4,6 @@
 
 namespace NDB {
 
-class Slice;
-
 class IntField {
 public:
   explicit IntField(int value = 0) : value_(value) {}
@@ -20,10 +18,10 @@ private:
   int value_;
 };
 
-// A bit-range number of a slice; it knows the slice it belongs to.
+// A bit-range number of a slice.
 class SliceField {
 public:
-  explicit SliceField(Slice* slice) : slice_(slice) {}
+  SliceField() = default;
   SliceField(const SliceField&) = delete;
   SliceField& operator=(const SliceField&) = delete;
 
@@ -32,11 +30,9 @@ public:
     value_ = value;
     return *this;
   }
-  Slice* GetSlice() const { return slice_; }
 
 private:
   int value_ = 0;
-  Slice* slice_;
 };
 
 } // namespace NDB

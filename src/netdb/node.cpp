@@ -22,6 +22,10 @@ bool IsSaneWidth(int width) { return width >= 0 && width <= DbFormat::kMaxBitPos
 
 // Up to this many ports or parameters a node is searched in place.
 constexpr size_t kUnindexedNames = 16;
+// Room made for the first port or parameter of a node: most cells have a few
+// ports and one or two parameters.
+constexpr uint32_t kFirstPorts = 4;
+constexpr uint32_t kFirstParameters = 2;
 
 bool ByName(const Port* a, const Port* b) { return a->GetName() < b->GetName(); }
 
@@ -42,14 +46,24 @@ Port* Node::NewPort(const std::string& name, int direction) {
                  "Encountered duplicate port name '" + name + "' on node '" + name_ + "'. Ports require unique names.");
     return existing;
   }
+  return NewPort(owner_->InternName(name), direction);
+}
+
+Port* Node::NewPort(const InternedName* name, int direction) {
+  if (Port* existing = GetPort(name->text)) {
+    const std::string& text = name->text;
+    QueueMessage(MessageLevel::Error,
+                 "Encountered duplicate port name '" + text + "' on node '" + name_ + "'. Ports require unique names.");
+    return existing;
+  }
   if (direction != Port::kInput && direction != Port::kOutput) {
     QueueMessage(MessageLevel::InternalError, "Unrecognized Port direction code in NewPort.");
     return nullptr;
   }
-  Port* port = MakePort(owner_->InternName(name), direction);
+  Port* port = MakePort(name, direction);
   if (!ports_.empty() && portsSorted_ && !ByName(ports_.back(), port))
     portsSorted_ = false;
-  ports_.push_back(port);
+  ports_.push_back(owner_->Memory(), port, kFirstPorts);
   if (portIndex_ != nullptr) {
     portIndex_->emplace(port->GetName(), port);
   } else if (ports_.size() > kUnindexedNames) {
@@ -60,7 +74,7 @@ Port* Node::NewPort(const std::string& name, int direction) {
   return port;
 }
 
-Port* Node::MakePort(const std::string* name, int direction) {
+Port* Node::MakePort(const InternedName* name, int direction) {
   Arena& memory = owner_->Memory();
   if (direction == Port::kInput)
     return memory.New<Input>(name, this);
@@ -74,6 +88,15 @@ Port* Node::GetPort(const std::string& name) const {
   }
   for (Port* port : ports_)
     if (port->GetName() == name)
+      return port;
+  return nullptr;
+}
+
+Port* Node::GetPort(const InternedName* name) const {
+  if (portIndex_ != nullptr)
+    return GetPort(name->text);
+  for (Port* port : ports_)
+    if (port->NameEntry() == name)
       return port;
   return nullptr;
 }
@@ -93,16 +116,21 @@ void Node::ForEachPort(const MemberCallback<Port*>& walk) const {
 }
 
 Parameter* Node::SetParameter(const std::string& name, const ParamValue& value) {
-  Parameter* parameter = owner_->Memory().New<Parameter>(owner_->InternName(name), this);
-  parameter->SetValue(value);
-  const size_t position = ParameterPosition(name);
+  const std::string& text = value.GetText();
+  return SetParameter(owner_->InternName(name), value.GetInt(), text.empty() ? nullptr : owner_->InternName(text));
+}
+
+Parameter* Node::SetParameter(const InternedName* name, int number, const InternedName* text) {
+  Parameter* parameter = owner_->Memory().New<Parameter>(name, this);
+  parameter->SetValue(number, text);
+  const size_t position = ParameterPosition(name->text);
   if (position < params_.size()) {
     // Replaced in place, so the table keeps the order names were first set.
     Arena::Destroy(params_[position]);
     params_[position] = parameter;
     return parameter;
   }
-  params_.push_back(parameter);
+  params_.push_back(owner_->Memory(), parameter, kFirstParameters);
   if (paramIndex_ != nullptr) {
     paramIndex_->emplace(parameter->GetName(), params_.size() - 1);
   } else if (params_.size() > kUnindexedNames) {
@@ -145,16 +173,17 @@ void Node::ForEachParameter(const MemberCallback<Parameter*>& walk) const {
     walk(params_[i]);
 }
 
-void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, NameIndexMap& names, int& nextIndex) const {
+void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, int saveCount) const {
   writer.WriteString(name_);
-  names[name_] = nextIndex++;
+  saveIndex_ = nextIndex++;
+  saveCount_ = saveCount;
   writer.WriteInt(clockDomain_.Get());
   writer.WriteInt(operatorCode_.Get());
   SortPorts();
   for (const Port* port : ports_) {
     if (IsConstantPortName(port->GetName()))
       continue;
-    names[port->GetName()] = nextIndex++;
+    port->NameEntry()->saveIndex = nextIndex++;
     port->Save(writer, slices);
   }
   writer.WriteInt(DbFormat::kEndOfPorts);
@@ -176,8 +205,8 @@ void Node::Dump() const {
   logfile_printf("%s", "");
 }
 
-void Node::Load(DbReader& reader, NameList& names) {
-  names.push_back(&name_);
+void Node::Load(DbReader& reader, LoadNames& names) {
+  names.AddNode(this);
   clockDomain_ = reader.ReadInt();
   operatorCode_ = reader.ReadInt();
   for (;;) {
@@ -194,23 +223,25 @@ void Node::Load(DbReader& reader, NameList& names) {
   // Every pass consumes bytes or fails, so a file that ends inside the list
   // stops here instead of reading empty parameters forever.
   while (!reader.ReadBool() && !reader.Failed()) {
-    const std::string_view name = reader.ReadStringView();
-    const std::string* interned = owner_->InternName(name);
-    ParamValue value;
-    value.Load(reader);
+    const InternedName* name = owner_->InternName(reader.ReadStringView());
+    // The value's own form: the number, then the text (characters after a
+    // zero byte dropped, as a value's load drops them).
+    const int number = reader.ReadInt();
+    const std::string_view text = reader.ReadStringView();
     if (reader.Failed())
       return;
-    SetParameter(*interned, value);
+    SetParameter(name, number, text.empty() ? nullptr : owner_->InternName(text));
   }
 }
 
-void Node::LoadPort(DbReader& reader, NameList& names, int direction) {
+void Node::LoadPort(DbReader& reader, LoadNames& names, int direction) {
   const std::string_view text = reader.ReadStringView();
   if (reader.Failed())
     return;
-  const std::string* name = owner_->InternName(text);
-  names.push_back(name);
-  Port* port = NewPort(*name, direction);
+  const InternedName* name = owner_->InternName(text);
+  // On a repeated name, the port that has it already: the one its text finds.
+  Port* port = NewPort(name, direction);
+  names.AddPort(port);
   // A duplicate name of the other kind still has its own fields to skip.
   Port* scratch = nullptr;
   if (port->Direction() != direction)

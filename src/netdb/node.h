@@ -2,9 +2,11 @@
 // code, a clock domain, ports by name and parameters by name.
 #pragma once
 
+#include "netdb/arena_array.h"
 #include "netdb/db_reader.h"
 #include "netdb/db_writer.h"
 #include "netdb/int_field.h"
+#include "netdb/load_names.h"
 #include "netdb/param_value.h"
 #include "support/member_callback.h"
 
@@ -16,6 +18,7 @@
 
 namespace NDB {
 
+struct InternedName;
 class Parameter;
 class Port;
 class SimDB;
@@ -45,13 +48,20 @@ public:
   // A name already taken returns the existing port (with a message); an
   // unknown direction returns null.
   Port* NewPort(const std::string& name, int direction);
+  // The same with a name the database has interned already.
+  Port* NewPort(const InternedName* name, int direction);
   Port* GetPort(const std::string& name) const;
+  // The same for a name interned by this node's database: every port name is
+  // interned there, so the entries compare by address.
+  Port* GetPort(const InternedName* name) const;
   // Every port in byte-wise ascending name order.
   void ForEachPort(const MemberCallback<Port*>& walk) const;
   int PortCount() const { return static_cast<int>(ports_.size()); }
 
   // Files a copy of the value under the name, replacing an earlier one.
   Parameter* SetParameter(const std::string& name, const ParamValue& value);
+  // The same with the name and the text (null for none) already interned.
+  Parameter* SetParameter(const InternedName* name, int number, const InternedName* text);
   Parameter* GetParameter(const std::string& name) const;
   // The node's parameter query (bind it as an NDB::ParamQuery): false when
   // the node has no such parameter or the name is null, out untouched.
@@ -61,18 +71,26 @@ public:
   int ParameterCount() const { return static_cast<int>(params_.size()); }
 
   // Writes the node record, numbering its name and port names from
-  // nextIndex on and gathering its inputs' slices.
-  void Save(DbWriter& writer, std::vector<Slice*>& slices, NameIndexMap& names, int& nextIndex) const;
+  // nextIndex on (filing the numbers on the node and the port names) and
+  // gathering its inputs' slices. saveCount tells this save from earlier ones.
+  void Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, int saveCount) const;
+  // The name index the node's name was last given by the save numbered
+  // saveCount; false when that save did not write the node.
+  bool SavedNameIndex(int saveCount, int* index) const {
+    *index = saveIndex_;
+    return saveCount_ == saveCount;
+  }
+  void SetSavedNameIndex(int index) const { saveIndex_ = index; }
   // Reads the node record after its name, appending the node and port names
   // to the list. On bad data the reader is marked failed.
-  void Load(DbReader& reader, NameList& names);
+  void Load(DbReader& reader, LoadNames& names);
 
   // Writes the node, its ports and its parameters to the current log file.
   void Dump() const;
 
 private:
-  void LoadPort(DbReader& reader, NameList& names, int direction);
-  Port* MakePort(const std::string* name, int direction);
+  void LoadPort(DbReader& reader, LoadNames& names, int direction);
+  Port* MakePort(const InternedName* name, int direction);
   // The parameter's position, or ParameterCount() when there is none.
   size_t ParameterPosition(std::string_view name) const;
   void SortPorts() const;
@@ -84,13 +102,16 @@ private:
   // Ports and parameters are made in the database's arena; this node ends
   // them. A node has few of each, so they are searched in place; a name index
   // is made only for a node with many.
-  mutable std::vector<Port*> ports_;
+  mutable ArenaArray<Port*> ports_;
+  ArenaArray<Parameter*> params_;
   // The ports are in name order unless one was added out of order; the next
   // walk sorts them (the model file lists them sorted, so loading never does).
   mutable bool portsSorted_ = true;
   int buildIndex_ = -1;
+  // Filed by saving.
+  mutable int saveIndex_ = 0;
+  mutable int saveCount_ = 0;
   std::unique_ptr<std::unordered_map<std::string_view, Port*>> portIndex_;
-  std::vector<Parameter*> params_;
   std::unique_ptr<std::unordered_map<std::string_view, size_t>> paramIndex_;
 };
 

@@ -24,6 +24,11 @@ public:
   const std::string& GetText() const { return text_; }
 
   void SetInt(const int& number);
+  // Both parts at once, as a model file stores them.
+  void Assign(int number, const std::string& text) {
+    number_ = number;
+    text_ = text;
+  }
   std::string SetString(const std::string& text);
   std::string SetString(const char* text);
 

@@ -8,20 +8,20 @@
 
 namespace NDB {
 
-Port::Port(const std::string* name, Node* owner) : owner_(owner), name_(name) {}
+Port::Port(const InternedName* name, Node* owner) : owner_(owner), name_(name) {}
 
 Port::~Port() = default;
 
 void Port::Save(DbWriter& writer, std::vector<Slice*>& /*slices*/) const {
   writer.WriteInt(DbFormat::kOutputPortMarker);
-  writer.WriteString(*name_);
+  writer.WriteString(name_->text);
   writer.WriteInt(width_.Get());
 }
 
 void Port::Load(DbReader& reader) { width_ = reader.ReadInt(); }
 
 void Port::Dump() const {
-  logfile_printf("OUTPUT '%s'   port width: %d     fanout: %d", name_->c_str(), width_.Get(), fanout_);
+  logfile_printf("OUTPUT '%s'   port width: %d     fanout: %d", name_->text.c_str(), width_.Get(), fanout_);
 }
 
 Input* Port::AsInput() { return Direction() == kInput ? static_cast<Input*>(this) : nullptr; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "netdb/int_field.h"
+#include "netdb/interned_name.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ public:
   static constexpr int kOutput = 1;
 
   // The name is the database's interned copy (SimDB::InternName).
-  Port(const std::string* name, Node* owner);
+  Port(const InternedName* name, Node* owner);
   virtual ~Port();
   Port(const Port&) = delete;
   Port& operator=(const Port&) = delete;
@@ -37,7 +38,9 @@ public:
   // Writes the port's line (an input adds its slices) to the current log file.
   virtual void Dump() const;
 
-  const std::string& GetName() const { return *name_; }
+  const std::string& GetName() const { return name_->text; }
+  // The database's entry for the name (saving files the name's index there).
+  InternedName* NameEntry() const { return const_cast<InternedName*>(name_); }
   Node* GetNode() const { return owner_; }
 
   IntField& Width() { return width_; }
@@ -56,7 +59,7 @@ private:
   IntField width_{1};
   int fanout_ = 0;
   Node* owner_;
-  const std::string* name_;
+  const InternedName* name_;
 };
 
 } // namespace NDB

@@ -45,23 +45,18 @@ void SimDB::DestroyNodes() {
     Arena::Destroy(node);
   Arena::Destroy(top_);
   nodes_.clear();
-  nodeIndex_.clear();
+  nodeIndex_.Clear();
   top_ = nullptr;
+  zero_ = nullptr;
+  one_ = nullptr;
 }
 
-const std::string* SimDB::InternName(std::string_view text) {
-  const auto found = internIndex_.find(text);
-  if (found != internIndex_.end())
-    return found->second;
-  const std::string* name = &internedNames_.emplace_back(text);
-  internIndex_.emplace(*name, name);
-  return name;
-}
+const InternedName* SimDB::InternName(std::string_view text) { return interned_.Intern(text); }
 
 void SimDB::CreateTop() {
   top_ = memory_.New<Node>(kTopName, this);
-  top_->NewPort("(zero)", Port::kOutput);
-  top_->NewPort("(one)", Port::kOutput);
+  zero_ = top_->NewPort("(zero)", Port::kOutput);
+  one_ = top_->NewPort("(one)", Port::kOutput);
 }
 
 Node* SimDB::NewNode(const std::string& name) {
@@ -71,15 +66,15 @@ Node* SimDB::NewNode(const std::string& name) {
   }
   Node* node = memory_.New<Node>(name, this);
   nodes_.push_back(node);
-  nodeIndex_.emplace(node->GetName(), node);
+  nodeIndex_.Add(nodes_.size() - 1, nodes_);
   return node;
 }
 
 void SimDB::DeleteNode(Node*& node) {
   if (node == nullptr)
     return;
-  const auto found = nodeIndex_.find(node->GetName());
-  if (found == nodeIndex_.end() || found->second != node) {
+  const size_t found = nodeIndex_.Find(node->GetName(), nodes_);
+  if (found == NodeIndex::kNone || nodes_[found] != node) {
     QueueMessage(MessageLevel::InternalError,
                  "Attempted to delete node using a pointer that wasn't in the inventory. Node list corrupted?");
     return;
@@ -88,8 +83,9 @@ void SimDB::DeleteNode(Node*& node) {
   // anywhere may keep pointing at one of its ports.
   ForEachInput(*node, [](Input& input) { input.DeleteAllSlices(); });
   RemoveSlicesFrom(node);
-  nodeIndex_.erase(found);
-  nodes_.erase(std::find(nodes_.begin(), nodes_.end(), node));
+  nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(found));
+  // The later nodes moved up one place.
+  nodeIndex_.Rebuild(nodes_);
   Arena::Destroy(node);
   node = nullptr;
 }
@@ -101,8 +97,8 @@ void SimDB::RemoveSlicesFrom(const Node* node) {
 }
 
 Node* SimDB::GetNode(const std::string& name) const {
-  const auto found = nodeIndex_.find(name);
-  return found == nodeIndex_.end() ? nullptr : found->second;
+  const size_t found = nodeIndex_.Find(name, nodes_);
+  return found == NodeIndex::kNone ? nullptr : nodes_[found];
 }
 
 void SimDB::ForEachNode(const MemberCallback<Node*>& walk) const {
@@ -112,8 +108,7 @@ void SimDB::ForEachNode(const MemberCallback<Node*>& walk) const {
 
 void SimDB::Reset() {
   DestroyNodes();
-  internIndex_.clear();
-  internedNames_.clear();
+  interned_.Clear();
   memory_.Release();
   clocks_.clear();
   clockIndex_.clear();
@@ -121,9 +116,9 @@ void SimDB::Reset() {
   CreateTop();
 }
 
-Port* SimDB::GetZero() const { return top_->GetPort("(zero)"); }
+Port* SimDB::GetZero() const { return zero_; }
 
-Port* SimDB::GetOne() const { return top_->GetPort("(one)"); }
+Port* SimDB::GetOne() const { return one_; }
 
 Port* SimDB::NewDesignInput(const std::string& name) { return top_->NewPort(name, Port::kOutput); }
 

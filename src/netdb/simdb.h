@@ -4,7 +4,11 @@
 #pragma once
 
 #include "netdb/db_reader.h"
+#include "netdb/intern_table.h"
+#include "netdb/interned_name.h"
+#include "netdb/load_names.h"
 #include "netdb/node.h"
+#include "netdb/node_index.h"
 #include "support/arena.h"
 #include "support/member_callback.h"
 
@@ -66,7 +70,7 @@ public:
   bool Load(const std::string& path, bool isQuintalBlock, bool quiet);
   // Reads one slice record and links it; unresolvable names are reported
   // and the record dropped. On bad data the reader is marked failed.
-  void LoadLink(DbReader& reader, const NameList& names);
+  void LoadLink(DbReader& reader, const LoadNames& names);
 
   // Writes a readable dump of the whole database to the path (through log
   // file 2), leaving every log file closed; true when the file could not be
@@ -78,9 +82,10 @@ public:
   // Where the database's nodes, ports, slices and parameters live: they go
   // all together with the database.
   Arena& Memory() { return memory_; }
-  // The one stored copy of a port or parameter name; many nodes share a few
-  // such names, so each is kept once and lives as long as the database.
-  const std::string* InternName(std::string_view text);
+  // The one stored copy of a port or parameter name (or parameter text); many
+  // nodes share a few such names, so each is kept once and lives as long as
+  // the database.
+  const InternedName* InternName(std::string_view text);
 
 private:
   void CreateTop();
@@ -89,7 +94,17 @@ private:
   // Reads everything after the header; true when the data is corrupt.
   bool LoadContents(DbReader& reader);
   void RemoveSlicesFrom(const Node* node);
+  // Saving: gives each text its final name index (the last one written for it).
+  void SettleNameIndices() const;
+  // The name index a slice record gives the source or destination node and port.
+  int NodeNameIndex(const Port* port) const;
+  int PortNameIndex(const Port* port) const;
+  // The final name index of a text that only the tables can tell.
+  int NameIndexOfText(const std::string& text) const;
   Node* NodeForLink(const std::string& name) const;
+  // The node a slice record's name entry stands for: the text's node, found
+  // through the entry's bearer where it can be.
+  Node* LinkNode(const LoadNames& names, size_t entry) const;
   // Room for that many more nodes, bounded by what a file of that many bytes
   // left could hold.
   void ReserveNodes(int count, int64_t bytesLeft);
@@ -99,12 +114,17 @@ private:
 
   // First, so that it outlives everything made in it.
   Arena memory_;
-  std::deque<std::string> internedNames_;
-  std::unordered_map<std::string_view, const std::string*> internIndex_;
+  // Mutable: saving files each text's name index on it.
+  mutable InternTable interned_;
   std::vector<Node*> nodes_;
   // Keyed by the nodes' own names.
-  std::unordered_map<std::string_view, Node*> nodeIndex_;
+  NodeIndex nodeIndex_;
+  // Counts saves, so a node knows whether its save index is this save's.
+  mutable int saveCount_ = 0;
   Node* top_ = nullptr;
+  // The constant ports of (top), made with it and never removed.
+  Port* zero_ = nullptr;
+  Port* one_ = nullptr;
   std::vector<std::pair<std::string, int>> clocks_;
   std::unordered_map<std::string, size_t> clockIndex_;
   int clockCount_ = 0;

@@ -57,7 +57,76 @@ void RequeueMessages(const std::vector<QueuedMessage>& messages) {
 
 bool IsSaneBitPosition(int value) { return value >= 0 && value <= DbFormat::kMaxBitPosition; }
 
+// The index a text has before anything is written: the three fixed names have
+// theirs, every other text none (0, which reads back as "(ERROR)").
+int FixedNameIndex(const std::string& text) {
+  if (text == "(top)")
+    return DbFormat::kTopNameIndex;
+  if (text == "(one)")
+    return DbFormat::kOneNameIndex;
+  if (text == "(zero)")
+    return DbFormat::kZeroNameIndex;
+  return 0;
+}
+
 } // namespace
+
+// Nodes and port names hold the indices they were written with. A text written
+// more than once (a node named like a port, or like (top)) must refer to its
+// last index wherever it is used: indices only grow, so that is the largest.
+void SimDB::SettleNameIndices() const {
+  const auto settle = [this](const std::string& text, InternedName* interned) {
+    int last = interned != nullptr ? interned->saveIndex : FixedNameIndex(text);
+    int index = 0;
+    Node* node = GetNode(text);
+    if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+      last = std::max(last, index);
+    const bool isTop = text == top_->GetName();
+    if (isTop && top_->SavedNameIndex(saveCount_, &index))
+      last = std::max(last, index);
+    if (interned != nullptr)
+      interned->saveIndex = last;
+    if (node != nullptr)
+      node->SetSavedNameIndex(last);
+    if (isTop)
+      top_->SetSavedNameIndex(last);
+  };
+  interned_.ForEach([&settle](InternedName& name) { settle(name.text, &name); });
+  if (interned_.Find(top_->GetName()) == nullptr)
+    settle(top_->GetName(), nullptr);
+}
+
+int SimDB::NameIndexOfText(const std::string& text) const {
+  if (const InternedName* interned = interned_.Find(text))
+    return interned->saveIndex;
+  int index = 0;
+  if (text == top_->GetName() && top_->SavedNameIndex(saveCount_, &index))
+    return index;
+  const Node* node = GetNode(text);
+  if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+    return index;
+  return FixedNameIndex(text);
+}
+
+int SimDB::NodeNameIndex(const Port* port) const {
+  const Node* node = port != nullptr ? port->GetNode() : nullptr;
+  if (node == nullptr)
+    return 0;
+  int index = 0;
+  // A node of another database (or one never registered) is found by its name.
+  if (node->GetDatabase() == this && node->SavedNameIndex(saveCount_, &index))
+    return index;
+  return NameIndexOfText(node->GetName());
+}
+
+int SimDB::PortNameIndex(const Port* port) const {
+  if (port == nullptr)
+    return 0;
+  const Node* node = port->GetNode();
+  if (node != nullptr && node->GetDatabase() == this)
+    return port->NameEntry()->saveIndex;
+  return NameIndexOfText(port->GetName());
+}
 
 bool SimDB::Save(const std::string& path) const {
   DbWriter writer(path);
@@ -68,14 +137,16 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(DbFormat::kMagic);
   writer.WriteInt(DbFormat::kVersion);
   writer.WriteInt(DbFormat::kThirdHeaderWord);
-  NameIndexMap names = {
-      {"(top)", DbFormat::kTopNameIndex}, {"(one)", DbFormat::kOneNameIndex}, {"(zero)", DbFormat::kZeroNameIndex}};
+  // Names are numbered as they are written, and a slice refers to each by the
+  // last number its text was given. The three fixed names start out numbered.
+  ++saveCount_;
+  interned_.ForEach([](InternedName& name) { name.saveIndex = FixedNameIndex(name.text); });
   int nextIndex = DbFormat::kFirstFreeNameIndex;
   std::vector<Slice*> slices;
 
   writer.WriteInt(clockCount_);
   writer.WriteInt(NodeCount());
-  top_->Save(writer, slices, names, nextIndex);
+  top_->Save(writer, slices, nextIndex, saveCount_);
   for (const auto& clock : clocks_) {
     writer.WriteInt(clock.second);
     writer.WriteString(clock.first);
@@ -83,12 +154,16 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(0);
   for (const Node* node : nodes_) {
     writer.WriteBool(true);
-    node->Save(writer, slices, names, nextIndex);
+    node->Save(writer, slices, nextIndex, saveCount_);
   }
   writer.WriteBool(false);
+  SettleNameIndices();
   writer.WriteInt(static_cast<int>(slices.size()));
-  for (const Slice* slice : slices)
-    slice->Save(writer, names);
+  for (const Slice* slice : slices) {
+    const int indices[4] = {NodeNameIndex(slice->GetSource()), PortNameIndex(slice->GetSource()),
+                            NodeNameIndex(slice->GetDest()), PortNameIndex(slice->GetDest())};
+    slice->Save(writer, indices);
+  }
   if (writer.Close()) {
     ReportSaveFailure(path, writer.FailureReason());
     return true;
@@ -129,7 +204,9 @@ bool SimDB::Load(const std::string& path, bool isQuintalBlock, bool quiet) {
 
 bool SimDB::LoadContents(DbReader& reader) {
   static const std::string kFixedNames[] = {"(ERROR)", "(top)", "(one)", "(zero)"};
-  NameList names = {&kFixedNames[0], &kFixedNames[1], &kFixedNames[2], &kFixedNames[3]};
+  LoadNames names;
+  for (const std::string& fixed : kFixedNames)
+    names.AddText(&fixed);
   linkChecks_ = 0;
   linkOverlaps_ = 0;
   clockCount_ = reader.ReadInt();
@@ -190,10 +267,32 @@ void SimDB::ReserveNodes(int count, int64_t bytesLeft) {
     return;
   const size_t nodes = static_cast<size_t>(std::min<int64_t>(count, bytesLeft / kLeastNodeBytes));
   nodes_.reserve(nodes_.size() + nodes);
-  nodeIndex_.reserve(nodeIndex_.size() + nodes);
+  nodeIndex_.Reserve(nodes_.size() + nodes, nodes_);
 }
 
-void SimDB::LoadLink(DbReader& reader, const NameList& names) {
+Node* SimDB::LinkNode(const LoadNames& names, size_t entry) const {
+  Node* node = names.NodeAt(entry);
+  if (node == nullptr)
+    return NodeForLink(names.Text(entry));
+  // A node the file named like (top) is not the one its name finds.
+  return node != top_ && node->GetName() == top_->GetName() ? top_ : node;
+}
+
+namespace {
+
+// The port of the node with the entry's text: the entry's own port when it
+// belongs to that node.
+Port* LinkPort(const LoadNames& names, size_t entry, const Node* node) {
+  Port* port = names.PortAt(entry);
+  if (port == nullptr)
+    return node->GetPort(names.Text(entry));
+  // Another node's port of that name, from the same database: by its entry.
+  return port->GetNode() == node ? port : node->GetPort(port->NameEntry());
+}
+
+} // namespace
+
+void SimDB::LoadLink(DbReader& reader, const LoadNames& names) {
   int record[8];
   for (int& field : record)
     field = reader.ReadInt();
@@ -210,23 +309,23 @@ void SimDB::LoadLink(DbReader& reader, const NameList& names) {
     reader.Fail();
     return;
   }
-  const std::string& sourceNodeName = *names[static_cast<size_t>(record[0])];
-  const std::string& sourcePortName = *names[static_cast<size_t>(record[1])];
-  const std::string& destNodeName = *names[static_cast<size_t>(record[2])];
-  const std::string& destPortName = *names[static_cast<size_t>(record[3])];
-
-  Node* sourceNode = NodeForLink(sourceNodeName);
-  Node* destNode = NodeForLink(destNodeName);
+  const auto entry = [&record](int field) { return static_cast<size_t>(record[field]); };
+  Node* sourceNode = LinkNode(names, entry(0));
+  Node* destNode = LinkNode(names, entry(2));
   if (sourceNode == nullptr || destNode == nullptr) {
+    const std::string& sourceNodeName = names.Text(entry(0));
+    const std::string& destNodeName = names.Text(entry(2));
     QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find node '" +
                                                   (destNode != nullptr ? sourceNodeName : destNodeName) +
                                                   "'. Could not link netlist.");
     return;
   }
-  Port* destPort = destNode->GetPort(destPortName);
+  Port* destPort = LinkPort(names, entry(3), destNode);
   Input* input = destPort != nullptr ? destPort->AsInput() : nullptr;
-  Port* sourcePort = sourceNode->GetPort(sourcePortName);
+  Port* sourcePort = LinkPort(names, entry(1), sourceNode);
   if (input == nullptr || sourcePort == nullptr) {
+    const std::string& sourcePortName = names.Text(entry(1));
+    const std::string& destPortName = names.Text(entry(3));
     QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find port '" +
                                                   (input != nullptr ? sourcePortName : destPortName) +
                                                   "'. Could not link netlist.");

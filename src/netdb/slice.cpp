@@ -51,21 +51,6 @@ void Slice::ClampToPorts() {
 
 namespace {
 
-// A name the writer never wrote becomes index 0, "(ERROR)".
-int NameIndex(const NameIndexMap& names, const std::string& text) {
-  const auto found = names.find(text);
-  return found == names.end() ? 0 : found->second;
-}
-
-int NodeNameIndex(const NameIndexMap& names, const Port* port) {
-  const Node* node = port != nullptr ? port->GetNode() : nullptr;
-  return node != nullptr ? NameIndex(names, node->GetName()) : 0;
-}
-
-int PortNameIndex(const NameIndexMap& names, const Port* port) {
-  return port != nullptr ? NameIndex(names, port->GetName()) : 0;
-}
-
 // The last bit of a range, wrapping as a 32-bit int would instead of overflowing.
 int LastBit(int low, int width) {
   return static_cast<int>(static_cast<uint32_t>(low) + static_cast<uint32_t>(width) - 1u);
@@ -81,11 +66,9 @@ const char* SourcePortName(const Port* source) { return source != nullptr ? sour
 
 } // namespace
 
-void Slice::Save(DbWriter& writer, const NameIndexMap& names) const {
-  writer.WriteInt(NodeNameIndex(names, source_));
-  writer.WriteInt(PortNameIndex(names, source_));
-  writer.WriteInt(NodeNameIndex(names, dest_));
-  writer.WriteInt(PortNameIndex(names, dest_));
+void Slice::Save(DbWriter& writer, const int (&nameIndices)[4]) const {
+  for (const int index : nameIndices)
+    writer.WriteInt(index);
   writer.WriteInt(sourceLow_);
   writer.WriteInt(destLow_.Get());
   writer.WriteInt(width_.Get());

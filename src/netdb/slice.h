@@ -41,9 +41,9 @@ public:
   // source, with a warning for each cut.
   void ClampToPorts();
 
-  // Writes the slice record: four name indices, then sourceLow, destLow,
-  // width, inverted.
-  void Save(DbWriter& writer, const NameIndexMap& names) const;
+  // Writes the slice record: the four name indices given (source node and
+  // port, destination node and port), then sourceLow, destLow, width, inverted.
+  void Save(DbWriter& writer, const int (&nameIndices)[4]) const;
   // Writes the slice's line to the current log file.
   void Dump() const;
 
@@ -52,9 +52,9 @@ private:
   Port* source_;
   int sourceLow_;
   bool orphaned_ = false;
-  SliceField destLow_{this};
-  SliceField width_{this};
-  SliceField inverted_{this};
+  SliceField destLow_;
+  SliceField width_;
+  SliceField inverted_;
 };
 
 } // namespace NDB

@@ -6,6 +6,7 @@
 #include "support/message_queue.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Sim {
 
@@ -24,39 +25,84 @@ Manager::~Manager() {
       entry.node->CallPreDelete();
   for (Entry& entry : registry_) {
     if (entry.node && entry.node->IsDeletable())
-      delete entry.node; // the registry owns every deletable node
+      Node_Base::Destroy(entry.node); // the registry owns every deletable node
     entry.node = nullptr;
   }
   for (Node_Base* node : retired_)
-    delete node;
+    Node_Base::Destroy(node);
   scheduler_.reset();
   // The shared (top) node must not keep pointing at a manager that is gone.
   TopNode()->ReleaseManager(this);
 }
 
+namespace {
+
+uint32_t HashOfName(const std::string& name) { return static_cast<uint32_t>(std::hash<std::string>{}(name)); }
+
+} // namespace
+
+size_t Manager::IndexSlot(const std::string& name, uint32_t hash) const {
+  const size_t mask = index_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint32_t filed = index_[slot];
+    if (filed == 0)
+      return slot;
+    const size_t position = filed - 1;
+    if (nameHashes_[position] == hash && registry_[position].name == name)
+      return slot;
+  }
+}
+
+void Manager::GrowIndex(size_t slots) {
+  size_t size = 16;
+  while (size < slots)
+    size *= 2;
+  if (size <= index_.size())
+    return;
+  index_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t position = 0; position < nameHashes_.size(); ++position) {
+    size_t slot = nameHashes_[position] & mask;
+    while (index_[slot] != 0)
+      slot = (slot + 1) & mask;
+    index_[slot] = static_cast<uint32_t>(position + 1);
+  }
+}
+
+void Manager::ReserveNodes(size_t count) {
+  GrowIndex(2 * count);
+  nameHashes_.reserve(count);
+}
+
 Manager::Entry* Manager::FindEntry(const std::string& name) {
-  const auto it = positions_.find(name);
-  return it == positions_.end() ? nullptr : &registry_[it->second];
+  if (index_.empty())
+    return nullptr;
+  const uint32_t filed = index_[IndexSlot(name, HashOfName(name))];
+  return filed == 0 ? nullptr : &registry_[filed - 1];
 }
 
 Manager::Entry* Manager::EntryOf(const std::string& name) {
-  const auto it = positions_.find(name);
-  if (it != positions_.end())
-    return &registry_[it->second];
+  if (2 * (registry_.size() + 1) > index_.size())
+    GrowIndex(2 * (registry_.size() + 1));
+  const uint32_t hash = HashOfName(name);
+  const size_t slot = IndexSlot(name, hash);
+  if (index_[slot] != 0)
+    return &registry_[index_[slot] - 1];
   registry_.push_back({name, nullptr});
-  positions_.emplace(registry_.back().name, registry_.size() - 1);
+  nameHashes_.push_back(hash);
+  index_[slot] = static_cast<uint32_t>(registry_.size());
   return &registry_.back();
 }
 
 void Manager::RemoveNode(const std::string& name) {
-  const auto it = positions_.find(name);
-  if (it == positions_.end())
+  Entry* entry = FindEntry(name);
+  if (entry == nullptr)
     return;
-  Node_Base* node = registry_[it->second].node;
+  Node_Base* node = entry->node;
   if (node == nullptr || !node->IsDeletable())
     return;
   node->CallPreDelete();
-  registry_[it->second].node = nullptr;
+  entry->node = nullptr;
   // Other nodes' inputs may still be linked to its ports: keep it until teardown.
   Retire(node);
   DropScheduler();
@@ -131,8 +177,10 @@ void Manager::DumpDependents(Node_Base* node) {
     scheduler_->DumpDependents(node);
 }
 
-unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node) {
+unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName) {
   Entry* entry = EntryOf(name);
+  if (storedName != nullptr)
+    *storedName = &entry->name;
   if (entry->node) {
     QueueMessage(MessageLevel::FatalError,
                  "Node name '" + name + "' was not unique. This is an unrecoverable design violation.");

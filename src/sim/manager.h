@@ -5,13 +5,13 @@
 
 #include "netdb/param_value.h"
 #include "sim/feedthrough_key.h"
+#include "support/arena.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Sim {
@@ -48,7 +48,7 @@ public:
   // Registry entries in their fixed (insertion) order.
   const std::deque<Entry>& Entries() const { return registry_; }
   // Room for that many registry entries, so a large build does not rehash.
-  void ReserveNodes(size_t count) { positions_.reserve(count); }
+  void ReserveNodes(size_t count);
   void RemoveNode(const std::string& name);
 
   // The default parameter query: knows no parameter, so a node keeps its defaults.
@@ -85,7 +85,13 @@ public:
   // design error; the earlier node is retired (kept alive until teardown, since
   // ports may still refer to it), except "(top)", which is never replaced: the
   // new node is then retired at once. Ids are unique across the manager.
-  unsigned RegisterNewNode(const std::string& name, Node_Base* node);
+  // The registry's copy of the name, which outlives the node, is left in
+  // *storedName when it is given.
+  unsigned RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName = nullptr);
+  // Where Mgr::NewNode makes nodes and their ports, and apart the nodes'
+  // details; given back at teardown.
+  Arena& NodeMemory() { return nodeMemory_; }
+  Arena& DetailMemory() { return detailMemory_; }
   // Drops the scheduler; the next run builds a new one.
   void DropScheduler();
 
@@ -98,10 +104,22 @@ private:
   unsigned NextId();
   void Retire(Node_Base* node);
 
-  // Entries never move once made, so the index can key on their names.
+  // The slot of the name in index_: where it is filed, or the free slot where
+  // it would go.
+  size_t IndexSlot(const std::string& name, uint32_t hash) const;
+  void GrowIndex(size_t slots);
+
+  // Entries never move once made.
   std::deque<Entry> registry_;
-  std::unordered_map<std::string_view, size_t> positions_;
-  std::vector<Node_Base*> retired_; // owned; deleted at teardown
+  // The names' index: open addressing, a slot holding a registry position
+  // plus 1 (0 when free), at most half full; each entry's name hash kept
+  // beside the registry, so growing never hashes a name again.
+  std::vector<uint32_t> index_;
+  std::vector<uint32_t> nameHashes_;
+  std::vector<Node_Base*> retired_; // owned; ended at teardown
+  // The destructor ends every node in it before it goes.
+  Arena nodeMemory_;
+  Arena detailMemory_;
   unsigned lastId_ = 0;
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<std::string> traceNames_;

@@ -6,26 +6,28 @@
 #include "sim/node_concurrent.h"
 #include "support/message_queue.h"
 
-#include <new>
 #include <string>
 #include <type_traits>
 
 namespace Mgr {
 
+// The node and its ports are made in the manager's arenas, which end them at
+// teardown; the node's name is the registry's copy.
 template <typename T>
 T* NewNode(Sim::Manager* manager, const std::string& name, NDB::ParamQuery parameterQuery) {
   static_assert(std::is_base_of<Sim::Node_Concurrent, T>::value, "Mgr::NewNode makes node classes only");
-  T* node = new (std::nothrow) T();
-  if (node == nullptr || manager == nullptr) {
-    delete node;
+  if (manager == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Failed in Mgr::NewNode when provided non-Node class");
     return nullptr;
   }
+  T* node = Sim::Node_Base::MakeIn<T>(manager->NodeMemory(), manager->DetailMemory());
   if (!parameterQuery.IsSet())
     parameterQuery = manager->DefaultQuery();
-  const unsigned id = manager->RegisterNewNode(name, node);
+  const std::string* storedName = nullptr;
+  const unsigned id = manager->RegisterNewNode(name, node, &storedName);
+  node->KeepName(storedName);
   node->SetManager(manager);
-  node->Init(name, parameterQuery, id);
+  node->Init(*storedName, parameterQuery, id);
   manager->DropScheduler();
   return node;
 }

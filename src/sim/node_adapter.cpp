@@ -191,12 +191,8 @@ uint32_t Node_Adapter::FieldWord(int i) const {
 bool Node_Adapter::Evaluate() {
   // The common shape first: every field read straight from its driver's word
   // into a plain narrow output.
-  if (wordsOnly_) {
-    uint32_t acc = 0;
-    for (const WordRead *read = wordReads_.data(), *end = read + count_; read != end; ++read)
-      acc |= (((*read->word ^ read->invert) >> read->srcLow) & read->mask) << read->destLow;
-    return outWord_->SetWord(acc);
-  }
+  if (wordsOnly_)
+    return outWord_->SetWord(GatherWords());
   if (out_ == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Attempted to use Node_Adapter before size and inputs set.");
     return false;

@@ -30,6 +30,9 @@ public:
   bool IsIdle() const override { return true; }
   bool HashFlag() const override { return !narrow_; }
   bool Evaluate() override;
+  // Evaluate without the virtual call, the common shape inline: for a
+  // scheduler that evaluates the adapter on its reader's turn.
+  bool EvaluateFolded() { return wordsOnly_ ? outWord_->SetWord(GatherWords()) : Node_Adapter::Evaluate(); }
   std::unique_ptr<std::string> Describe() const override;
   // A relinked input reads another word.
   void OnInputConnected(Port_In* port) override;
@@ -74,6 +77,13 @@ private:
     uint64_t place = 0;
   };
 
+  // The common shape: every field read straight from its driver's word.
+  uint32_t GatherWords() const {
+    uint32_t acc = 0;
+    for (const WordRead *read = wordReads_.data(), *end = read + count_; read != end; ++read)
+      acc |= (((*read->word ^ read->invert) >> read->srcLow) & read->mask) << read->destLow;
+    return acc;
+  }
   bool EvaluateNarrow();
   bool EvaluateWide();
   bool EvaluateWide64();

@@ -7,11 +7,62 @@
 #include "sim/type_labels.h"
 #include "support/message_queue.h"
 
+#include <utility>
+
 namespace Sim {
 
-Node_Base::Node_Base() : details_(std::make_unique<Details>()) {}
+namespace {
 
-Node_Base::~Node_Base() = default;
+// Set by MakeIn just before the node's constructor runs, taken by it at once.
+thread_local Arena* constructionArena = nullptr;
+thread_local Arena* constructionDetailArena = nullptr;
+
+} // namespace
+
+void Node_Base::ConstructIn(Arena* memory, Arena* detailMemory) {
+  constructionArena = memory;
+  constructionDetailArena = detailMemory;
+}
+
+Node_Base::Details::Details(Arena* arena) : memory(arena) {
+  static const std::string unnamed;
+  name = &unnamed;
+}
+
+Node_Base::Node_Base() {
+  Arena* memory = std::exchange(constructionArena, nullptr);
+  Arena* detailMemory = std::exchange(constructionDetailArena, nullptr);
+  details_ = memory != nullptr ? detailMemory->New<Details>(memory) : new Details(nullptr);
+}
+
+Node_Base::~Node_Base() {
+  // The ports ask their owner where they live, so they go while it still knows.
+  details_->displacedPorts.reset();
+  details_->ports.clear();
+  if (details_->memory != nullptr)
+    Arena::Destroy(details_);
+  else
+    delete details_;
+}
+
+void Node_Base::Destroy(Node_Base* node) {
+  if (node == nullptr)
+    return;
+  if (node->InArena())
+    node->~Node_Base();
+  else
+    delete node;
+}
+
+void DestroyPort(Port_Base* port) {
+  if (port == nullptr)
+    return;
+  const Node_Base* owner = port->GetOwner();
+  if (owner != nullptr && owner->InArena())
+    Arena::Destroy(port);
+  else
+    delete port;
+}
 
 Port_Base* Node_Base::FindPort(const std::string& name) {
   Port_Base* port = OwnPort(name);
@@ -41,7 +92,7 @@ long Node_Base::PortSlot(const std::string* name) const {
 
 Port_Base* Node_Base::ReportMissingPort(const std::string& name) const {
   QueueMessage(MessageLevel::Error, "Referenced non-existent port name '" + name + "' on '" + TypeLabel() + "'node '" +
-                                        details_->name + "'. Unable to connect models (using X instead).");
+                                        GetName() + "'. Unable to connect models (using X instead).");
   return TopNode()->UnusedPort();
 }
 
@@ -63,7 +114,7 @@ void Node_Base::CreatePorts(const NDB::ParamQuery&) {
   QueueMessage(MessageLevel::InternalError,
                "CreatePorts() reached in abstract class Node_Base. Function should be overridden when creating "
                "node model. Call was on object: " +
-                   details_->name);
+                   GetName());
 }
 
 std::unique_ptr<std::string> Node_Base::Describe() const { return nullptr; }
@@ -80,8 +131,8 @@ void Node_Base::PreDelete() {}
 
 std::unique_ptr<Port_Base> Node_Base::NewInputPort(const std::string& name, int width, int kind) {
   if (width >= 32)
-    return std::make_unique<Port_In>(name, this, width, kind);
-  return std::make_unique<Port_In_Int>(name, this, width, kind);
+    return MakePort<Port_In>(name, this, width, kind);
+  return MakePort<Port_In_Int>(name, this, width, kind);
 }
 
 bool Node_Base::HashFlag() const { return false; }
@@ -115,9 +166,15 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     // interface) but other ports may still read it.
     EraseFirst(details_->inputs, slot.get());
     EraseFirst(details_->registeredOutputs, slot.get());
-    details_->displacedPorts.push_back(std::move(slot));
+    if (!details_->displacedPorts)
+      details_->displacedPorts = std::make_unique<std::vector<std::unique_ptr<Port_Base>>>();
+    details_->displacedPorts->push_back(std::move(slot));
     slot = std::move(port);
   } else {
+    // Most nodes have two or three ports: one allocation (of the smallest
+    // size the heap hands out) instead of two.
+    if (ports.empty())
+      ports.reserve(3);
     ports.push_back(std::move(port));
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
@@ -129,8 +186,11 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
         details_->portIndex->emplace(&ports[i]->GetName(), i);
     }
   }
-  if (added->IsInput())
+  if (added->IsInput()) {
+    if (details_->inputs.empty())
+      details_->inputs.reserve(3);
     details_->inputs.push_back(added);
+  }
   if (added->IsOutput() && added->IsRegistered())
     details_->registeredOutputs.push_back(added);
   hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
@@ -143,12 +203,11 @@ std::vector<Node_Base*> Node_Base::GetDrivers() const {
   std::vector<Node_Base*> drivers;
   drivers.reserve(details_->inputs.size() + 1);
   for (Port_Base* port : details_->inputs) {
-    // Constant ports count as inputs but read no driver; a null owner would end
-    // the list early, so neither is listed.
-    const auto* input = dynamic_cast<const Port_In*>(port);
-    if (input == nullptr)
+    // Constant ports (inputs that answer as outputs too) read no driver; a
+    // null owner would end the list early, so neither is listed.
+    if (port->IsOutput())
       continue;
-    Node_Base* owner = input->GetDriver()->GetOwner();
+    Node_Base* owner = static_cast<const Port_In*>(port)->GetDriver()->GetOwner();
     if (owner != nullptr)
       drivers.push_back(owner);
   }
@@ -183,20 +242,15 @@ std::vector<int> Node_Base::GetInputWidths() const {
 
 int Node_Base::NameHash(const std::string& name, bool flag) {
   constexpr size_t kLength = 14;
-  std::string text = name;
-  // Short names are padded with their own characters, read backwards from the
-  // last one and starting over there.
-  if (!name.empty() && name.size() < kLength) {
-    size_t next = name.size();
-    while (text.size() < kLength) {
-      next = next == 0 ? name.size() - 1 : next - 1;
-      text.push_back(name[next]);
-    }
-  }
+  const size_t n = name.size();
+  // Short names are padded to kLength with their own characters, read
+  // backwards from the last one and starting over there.
+  const size_t length = n != 0 && n < kLength ? kLength : n;
+  const auto at = [&](size_t i) { return i < n ? name[i] : name[n - 1 - (i - n) % n]; };
   uint32_t h = 0;
-  const size_t stop = text.size() > kLength ? text.size() - kLength : 0;
-  for (size_t i = text.size(); i > stop; --i) {
-    const auto c = static_cast<int8_t>(text[i - 1]);
+  const size_t stop = length > kLength ? length - kLength : 0;
+  for (size_t i = length; i > stop; --i) {
+    const auto c = static_cast<int8_t>(at(i - 1));
     h = (h << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(c));
   }
   h &= 0x1FFFEu;
@@ -204,7 +258,11 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
 }
 
 void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
-  details_->name = name;
+  // A name kept at the registry's address (KeepName) is not copied.
+  if (&name != details_->name) {
+    details_->ownName = std::make_unique<std::string>(name);
+    details_->name = details_->ownName.get();
+  }
   id_ = id;
   queued_ = false;
   details_->visitCount = 0;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "netdb/param_value.h"
+#include "sim/port_ownership.h"
+#include "support/arena.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +22,10 @@ class Port_In;
 
 class Node_Base {
 public:
+  // A node made by MakeIn takes its details, and later its ports, from the
+  // arenas; any other node from the heap.
   Node_Base();
-  // Deletes every port the node filed.
+  // Ends every port the node filed.
   virtual ~Node_Base();
   Node_Base(const Node_Base&) = delete;
   Node_Base& operator=(const Node_Base&) = delete;
@@ -80,7 +84,24 @@ public:
   // point at it.
   Port_Base* AddPort(std::unique_ptr<Port_Base> port);
 
-  const std::string& GetName() const { return details_->name; }
+  // Makes a node in the arena, where its ports will follow it, so that a node
+  // and its ports sit together; its details, which evaluation never reads, go
+  // to the other arena. Only Destroy may end it.
+  template <typename T>
+  static T* MakeIn(Arena& memory, Arena& detailMemory) {
+    void* place = memory.Allocate(sizeof(T), alignof(T));
+    ConstructIn(&memory, &detailMemory);
+    return new (place) T();
+  }
+  // Ends a node made by MakeIn or by new; null is ignored.
+  static void Destroy(Node_Base* node);
+  bool InArena() const { return details_->memory != nullptr; }
+  // The node's name is the string at that address from now on, unless it is
+  // given another one: the registry's copy, which outlives the node, so the
+  // name is not stored twice.
+  void KeepName(const std::string* stored) { details_->name = stored; }
+
+  const std::string& GetName() const { return *details_->name; }
   // For each input port in order, the node owning its driver, then a null end
   // marker.
   std::vector<Node_Base*> GetDrivers() const;
@@ -121,11 +142,21 @@ public:
   Port_Base* OwnPort(const std::string& name) const;
 
 protected:
+  // A port of this node, from the node's arena when it has one.
+  template <typename P, typename... Args>
+  std::unique_ptr<Port_Base> MakePort(Args&&... args) {
+    Arena* memory = details_->memory;
+    if (memory != nullptr)
+      return std::unique_ptr<Port_Base>(memory->New<P>(std::forward<Args>(args)...));
+    return std::unique_ptr<Port_Base>(new P(std::forward<Args>(args)...));
+  }
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
   void SetNameAndId(const std::string& name, unsigned id);
 
 private:
+  // The arena the next Node_Base constructed on this thread takes.
+  static void ConstructIn(Arena* memory, Arena* detailMemory);
   // Position in ports of the port with that shared name, or -1.
   long PortSlot(const std::string* name) const;
 
@@ -136,6 +167,10 @@ private:
   // What the per-cycle path never reads lives apart, so that a node's own
   // fields (its port pointers, mostly) follow closely on the few it does.
   struct Details {
+    explicit Details(Arena* arena);
+    Details(const Details&) = delete;
+    Details& operator=(const Details&) = delete;
+    Arena* memory; // where the node and its ports live, or null for the heap
     int nameHash = 0;
     int visitCount = 0;
     Node_Base* successor = nullptr;
@@ -146,8 +181,11 @@ private:
     std::unique_ptr<std::unordered_map<const std::string*, size_t>> portIndex;
     std::vector<Port_Base*> inputs;
     std::vector<Port_Base*> registeredOutputs;
-    std::string name;
-    std::vector<std::unique_ptr<Port_Base>> displacedPorts;
+    // The name, unless it is kept at the registry's address (KeepName).
+    std::unique_ptr<std::string> ownName;
+    const std::string* name;
+    // Rare, so made on the first displacement.
+    std::unique_ptr<std::vector<std::unique_ptr<Port_Base>>> displacedPorts;
   };
 
   unsigned id_ = 0;
@@ -156,7 +194,7 @@ private:
   // Spares Clock a look at the details on the nodes (nearly all) without
   // registered outputs.
   bool hasRegisteredOutputs_ = false;
-  std::unique_ptr<Details> details_;
+  Details* details_; // in the node's arena, or on the heap
 };
 
 } // namespace Sim

@@ -6,14 +6,14 @@ namespace Sim {
 
 std::unique_ptr<Port_Base> Node_Concurrent::NewCombOutputPort(const std::string& name, int width) {
   if (width >= 32)
-    return std::make_unique<Port_Out_Con>(name, this, width);
-  return std::make_unique<Port_Out_Con_Int>(name, this, width);
+    return MakePort<Port_Out_Con>(name, this, width);
+  return MakePort<Port_Out_Con_Int>(name, this, width);
 }
 
 std::unique_ptr<Port_Base> Node_Concurrent::NewRegisteredOutputPort(const std::string& name, int width) {
   if (width >= 32)
-    return std::make_unique<Port_Out_Reg>(name, this, width);
-  return std::make_unique<Port_Out_Reg_Int>(name, this, width);
+    return MakePort<Port_Out_Reg>(name, this, width);
+  return MakePort<Port_Out_Reg_Int>(name, this, width);
 }
 
 void Node_Concurrent::Init(const std::string& name, const NDB::ParamQuery& parameterQuery, unsigned id) {

@@ -2,6 +2,7 @@
 // output ports hold a value, input ports read the output port that drives them.
 #pragma once
 
+#include "sim/port_ownership.h"
 #include "sim/value64.h"
 #include "support/nuvo_uinteger.h"
 

@@ -51,7 +51,8 @@ Port_In::WideState& Port_In::MakeWide() {
 void Port_In::AttachDriver(Port_Base* driver) {
   driver_ = driver;
   driverWord_ = driver->LowWordAddress();
-  const auto* constant = dynamic_cast<const Port_Constant*>(driver);
+  // Only a constant port answers both as an input and as an output.
+  const auto* constant = driver->IsInput() && driver->IsOutput() ? static_cast<const Port_Constant*>(driver) : nullptr;
   wideConstant_ = constant != nullptr && width_ > constant->GetWidth();
   if (!wide_)
     return;

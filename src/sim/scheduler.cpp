@@ -1,6 +1,7 @@
 #include "sim/scheduler.h"
 
 #include "sim/manager.h"
+#include "sim/node_adapter.h"
 #include "sim/node_base.h"
 #include "sim/node_perimeter_in.h"
 #include "sim/port_in.h"
@@ -87,17 +88,31 @@ void Scheduler::Initialise() {
   OrderFanout();
   ComputeRanks();
 
+  if (!foldAdapters_)
+    foldedInto_.assign(foldedInto_.size(), -1);
+  linkedFrom_.assign(nodeAt_.size(), -1);
+  foldedAdapters_ =
+      static_cast<int>(std::count_if(foldedInto_.begin(), foldedInto_.end(), [](int r) { return r >= 0; }));
   for (Node_Base* node : nodes_) {
     const uint32_t rank = RankOf(node);
     slots_[rank].node = node;
     // A node left queued by an unstable-loop report stays out of the queue.
     queued_[rank] = node->IsQueued() ? 1 : 0;
     LinkSuccessors(node);
-    if (prefetch_)
-      CollectHotLines(node);
-    Queue(rank);
+    const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
+    if (reader >= 0)
+      ++slots_[rankAt_[static_cast<size_t>(reader)]].folds;
+    Queue(reader >= 0 ? FoldedEntry(rank, rankAt_[static_cast<size_t>(reader)]) : rank);
   }
+  // A reader's lines take in those of its folded adapters, which are never
+  // queued themselves.
+  if (prefetch_)
+    for (Node_Base* node : nodes_)
+      if (foldedInto_[static_cast<size_t>(node->GetIndex())] < 0)
+        CollectHotLines(node);
   ClearDependents();
+  foldedInto_.clear();
+  linkedFrom_.clear();
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -106,9 +121,26 @@ void Scheduler::Initialise() {
 void Scheduler::LinkSuccessors(Node_Base* node) {
   const int k = node->GetIndex();
   IdSlot& slot = slots_[RankOf(node)];
+  // Plain successors first, then folded adapters, so that a fan-out is queued
+  // without testing each entry. A node reading the driver on several inputs
+  // (an adapter gathering many of its bits) is listed once: queueing it again
+  // does nothing.
+  const auto firstLink = [&](int d) {
+    if (linkedFrom_[static_cast<size_t>(d)] == k)
+      return false;
+    linkedFrom_[static_cast<size_t>(d)] = k;
+    return true;
+  };
   slot.successorsBegin = static_cast<uint32_t>(successorIds_.size());
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
-    successorIds_.push_back(rankAt_[static_cast<size_t>(*d)]);
+    if (foldedInto_[static_cast<size_t>(*d)] < 0 && firstLink(*d))
+      successorIds_.push_back(rankAt_[static_cast<size_t>(*d)]);
+  slot.foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
+  for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
+    const int reader = foldedInto_[static_cast<size_t>(*d)];
+    if (reader >= 0 && firstLink(*d))
+      successorIds_.push_back(FoldedEntry(rankAt_[static_cast<size_t>(*d)], rankAt_[static_cast<size_t>(reader)]));
+  }
   slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());
 
   std::vector<Node_Base*>& fanout = node->Fanout();
@@ -153,14 +185,22 @@ void Scheduler::ResetRun() {
 }
 
 void Scheduler::CollectHotLines(const Node_Base* node) {
-  IdSlot& slot = slots_[RankOf(node)];
+  const uint32_t rank = RankOf(node);
+  IdSlot& slot = slots_[rank];
   slot.hotLinesBegin = static_cast<uint32_t>(hotLines_.size());
+  AddHotLines(node, slot.hotLinesBegin);
+  for (uint32_t folded = rank - slot.folds; folded != rank; ++folded)
+    AddHotLines(slots_[folded].node, slot.hotLinesBegin);
+  slot.hotLinesEnd = static_cast<uint32_t>(hotLines_.size());
+}
+
+void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin) {
   // A node's own fields follow the few of Node_Base, in its first line or the
   // next; a narrow port's hot words lie within its first 56 bytes.
   // Each cache line once: objects made one after the other often share one.
   const auto add = [&](uintptr_t address) {
     const uintptr_t line = address & ~uintptr_t{63};
-    for (uint32_t i = slot.hotLinesBegin; i != hotLines_.size(); ++i)
+    for (uint32_t i = begin; i != hotLines_.size(); ++i)
       if (hotLines_[i] == line)
         return;
     hotLines_.push_back(line);
@@ -180,7 +220,6 @@ void Scheduler::CollectHotLines(const Node_Base* node) {
     if (word != nullptr)
       add(reinterpret_cast<uintptr_t>(word));
   }
-  slot.hotLinesEnd = static_cast<uint32_t>(hotLines_.size());
 }
 
 void Scheduler::PrefetchNext() {
@@ -216,30 +255,77 @@ void Scheduler::ClockStep() {
   }
 }
 
+// What popping the adapters and then the reader would do: each pending adapter
+// is evaluated and counted, and queues the reader when its output changed.
+// True when the reader is then to evaluate.
+inline bool Scheduler::EvaluateFolded(uint32_t rank, int64_t& evaluations) {
+  bool changed = false;
+  for (uint32_t folded = rank - slots_[rank].folds; folded != rank; ++folded) {
+    if (queued_[folded] != 1)
+      continue;
+    queued_[folded] = 0;
+    changed |= static_cast<Node_Adapter*>(slots_[folded].node)->EvaluateFolded();
+    if (++evaluations > evaluationLimit_) {
+      // What is still pending here is drained with the rest.
+      if (changed && queued_[rank] == 0)
+        queued_[rank] = 1;
+      queue_.Push(rank);
+      ReportUnstable();
+      return false;
+    }
+  }
+  return queued_[rank] == 1 || (changed && queued_[rank] == 0);
+}
+
 void Scheduler::Propagate() {
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
       Queue(RankOf(input));
-  evaluations_ = 0;
+  int64_t evaluations = 0;
+  const int64_t limit = evaluationLimit_;
   while (!queue_.Empty()) {
     const uint32_t rank = queue_.PopMin();
     if (prefetch_)
       PrefetchNext();
-    Node_Base* node = slots_[rank].node;
+    const IdSlot& slot = slots_[rank];
+    if (slot.folds != 0 && !EvaluateFolded(rank, evaluations))
+      continue;
+    Node_Base* node = slot.node;
     queued_[rank] = 0;
     if (node->Evaluate())
       QueueSuccessors(rank);
-    if (++evaluations_ > evaluationLimit_)
+    if (++evaluations > limit)
       ReportUnstable();
   }
-  totalEvaluations_ += evaluations_;
+  evaluations_ = evaluations;
+  totalEvaluations_ += evaluations;
 }
 
-void Scheduler::Queue(uint32_t rank) {
+inline void Scheduler::Queue(uint32_t entry) {
+  if (entry & kFoldedEntry) {
+    QueueFolded(entry);
+    return;
+  }
+  QueueRank(entry);
+}
+
+inline void Scheduler::QueueRank(uint32_t rank) {
   if (queued_[rank])
     return;
   queued_[rank] = 1;
   queue_.Push(rank);
+}
+
+// A folded adapter's rank lies just below its reader's, with nothing else in
+// between, so queueing the reader's rank instead pops it where the adapter
+// would have popped.
+inline void Scheduler::QueueFolded(uint32_t entry) {
+  const uint32_t reader = entry & kRankMask;
+  const uint32_t adapter = reader - ((entry & ~kFoldedEntry) >> kFoldShift);
+  if (queued_[adapter])
+    return;
+  queued_[adapter] = 1;
+  queue_.Push(reader);
 }
 
 void Scheduler::QueueSuccessors(uint32_t rank) {
@@ -253,8 +339,10 @@ void Scheduler::QueueSuccessors(uint32_t rank) {
 
 void Scheduler::ScheduleFanout(uint32_t rank) {
   const IdSlot& slot = slots_[rank];
-  for (uint32_t i = slot.successorsBegin; i != slot.successorsEnd; ++i)
-    Queue(successorIds_[i]);
+  for (uint32_t i = slot.successorsBegin; i != slot.foldedSuccessors; ++i)
+    QueueRank(successorIds_[i]);
+  for (uint32_t i = slot.foldedSuccessors; i != slot.successorsEnd; ++i)
+    QueueFolded(successorIds_[i]);
 }
 
 void Scheduler::ReportUnstable() {
@@ -265,14 +353,24 @@ void Scheduler::ReportUnstable() {
     QueueMessage(MessageLevel::Info,
                  "Simulation speed and results may be affected. This warning will only be displayed once.");
   }
-  // The drained nodes keep their queued flag, so they are never queued again.
+  // The drained nodes keep a queued flag, so they are never queued again. A
+  // reader's rank may stand for pending folded adapters only.
   std::vector<Node_Base*> drained;
-  while (!queue_.Empty()) {
-    Node_Base* node = slots_[queue_.PopMin()].node;
+  const auto drain = [&](uint32_t rank) {
+    queued_[rank] = kDrained;
+    Node_Base* node = slots_[rank].node;
     if (node == nullptr)
-      continue;
+      return;
     node->SetQueued(true);
     drained.push_back(node);
+  };
+  while (!queue_.Empty()) {
+    const uint32_t rank = queue_.PopMin();
+    for (uint32_t folded = rank - slots_[rank].folds; folded != rank; ++folded)
+      if (queued_[folded] == 1)
+        drain(folded);
+    if (queued_[rank] == 1)
+      drain(rank);
   }
   if (warned_)
     return;

@@ -46,6 +46,8 @@ public:
   int64_t LastEvaluations() const { return evaluations_; }
   // Evaluations of every propagation under this scheduler (benchmarks).
   int64_t TotalEvaluations() const { return totalEvaluations_; }
+  // Adapters folded into their readers (tests and benchmarks).
+  int FoldedAdapters() const { return foldedAdapters_; }
   const std::vector<Node_Base*>& Nodes() const { return nodes_; }
   const std::vector<Node_Base*>& DesignInputs() const { return designInputs_; }
 
@@ -66,12 +68,37 @@ public:
   // node: lets a differential run compare the two in one process.
   static void UseRanks(bool use) { useRanks_ = use; }
   static bool UsesRanks() { return useRanks_; }
+  // Adapters folded into their readers (the default, under ranks) or queued as
+  // nodes of their own; the evaluations and their order are the same.
+  static void FoldAdapters(bool fold) { foldAdapters_ = fold; }
+  static bool FoldsAdapters() { return foldAdapters_; }
 
 private:
   static inline bool useRanks_ = true;
+  static inline bool foldAdapters_ = true;
+  // A successor entry naming a folded adapter: the flag, the adapter's
+  // distance below its reader and the reader's rank.
+  static constexpr uint32_t kFoldedEntry = 0x80000000u;
+  static constexpr int kFoldShift = 26;
+  static constexpr uint32_t kMaxFolds = 31;
+  static constexpr uint32_t kRankMask = (1u << kFoldShift) - 1;
+  static uint32_t FoldedEntry(uint32_t adapter, uint32_t reader) {
+    return kFoldedEntry | (reader - adapter) << kFoldShift | reader;
+  }
   void ClockStep();
   void Propagate();
-  void Queue(uint32_t rank);
+  // Moves each adapter that may be folded to just below its reader
+  // (scheduler_rank.cpp); records it in foldedInto_.
+  void PlaceAdaptersBelowReaders(const std::vector<uint8_t>& keep, std::vector<int>& order);
+
+  // Queues a rank, or with kFoldedEntry marks a folded adapter pending and
+  // queues its reader's rank.
+  void Queue(uint32_t entry);
+  void QueueRank(uint32_t rank);
+  void QueueFolded(uint32_t entry);
+  // The reader's turn: evaluates its pending folded adapters, each counted as
+  // the evaluation it stands for; true when the reader itself is to evaluate.
+  bool EvaluateFolded(uint32_t rank, int64_t& evaluations);
   void QueueSuccessors(uint32_t rank);
   void ScheduleFanout(uint32_t rank);
   // The node's successor or fan-out list, and its range of successor ids.
@@ -79,6 +106,7 @@ private:
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(const Node_Base* node);
+  void AddHotLines(const Node_Base* node, uint32_t begin);
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
@@ -104,24 +132,34 @@ private:
   std::vector<Node_Base*> designInputs_;
   // Per rank, what the per-cycle path needs, so that queueing a node touches
   // dense arrays only: the node, its successors as a range of successorIds_
-  // (a single successor is a range of one) and its range of hotLines_.
+  // (a single successor is a range of one; folded adapters last, from
+  // foldedSuccessors) and its range of hotLines_.
   struct IdSlot {
     Node_Base* node = nullptr;
     uint32_t successorsBegin = 0;
+    uint32_t foldedSuccessors = 0;
     uint32_t successorsEnd = 0;
     uint32_t hotLinesBegin = 0;
     uint32_t hotLinesEnd = 0;
+    // The adapters folded into this node: the ranks just below its own.
+    uint32_t folds = 0;
   };
   std::vector<IdSlot> slots_;
   // The rank of the node at each registry index; the queue, the slots and the
   // queued flags work on ranks.
   std::vector<uint32_t> rankAt_;
+  // Set-up only: by registry index, the reader an adapter is folded into, or -1.
+  std::vector<int> foldedInto_;
+  // Set-up only: by registry index, the driver whose successors last listed it.
+  std::vector<int> linkedFrom_;
   uint32_t RankOf(const Node_Base* node) const;
   std::vector<uint32_t> successorIds_;
   // The queued flags by rank. A node's own flag is only written when an
   // unstable-loop report leaves it queued for good, so queueing never touches
-  // the node; the next scheduler starts from those flags.
+  // the node; the next scheduler starts from those flags. A folded adapter's
+  // flag says it is pending; kDrained marks one the report left queued.
   std::vector<uint8_t> queued_;
+  static constexpr uint8_t kDrained = 2;
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one
   // evaluates overlaps them.
@@ -140,6 +178,7 @@ private:
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit
   int64_t totalEvaluations_ = 0;
+  int foldedAdapters_ = 0;
   MinIdQueue queue_;
 };
 

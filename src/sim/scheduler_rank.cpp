@@ -12,10 +12,18 @@
 // the same settled inputs in any order. They follow in dependency order, ties
 // by registry index. A design with a combinational loop keeps id order
 // throughout, as does one with nodes that an unstable-loop report left queued.
+//
+// An adapter among the rest whose one reader is among the rest too moves to
+// just below that reader (later, so still after the drivers it followed).
+// Nothing then evaluates between the two, so the reader's turn can evaluate
+// the adapter first with the same effect, and the adapter can leave the queue
+// (FoldAdapters).
+#include "sim/node_adapter.h"
 #include "sim/node_base.h"
 #include "sim/scheduler.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace Sim {
 
@@ -34,6 +42,7 @@ struct DriverRows {
 void Scheduler::ComputeRanks() {
   const size_t count = nodeAt_.size();
   rankAt_.assign(count, 0);
+  foldedInto_.assign(count, -1);
   for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k] != nullptr)
       rankAt_[k] = nodeAt_[k]->GetId();
@@ -134,8 +143,51 @@ void Scheduler::ComputeRanks() {
       return nodeAt_[i]->GetId() < nodeAt_[j]->GetId();
     return key[i] < key[j];
   });
+  PlaceAdaptersBelowReaders(keep, order);
   for (size_t r = 0; r < order.size(); ++r)
     rankAt_[static_cast<size_t>(order[r])] = static_cast<uint32_t>(r);
+}
+
+// Adapters are pure: evaluated later they give the same value, and only their
+// reader sees it. An adapter feeding another adapter stays where it is.
+void Scheduler::PlaceAdaptersBelowReaders(const std::vector<uint8_t>& keep, std::vector<int>& order) {
+  const size_t count = nodeAt_.size();
+  // The exact class: a cheap test on every node of a large design.
+  const auto isAdapter = [&](size_t k) { return typeid(*nodeAt_[k]) == typeid(Node_Adapter); };
+  // A folded adapter's successor entry holds its reader's rank and its
+  // distance below it in one word (scheduler.h).
+  if (order.size() > kRankMask)
+    return;
+  // Each reader's adapters, in their order, as linked lists by registry index.
+  std::vector<int> first(count, -1), last(count, -1), next(count, -1);
+  std::vector<uint8_t> folds(count, 0);
+  bool any = false;
+  for (const int a : order) {
+    const size_t k = static_cast<size_t>(a);
+    if (keep[k] || DependentCount(a) != 1 || !isAdapter(k))
+      continue;
+    const int reader = *DependentsBegin(a);
+    const size_t r = static_cast<size_t>(reader);
+    if (reader == a || keep[r] || folds[r] == kMaxFolds || isAdapter(r))
+      continue;
+    ++folds[r];
+    foldedInto_[k] = reader;
+    (last[r] < 0 ? first[r] : next[static_cast<size_t>(last[r])]) = a;
+    last[r] = a;
+    any = true;
+  }
+  if (!any)
+    return;
+  std::vector<int> placed;
+  placed.reserve(order.size());
+  for (const int k : order) {
+    if (foldedInto_[static_cast<size_t>(k)] >= 0)
+      continue;
+    for (int a = first[static_cast<size_t>(k)]; a >= 0; a = next[static_cast<size_t>(a)])
+      placed.push_back(a);
+    placed.push_back(k);
+  }
+  order.swap(placed);
 }
 
 } // namespace Sim

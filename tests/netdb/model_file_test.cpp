@@ -129,6 +129,88 @@ TEST_F(ModelFileTest, DatabasesSaveToExactBytes) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// Reads a model file's names in the order they were numbered and its slice
+// records' four name indices each.
+struct NameIndexUse {
+  std::vector<std::string> names = {"(ERROR)", "(top)", "(one)", "(zero)"};
+  std::vector<int> sliceIndices;
+};
+
+NameIndexUse ReadNameIndexUse(const std::string& path) {
+  NameIndexUse use;
+  DbReader reader(path);
+  for (int i = 0; i < 5; ++i) // header, clock count, node count
+    reader.ReadInt();
+  const auto readNode = [&] {
+    use.names.push_back(reader.ReadString());
+    reader.ReadInt(); // clock domain
+    reader.ReadInt(); // operator code
+    for (int marker = reader.ReadInt(); marker != DbFormat::kEndOfPorts && !reader.Failed();
+         marker = reader.ReadInt()) {
+      use.names.push_back(reader.ReadString());
+      reader.ReadInt(); // width
+      if (marker == DbFormat::kInputPortMarker)
+        reader.ReadInt(); // spare
+    }
+    while (!reader.ReadBool() && !reader.Failed()) { // parameters
+      reader.ReadString();
+      reader.ReadInt();
+      reader.ReadString();
+    }
+  };
+  readNode();
+  while (reader.ReadInt() != 0 && !reader.Failed()) // clocks
+    reader.ReadString();
+  while (reader.ReadBool())
+    readNode();
+  const int slices = reader.ReadInt();
+  for (int i = 0; i < slices; ++i)
+    for (int field = 0; field < 8; ++field) {
+      const int value = reader.ReadInt();
+      if (field < 4)
+        use.sliceIndices.push_back(value);
+    }
+  EXPECT_FALSE(reader.Failed());
+  return use;
+}
+
+// A slice refers to each name by the last index that name's text was given,
+// whether a node, a port or (top) bore it; a port of another database is found
+// by its text.
+TEST_F(ModelFileTest, SlicesReferToTheLastIndexOfEachText) {
+  SimDB db;
+  SimDB other;
+  Port* stranger = other.NewNode("u2")->NewPort("q", Port::kOutput);
+  Port* a = db.NewDesignInput("a");
+  Node* u1 = db.NewNode("u1");
+  Port* q = u1->NewPort("q", Port::kOutput);
+  Input* d = u1->NewPort("d", Port::kInput)->AsInput();
+  Node* named = db.NewNode("q"); // a node named like the port before it
+  Input* u1Input = named->NewPort("u1", Port::kInput)->AsInput();
+  Node* one = db.NewNode("(one)");
+  Input* top = db.NewNode("(top)")->NewPort("(top)", Port::kInput)->AsInput();
+  Input* later = db.NewNode("z")->NewPort("d", Port::kInput)->AsInput();
+  d->NewSlice(0, 1, q, 0);
+  u1Input->NewSlice(0, 1, a, 0);
+  u1Input->NewSlice(1, 1, db.GetOne(), 0);
+  top->NewSlice(0, 1, db.GetZero(), 0);
+  top->NewSlice(1, 1, one->NewPort("o", Port::kOutput), 0);
+  later->NewSlice(0, 1, stranger, 0);
+  const std::string path = dir.File("names.simdb");
+  ASSERT_FALSE(db.Save(path));
+  const NameIndexUse use = ReadNameIndexUse(path);
+  ASSERT_EQ(use.sliceIndices.size(), 24u);
+  for (const int index : use.sliceIndices) {
+    ASSERT_GE(index, 0);
+    ASSERT_LT(static_cast<size_t>(index), use.names.size());
+    const std::string& text = use.names[static_cast<size_t>(index)];
+    const auto last = std::find(use.names.rbegin(), use.names.rend(), text);
+    EXPECT_EQ(use.names.rend() - last - 1, index) << text;
+  }
+  // The stranger's node name was never written: "(ERROR)".
+  EXPECT_EQ(use.sliceIndices[20], 0);
+}
+
 TEST_F(ModelFileTest, StringsArePaddedToWholeWordsAndScrambled) {
   struct Case {
     std::string text;
@@ -158,10 +240,13 @@ TEST_F(ModelFileTest, StringsArePaddedToWholeWordsAndScrambled) {
 TEST_F(ModelFileTest, ReaderGrowsItsBufferAndStopsAtTheEnd) {
   const std::string path = dir.File("long.bin");
   const std::string longText(1000, 'x');
+  // Larger than the writer's buffer, between smaller fields.
+  const std::string hugeText((size_t{1} << 21) + 3, 'y');
   {
     DbWriter writer(path);
     writer.WriteString("short");
     writer.WriteString(longText);
+    writer.WriteString(hugeText);
     writer.WriteBool(true);
     writer.WriteInt(-7);
     EXPECT_FALSE(writer.Close());
@@ -169,6 +254,7 @@ TEST_F(ModelFileTest, ReaderGrowsItsBufferAndStopsAtTheEnd) {
   DbReader reader(path);
   EXPECT_EQ(reader.ReadString(), "short");
   EXPECT_EQ(reader.ReadString(), longText);
+  EXPECT_EQ(reader.ReadString(), hugeText);
   EXPECT_TRUE(reader.ReadBool());
   EXPECT_EQ(reader.ReadInt(), -7);
   EXPECT_FALSE(reader.Failed());
@@ -303,8 +389,10 @@ TEST_F(ModelFileTest, UnresolvableSliceNamesAreReportedAndSkipped) {
       {232, 5, "5 SimDB Load Error: Unable to find node 'a'. Could not link netlist.\n"},
       {236, 0, "5 SimDB Load Error: Unable to find port '(ERROR)'. Could not link netlist.\n"},
       {244, 0, "5 SimDB Load Error: Unable to find port '(ERROR)'. Could not link netlist.\n"},
-      {244, 5, "5 SimDB Load Error: Unable to find port 'a'. Could not link netlist.\n"}, // an output
-      {232, 1, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"}, // (top) has no q
+      {244, 5, "5 SimDB Load Error: Unable to find port 'a'. Could not link netlist.\n"},  // an output
+      {232, 1, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"},  // (top) has no q
+      {232, 4, "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n"},  // (top) as written
+      {244, 7, "5 SimDB Load Error: Unable to find port 'u1'. Could not link netlist.\n"}, // a node's name
   };
   for (const Case& c : cases) {
     SimDB db;

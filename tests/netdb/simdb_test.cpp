@@ -37,6 +37,35 @@ TEST_F(SimDBTest, FreshDatabaseHasOnlyTopWithItsConstants) {
   EXPECT_EQ(db.GetTopParameterString("dll_path"), "/opt/bin");
 }
 
+// The name table grows and is rebuilt after deletions: every node stays
+// findable, a deleted name is free again, and creation order is kept.
+TEST_F(SimDBTest, ManyNodesStayFindableThroughGrowthAndDeletion) {
+  std::vector<Node*> made;
+  for (int i = 0; i < 1000; ++i)
+    made.push_back(db.NewNode("n" + std::to_string(i)));
+  for (int i = 0; i < 1000; i += 3)
+    db.DeleteNode(made[static_cast<size_t>(i)]);
+  EXPECT_EQ(db.NodeCount(), 666);
+  for (int i = 0; i < 1000; ++i)
+    EXPECT_EQ(db.GetNode("n" + std::to_string(i)), made[static_cast<size_t>(i)]) << i;
+  Node* again = db.NewNode("n0");
+  EXPECT_EQ(db.GetNode("n0"), again);
+  std::vector<std::string> order;
+  struct Collect {
+    std::vector<std::string>* names;
+    int Add(Node* node) {
+      names->push_back(node->GetName());
+      return 0;
+    }
+  } collect{&order};
+  db.ForEachNode(MakeMemberCallback(&collect, &Collect::Add));
+  ASSERT_EQ(order.size(), 667u);
+  EXPECT_EQ(order[0], "n1");
+  EXPECT_EQ(order[1], "n2");
+  EXPECT_EQ(order.back(), "n0");
+  EXPECT_EQ(TakeMessages().size(), 0u);
+}
+
 TEST_F(SimDBTest, NodeNamesAreUniqueAndLookupsCreateNothing) {
   Node* first = db.NewNode("u1");
   EXPECT_EQ(db.NewNode("u1"), first);

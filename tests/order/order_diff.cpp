@@ -1,8 +1,10 @@
 // order_diff: differential runs of the evaluation order on random designs.
 //
 //   order_diff [FIRST-LAST] [CYCLES]   runs each seed's design in the present
-//                                      order and in ranked order, in this process,
-//                                      and prints MATCH or the first difference
+//                                      order and in ranked order with adapters
+//                                      folded, in this process, and ranked with
+//                                      and without folding (evaluations too), and
+//                                      prints MATCH or the first difference
 //   order_diff trace SEED [CYCLES]     prints one seed's trace, so that the
 //                                      traces of two builds can be diffed
 //
@@ -25,11 +27,16 @@ std::string ScratchDirectory() {
 
 int Compare(uint64_t first, uint64_t last, int cycles, const std::string& dir) {
   for (uint64_t seed = first; seed <= last; ++seed) {
-    const std::string difference = OrderDiff::CompareOrders(seed, cycles, dir);
+    std::string difference = OrderDiff::CompareOrders(seed, cycles, dir);
+    const char* what = "orders";
+    if (difference.empty()) {
+      difference = OrderDiff::CompareFolding(seed, cycles, dir);
+      what = "folding";
+    }
     const OrderDiff::DesignShape shape = OrderDiff::ShapeForSeed(seed);
     if (!difference.empty()) {
-      std::printf("seed %llu (%d cells%s): DIFFERENCE at %s", static_cast<unsigned long long>(seed), shape.cells,
-                  shape.loops ? ", loops" : "", difference.c_str());
+      std::printf("seed %llu (%d cells%s): %s DIFFERENCE at %s", static_cast<unsigned long long>(seed), shape.cells,
+                  shape.loops ? ", loops" : "", what, difference.c_str());
       return 1;
     }
   }

@@ -24,6 +24,15 @@ TEST(EvaluationOrder, RankedOrderMatchesPresentOrderOnRandomDesigns) {
     EXPECT_EQ(OrderDiff::CompareOrders(seed, 20, scratch.Path()), "") << "seed " << seed;
 }
 
+// Folded adapters are still evaluated and counted where they were queued, so
+// even the evaluations of every propagation stay as they were.
+TEST(EvaluationOrder, FoldingAdaptersKeepsOutputsAndEvaluations) {
+  OrderDiff::UseInstallationRoot(TAMSIL_TEST_ROOT);
+  ScratchDir scratch;
+  for (uint64_t seed = 1; seed <= kSeeds; ++seed)
+    EXPECT_EQ(OrderDiff::CompareFolding(seed, 20, scratch.Path()), "") << "seed " << seed;
+}
+
 } // namespace
 
 // Without order-sensitive nodes or loops, ranked order evaluates every node at
@@ -41,4 +50,7 @@ TEST(EvaluationOrder, RankedOrderEvaluatesEachNodeOncePerPropagation) {
   EXPECT_EQ(OrderDiff::FirstDifference(presentTrace, rankedTrace), "");
   EXPECT_LE(ranked.mostInPropagation, ranked.nodes);
   EXPECT_LT(ranked.evaluations, present.evaluations);
+  // Here every adapter has a reader outside the cones kept in id order.
+  EXPECT_GT(ranked.foldedAdapters, ranked.nodes / 4);
+  EXPECT_EQ(present.foldedAdapters, 0);
 }

@@ -34,7 +34,8 @@ std::string Hex(uint32_t value) {
 
 } // namespace
 
-std::string Trace(uint64_t seed, int cycles, const std::string& dir, const DesignShape* shape, TraceStats* stats) {
+std::string Trace(uint64_t seed, int cycles, const std::string& dir, const DesignShape* shape, TraceStats* stats,
+                  bool evaluations) {
   GatewayCore::ClearMessages();
   const std::string base = dir + "/design" + std::to_string(seed);
   RandomDesign design;
@@ -76,11 +77,14 @@ std::string Trace(uint64_t seed, int cycles, const std::string& dir, const Desig
         line += " " + Hex(value);
       }
     core.Run(k == 0 ? 0 : 1);
+    const Sim::Scheduler* scheduler = core.GetManager()->GetScheduler();
+    if (evaluations)
+      line += " evaluations " + std::to_string(scheduler->LastEvaluations());
     if (stats != nullptr) {
-      const Sim::Scheduler* scheduler = core.GetManager()->GetScheduler();
       stats->nodes = static_cast<int>(scheduler->Nodes().size());
       stats->evaluations = scheduler->TotalEvaluations();
       stats->mostInPropagation = std::max(stats->mostInPropagation, scheduler->LastEvaluations());
+      stats->foldedAdapters = scheduler->FoldedAdapters();
     }
     line += " out";
     for (size_t i = 0; i < design.outputs.size(); ++i) {
@@ -107,14 +111,47 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   }
 }
 
+namespace {
+
+// The trace under the given switches; the switches are restored after.
+std::string TraceWith(bool ranks, bool fold, uint64_t seed, int cycles, const std::string& dir,
+                      const DesignShape& shape, bool evaluations) {
+  const bool savedRanks = Sim::Scheduler::UsesRanks();
+  const bool savedFold = Sim::Scheduler::FoldsAdapters();
+  Sim::Scheduler::UseRanks(ranks);
+  Sim::Scheduler::FoldAdapters(fold);
+  std::string trace = Trace(seed, cycles, dir, &shape, nullptr, evaluations);
+  Sim::Scheduler::UseRanks(savedRanks);
+  Sim::Scheduler::FoldAdapters(savedFold);
+  return trace;
+}
+
+// Adapters are folded only outside the cones that keep id order, which
+// asynchronous controls and latches make large: the seed's design is also run
+// without them, so that most of its adapters fold.
+std::string CompareBoth(bool ranksLeft, bool foldLeft, uint64_t seed, int cycles, const std::string& dir,
+                        bool evaluations) {
+  DesignShape shape = ShapeForSeed(seed);
+  for (int quiet = 0; quiet < 2; ++quiet) {
+    if (quiet)
+      shape.asyncs = shape.latches = false;
+    const std::string difference =
+        FirstDifference(TraceWith(ranksLeft, foldLeft, seed, cycles, dir, shape, evaluations),
+                        TraceWith(true, true, seed, cycles, dir, shape, evaluations));
+    if (!difference.empty())
+      return (quiet ? "(without asynchronous controls and latches) " : "") + difference;
+  }
+  return "";
+}
+
+} // namespace
+
 std::string CompareOrders(uint64_t seed, int cycles, const std::string& dir) {
-  const bool saved = Sim::Scheduler::UsesRanks();
-  Sim::Scheduler::UseRanks(false);
-  const std::string present = Trace(seed, cycles, dir);
-  Sim::Scheduler::UseRanks(true);
-  const std::string ranked = Trace(seed, cycles, dir);
-  Sim::Scheduler::UseRanks(saved);
-  return FirstDifference(present, ranked);
+  return CompareBoth(false, false, seed, cycles, dir, false);
+}
+
+std::string CompareFolding(uint64_t seed, int cycles, const std::string& dir) {
+  return CompareBoth(true, false, seed, cycles, dir, true);
 }
 
 void UseInstallationRoot(const char* root) {

@@ -4,6 +4,7 @@
 #include "netdb/node.h"
 #include "netdb/port.h"
 #include "netdb/simdb.h"
+#include "netdb/slice.h"
 
 #include <algorithm>
 
@@ -37,7 +38,8 @@ struct Pin {
 
 class Builder {
 public:
-  Builder(uint64_t seed, const DesignShape& shape, NDB::SimDB& db) : random_(seed), shape_(shape), db_(db) {}
+  Builder(uint64_t seed, const DesignShape& shape, NDB::SimDB& db)
+      : random_(seed), fields_(seed ^ 0xF1E1D5ull), shape_(shape), db_(db) {}
 
   RandomDesign Build() {
     RandomDesign design;
@@ -112,9 +114,10 @@ private:
     case Kind::Gate: {
       static const int codes[] = {7, 3, 6}; // and, or, xor
       NDB::Node* node = NewCell(c, codes[random_.Below(3)]);
-      node->SetParameter("width_datain", 2);
+      const int width = 2 + fields_.Below(3);
+      node->SetParameter("width_datain", width);
       Output(node, "dataout", 1);
-      AddPin(node, "datain", 2, first);
+      AddPin(node, "datain", width, first);
       return;
     }
     case Kind::Mux: {
@@ -167,18 +170,44 @@ private:
     }
   }
 
+  // Each bit reads a random signal; a bit may instead continue the field
+  // before it with the next bit of the same port, and a field may be inverted,
+  // so that adapters gather fields of several widths. Those choices come from
+  // a generator of their own, so the rest of the design stays the seed's.
   void Link(const Pin& pin) {
     NDB::Input* in = pin.node->NewPort(pin.name, NDB::Port::kInput)->AsInput();
     in->Width() = pin.width;
     const bool any = pin.clocked || shape_.loops;
     const int range = any ? static_cast<int>(signals_.size()) : std::max(1, pin.firstSignal);
+    struct Field {
+      int destLow;
+      int width;
+      size_t first;
+      bool inverted;
+    };
+    std::vector<Field> fields;
     for (int b = 0; b < pin.width; ++b) {
-      const Source& s = signals_[static_cast<size_t>(random_.Below(range))];
-      in->NewSlice(b, 1, s.port, s.bit);
+      const size_t index = static_cast<size_t>(random_.Below(range));
+      if (!fields.empty()) {
+        Field& last = fields.back();
+        const size_t next = last.first + static_cast<size_t>(last.width);
+        if (next < signals_.size() && signals_[next].port == signals_[last.first].port && fields_.Chance(50)) {
+          ++last.width;
+          continue;
+        }
+      }
+      fields.push_back({b, 1, index, fields_.Chance(25)});
+    }
+    for (const Field& field : fields) {
+      const Source& s = signals_[field.first];
+      NDB::Slice* slice = in->NewSlice(field.destLow, field.width, s.port, s.bit);
+      if (field.inverted)
+        slice->Inverted() = 1;
     }
   }
 
   Random random_;
+  Random fields_;
   DesignShape shape_;
   NDB::SimDB& db_;
   std::vector<Source> signals_;

@@ -1,7 +1,8 @@
 // Random designs for differential runs of the evaluation order: gates and
 // multiplexers, flip-flops (one-bit and bus) whose asynchronous preset, clear
 // and load are driven by logic, latches, model-backed counters and, in some
-// designs, combinational loops. The same seed always gives the same design
+// designs, combinational loops. Inputs gather fields of one or more bits, some
+// inverted, from several ports. The same seed always gives the same design
 // and the same stimulus.
 #pragma once
 

@@ -152,6 +152,34 @@ TEST(ManagerTeardown, EveryPreDeleteBeforeAnyDelete) {
   EXPECT_EQ(Sim::TopNode()->GetManager(), &next);
 }
 
+// Nodes and ports live in the manager's arena and the registry's index grows
+// in place: every name still finds its entry, each node's name is its
+// registry entry's, and ports dropped unfiled or displaced end cleanly (the
+// sanitizer build checks the teardown).
+TEST_F(ManagerTest, ManyNodesKeepTheirEntriesAndPortsEndCleanly) {
+  std::vector<TestGate*> gates;
+  for (int i = 0; i < 300; ++i) {
+    gates.push_back(Gate("g" + std::to_string(i)));
+    EXPECT_EQ(manager.FindNode("miss" + std::to_string(i)), nullptr);
+  }
+  EXPECT_EQ(manager.NodeCount(), 601);
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "g" + std::to_string(i);
+    Sim::Manager::Entry* entry = manager.FindEntry(name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->node, gates[static_cast<size_t>(i)]);
+    EXPECT_EQ(&gates[static_cast<size_t>(i)]->GetName(), &entry->name);
+    EXPECT_EQ(manager.FindEntry("miss" + std::to_string(i))->node, nullptr);
+  }
+  EXPECT_EQ(manager.FindEntry("never"), nullptr);
+
+  Link(gates[0], gates[1]);
+  { auto unfiled = gates[2]->NewInputPort("spare", 40, Sim::Unconnected::One); }
+  gates[1]->AddPort(gates[1]->NewInputPort("in0", 8, Sim::Unconnected::Zero));
+  manager.RemoveNode("g0");
+  manager.Run(1);
+}
+
 TEST(ManagerTeardown, OlderManagerLeavesTopWithNewer) {
   auto first = std::make_unique<Sim::Manager>("first");
   Sim::Manager second("second");

@@ -1,7 +1,10 @@
 #include "sched_test_nodes.h"
 
+#include "sim/node_adapter.h"
+
 #include <algorithm>
 #include <climits>
+#include <set>
 
 namespace schedtest {
 namespace {
@@ -223,6 +226,161 @@ TEST_F(SchedulerTest, ResetRunStartsOver) {
   manager.Run(1);
   EXPECT_EQ(gate->evaluations, 2); // Initialise queued every node again
   EXPECT_EQ(manager.CurrentCycle(), 2);
+}
+
+// What a host and the adapter's own port see, cycle by cycle, and each
+// propagation's evaluations.
+std::vector<int64_t> RunAdapterDesign(bool fold, int* folded) {
+  Sim::Scheduler::FoldAdapters(fold);
+  Sim::Manager manager("design");
+  auto* a = Mgr::NewNode<Sim::Node_Perimeter_In>(&manager, "a", NDB::ParamQuery());
+  auto* b = Mgr::NewNode<Sim::Node_Perimeter_In>(&manager, "b", NDB::ParamQuery());
+  auto* y = Mgr::NewNode<Sim::Node_Perimeter_Out>(&manager, "y", NDB::ParamQuery());
+  auto* adapter = Mgr::NewNode<Sim::Node_Adapter>(&manager, "Adapter(y)", NDB::ParamQuery());
+  adapter->SetSize(2, 8);
+  adapter->AddInput(0, 0, 4, a->GetPort(), false);
+  adapter->AddInput(0, 4, 4, b->GetPort(), true);
+  y->GetPort()->SetDriver(adapter->GetOutput());
+  // An adapter read by an order-sensitive node keeps its own place in the queue.
+  TestGate* gate = Mgr::NewNode<TestGate>(&manager, "g", NDB::ParamQuery());
+  auto* kept = Mgr::NewNode<Sim::Node_Adapter>(&manager, "Adapter(g)", NDB::ParamQuery());
+  kept->SetSize(1, 8);
+  kept->AddInput(1, 0, 4, a->GetPort(), false);
+  gate->FindPort("in0")->SetDriver(kept->GetOutput());
+
+  std::vector<int64_t> seen;
+  const uint32_t inputs[][2] = {{0x3, 0x0}, {0x3, 0x0}, {0x13, 0x0}, {0x5, 0xA}, {0x5, 0xA}, {0xF0, 0x1}};
+  for (const auto& in : inputs) {
+    a->SetInput64(in[0], 0);
+    b->SetInput64(in[1], 0);
+    manager.Run(1);
+    seen.push_back(y->ReadInt64());
+    seen.push_back(adapter->GetOutput()->GetValueInt());
+    seen.push_back(manager.GetScheduler()->LastEvaluations());
+  }
+  *folded = manager.GetScheduler()->FoldedAdapters();
+  Sim::Scheduler::FoldAdapters(true);
+  return seen;
+}
+
+TEST(SchedulerFold, FoldedAdapterKeepsItsOutputAndTheEvaluations) {
+  int queuedFolds = -1, folds = -1;
+  const std::vector<int64_t> queued = RunAdapterDesign(false, &queuedFolds);
+  const std::vector<int64_t> folded = RunAdapterDesign(true, &folds);
+  EXPECT_EQ(queuedFolds, 0);
+  EXPECT_EQ(folds, 1);
+  EXPECT_EQ(folded, queued);
+  EXPECT_EQ(folded[0], 0xF3);     // b's field inverted
+  EXPECT_EQ(folded[3 * 3], 0x55); // the fourth cycle's y
+}
+
+// Nodes that break the evaluation contract, so that a design without a
+// combinational loop still never settles: every evaluation reports a change.
+// The counter's input only acts at a clock edge.
+class Counter : public Sim::Node_Concurrent {
+public:
+  bool OrderSensitive() const override { return false; }
+  bool ChangesAtOnceFrom(const Sim::Node_Base*) const override { return false; }
+  bool IsIdle() const override { return true; }
+  void CreatePorts(const NDB::ParamQuery&) override {
+    AddPort(NewInputPort("in0", 8, Sim::Unconnected::Zero));
+    out_ = AddPort(NewCombOutputPort("out", 8));
+  }
+  bool Evaluate() override {
+    out_->SetValueInt((out_->GetValueInt() + 1) & 0xFF);
+    return true;
+  }
+
+private:
+  Sim::Port_Base* out_ = nullptr;
+};
+
+class Echo : public Sim::Node_Concurrent {
+public:
+  bool OrderSensitive() const override { return false; }
+  bool IsIdle() const override { return true; }
+  void CreatePorts(const NDB::ParamQuery&) override {
+    in_ = AddPort(NewInputPort("in0", 8, Sim::Unconnected::Zero));
+    out_ = AddPort(NewCombOutputPort("out", 8));
+  }
+  bool Evaluate() override {
+    out_->SetValueInt(in_->GetValueInt());
+    return true;
+  }
+
+private:
+  Sim::Port_Base* in_ = nullptr;
+  Sim::Port_Base* out_ = nullptr;
+};
+
+// A counter feeding an echo through an adapter, the echo feeding the counter:
+// what each propagation reports and leaves queued.
+// Fillers move the limit and the evaluations before it: up to two gates, each
+// a node and an evaluation, and from the third on a pair besides, two nodes
+// and three evaluations.
+std::vector<std::string> RunNeverSettling(bool fold, int fillers, int* folded) {
+  Sim::Scheduler::FoldAdapters(fold);
+  ClearQueuedMessages();
+  std::vector<std::string> seen;
+  {
+    Sim::Manager manager("design");
+    for (int i = 0; i < fillers % 3; ++i)
+      Mgr::NewNode<TestGate>(&manager, "f" + std::to_string(i), NDB::ParamQuery());
+    if (fillers >= 3) {
+      TestGate* second = Mgr::NewNode<TestGate>(&manager, "p2", NDB::ParamQuery());
+      TestGate* first = Mgr::NewNode<TestGate>(&manager, "p1", NDB::ParamQuery());
+      first->invert = true;
+      second->FindPort("in0")->SetDriver(first->FindPort("out"));
+    }
+    auto* counter = Mgr::NewNode<Counter>(&manager, "c", NDB::ParamQuery());
+    auto* echo = Mgr::NewNode<Echo>(&manager, "e", NDB::ParamQuery());
+    auto* adapter = Mgr::NewNode<Sim::Node_Adapter>(&manager, "Adapter(e)", NDB::ParamQuery());
+    // An input besides, which queues the adapter again after the report.
+    auto* x = Mgr::NewNode<Sim::Node_Perimeter_In>(&manager, "x", NDB::ParamQuery());
+    adapter->SetSize(2, 8);
+    adapter->AddInput(0, 0, 4, counter->FindPort("out"), true);
+    adapter->AddInput(0, 4, 4, x->GetPort(), false);
+    echo->FindPort("in0")->SetDriver(adapter->GetOutput());
+    counter->FindPort("in0")->SetDriver(echo->FindPort("out"));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      x->SetInput64(static_cast<uint32_t>(cycle), 0);
+      manager.Run(1);
+      seen.push_back("evaluations " + std::to_string(manager.GetScheduler()->LastEvaluations()));
+      for (const Sim::Node_Base* node : {static_cast<Sim::Node_Base*>(counter), static_cast<Sim::Node_Base*>(echo),
+                                         static_cast<Sim::Node_Base*>(adapter)})
+        seen.push_back(node->GetName() + (node->IsQueued() ? " queued " : " ") +
+                       std::to_string(const_cast<Sim::Node_Base*>(node)->FindPort("out")->GetValueInt()));
+      int level = 0;
+      std::string text;
+      while (PopQueuedMessage(&level, &text, 0))
+        seen.push_back(text);
+    }
+    *folded = manager.GetScheduler()->FoldedAdapters();
+  }
+  Sim::Scheduler::FoldAdapters(true);
+  return seen;
+}
+
+// The unstable-loop limit met while an adapter is folded: the same count, the
+// same nodes reported and left queued, the same values, wherever in the round
+// of three evaluations the limit falls (after the adapter, the echo or the
+// counter, which leaves the adapter queued).
+TEST(SchedulerFold, NeverSettlingDesignReportsAsWithTheAdapterQueued) {
+  std::set<std::string> reported;
+  for (int fillers = 0; fillers < 6; ++fillers) {
+    int queuedFolds = -1, folds = -1;
+    const std::vector<std::string> queued = RunNeverSettling(false, fillers, &queuedFolds);
+    const std::vector<std::string> folded = RunNeverSettling(true, fillers, &folds);
+    EXPECT_EQ(queuedFolds, 0);
+    EXPECT_EQ(folds, 1);
+    EXPECT_EQ(folded, queued) << fillers << " fillers";
+    for (const std::string& line : folded)
+      if (line.rfind("The following nodes may be unstable:", 0) == 0)
+        reported.insert(line);
+  }
+  EXPECT_EQ(reported,
+            (std::set<std::string>{"The following nodes may be unstable:  c", "The following nodes may be unstable:  e",
+                                   "The following nodes may be unstable:  Adapter(e)"}));
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+// The running name index of a model-file load: entry n is the n-th name the
+// file wrote. Each entry remembers what bore the name (a node, a port, or one
+// of the fixed names), so that linking a slice finds its node and port without
+// looking the texts up, wherever the bearer is the one the text would find.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NDB {
+
+class Node;
+class Port;
+
+class LoadNames {
+public:
+  void AddText(const std::string* text) { entries_.push_back(Tagged(text, kText)); }
+  void AddNode(Node* node) { entries_.push_back(Tagged(node, kNode)); }
+  void AddPort(Port* port) { entries_.push_back(Tagged(port, kPort)); }
+
+  size_t size() const { return entries_.size(); }
+  const std::string& Text(size_t i) const;
+  // The node or port that bore entry i; null when another kind did.
+  Node* NodeAt(size_t i) const { return Kind(i) == kNode ? reinterpret_cast<Node*>(Pointer(i)) : nullptr; }
+  Port* PortAt(size_t i) const { return Kind(i) == kPort ? reinterpret_cast<Port*>(Pointer(i)) : nullptr; }
+
+private:
+  // The kind lives in the low bits of the pointer: every bearer is aligned to 8.
+  static constexpr uintptr_t kText = 0;
+  static constexpr uintptr_t kNode = 1;
+  static constexpr uintptr_t kPort = 2;
+  static constexpr uintptr_t kKindMask = 3;
+
+  template <typename T>
+  static uintptr_t Tagged(T* pointer, uintptr_t kind) {
+    return reinterpret_cast<uintptr_t>(pointer) | kind;
+  }
+  uintptr_t Kind(size_t i) const { return entries_[i] & kKindMask; }
+  uintptr_t Pointer(size_t i) const { return entries_[i] & ~kKindMask; }
+
+  std::vector<uintptr_t> entries_;
+};
+
+} // namespace NDB

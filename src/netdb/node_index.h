@@ -1,0 +1,44 @@
+// The database's nodes by name: an open-addressed table of positions in the
+// node list, each with its name's hash, so that a million nodes take one
+// allocation and a probe rarely touches a node that does not match.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace NDB {
+
+class Node;
+
+class NodeIndex {
+public:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  // The position in nodes of the node with that name, or kNone.
+  size_t Find(std::string_view name, const std::vector<Node*>& nodes) const;
+  // Files nodes[position], the last of the list (every earlier one is filed).
+  void Add(size_t position, const std::vector<Node*>& nodes);
+  // Files every node of the list anew.
+  void Rebuild(const std::vector<Node*>& nodes);
+  void Reserve(size_t count, const std::vector<Node*>& nodes);
+  void Clear();
+
+private:
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t position = 0; // + 1; 0 marks an empty slot
+  };
+
+  static uint32_t Hash(std::string_view name);
+  void Place(uint32_t hash, size_t position);
+  // Twice the slots, the filed entries placed anew.
+  void Grow();
+  // Files the first count nodes in a table of that many slots.
+  void Resize(size_t slots, const std::vector<Node*>& nodes, size_t count);
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+} // namespace NDB
