@@ -161,9 +161,10 @@ private:
     Port* port;
   };
   static constexpr size_t kRememberedSlots = 128; // a power of two
+  // By address, four bytes to a slot: a caller keeping its names side by side
+  // finds them in neighbouring slots, a few cache lines for all of them.
   static size_t Slot(const char* name) {
-    const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(mixed >> 32) & (kRememberedSlots - 1);
+    return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 2) & (kRememberedSlots - 1);
   }
   // The ordered map's answer, remembered under the pointer when found.
   Port* FindAndRemember(const char* name);

@@ -2,6 +2,7 @@
 
 #include "sim/port_in.h"
 #include "sim/type_labels.h"
+#include "sim/value64.h"
 #include "support/int_to_string.h"
 
 namespace Sim {
@@ -22,6 +23,10 @@ bool Node_Downshifter::Evaluate() {
     const uint32_t word = from_->GetValueInt();
     return to_->SetValueInt(shift_ >= 32 ? 0u : word >> shift_);
   }
+  // Up to 64 bits the planes shift as two words, as the in-place shift below
+  // would move them (flags kept, vacated bits 0).
+  if (from_->GetWidth() <= 64)
+    return to_->SetValue64(ShiftDown64(from_->GetValue64(), shift_));
   // Shifting in place at the full width compares and stores the same as the
   // narrower shifted value would: the port zero-extends it back anyway.
   scratch_ = from_->GetValue();

@@ -35,10 +35,12 @@ bool Port_Out_Con::SetValue(const NUVO_UINTEGER& value) {
   if (IsDoubleWord() && value.width() <= 64)
     return Port_Out_Con::SetValue64(Read64(value));
   // Compared before the value is brought to the port's width, so bits above
-  // the width count as a change.
-  const bool changed = value != current_;
+  // the width count as a change. Equal means the store would leave the planes
+  // and flags as they are, so there is nothing to store.
+  if (value == current_)
+    return false;
   StoreCurrent(value);
-  return changed;
+  return true;
 }
 
 bool Port_Out_Con::SetValue64(const Value64& value) {

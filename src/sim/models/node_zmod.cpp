@@ -35,6 +35,9 @@ const char* const Node_ZMOD::kSupportLibraries[kSupportLibraryCount] = {
 Node_ZMOD::Node_ZMOD() = default;
 
 Node_ZMOD::~Node_ZMOD() {
+  hotInputs_.clear();
+  hotOutputs_.clear();
+  clockNames_.clear();
   inputs_.clear();
   outputs_.clear();
   clocks_.clear();
@@ -138,8 +141,15 @@ void Node_ZMOD::AddPortInformation(const std::string& name, int connected, int w
     entries_.addPort(handle_, name.c_str(), connected, width);
 }
 
+uint32_t Node_ZMOD::PackName(const std::string& name) {
+  const uint32_t offset = static_cast<uint32_t>(names_.size());
+  names_.insert(names_.end(), name.c_str(), name.c_str() + name.size() + 1);
+  return offset;
+}
+
 void Node_ZMOD::AddClockPort(const std::string& name) {
   clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
+  clockNames_.push_back(PackName(name));
   AddPortInformation(name, 1, 1);
 }
 
@@ -148,6 +158,8 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   AddPortInformation(name, 0, clamped);
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
   inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
+  InputBinding* binding = inputs_.back().get();
+  hotInputs_.push_back(HotInput{port, binding, PackName(name), binding->lastSent.to_uint(), binding->lastSent.width()});
 }
 
 void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
@@ -155,6 +167,7 @@ void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
   AddPortInformation(name, 1, clamped);
   Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
   outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
+  hotOutputs_.push_back(HotOutput{port, PackName(name)});
 }
 
 void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
@@ -193,10 +206,10 @@ bool Node_ZMOD::ReadOutputs() {
   // Held in locals: the calls out could change members as far as the compiler knows.
   const zmod_get_port_value_as_nuvo_int_fn getValue = entries_.getValue;
   const ZmodHandle handle = handle_;
-  for (const std::unique_ptr<OutputBinding>& output : outputs_) {
-    const NUVO_UINTEGER* value = getValue(handle, output->name.c_str());
-    if (value != nullptr && output->port != nullptr)
-      changed |= output->port->SetValue(*value);
+  for (const HotOutput& output : hotOutputs_) {
+    const NUVO_UINTEGER* value = getValue(handle, Name(output.name));
+    if (value != nullptr && output.port != nullptr)
+      changed |= output.port->SetValue(*value);
   }
   return changed;
 }
@@ -206,30 +219,32 @@ bool Node_ZMOD::ReadOutputs() {
 bool Node_ZMOD::Evaluate() {
   if (handle_ == 0)
     return false;
-  for (const std::unique_ptr<InputBinding>& input : inputs_) {
-    if (input->port == nullptr)
+  for (HotInput& input : hotInputs_) {
+    if (input.port == nullptr)
       continue;
-    if (input->lastSent.width() < 32) {
+    NUVO_UINTEGER& lastSent = input.binding->lastSent;
+    if (input.width < 32) {
       // A narrow input carries its value plane only, so its word alone tells a
       // change, and the last value sent never holds undefined bits or flags.
-      const uint32_t word = input->port->GetValueInt();
-      if (word == input->lastSent.to_uint())
+      const uint32_t word = input.port->GetValueInt();
+      if (word == input.lastWord)
         continue;
-      input->lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
-    } else if (input->lastSent.width() <= 64) {
+      input.lastWord = word;
+      lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
+    } else if (input.width <= 64) {
       // Up to 64 bits the port's planes and flags are read and compared in
       // place, as operator== and the assignment below would take them.
-      const Value64 value = input->port->GetValue64();
-      if (Equal64(input->lastSent, value))
+      const Value64 value = input.port->GetValue64();
+      if (Equal64(lastSent, value))
         continue;
-      input->lastSent.set_planes64(value.value, value.x, value.flags);
+      lastSent.set_planes64(value.value, value.x, value.flags);
     } else {
-      const NUVO_UINTEGER& value = input->port->GetValue();
-      if (value == input->lastSent)
+      const NUVO_UINTEGER& value = input.port->GetValue();
+      if (value == lastSent)
         continue;
-      input->lastSent = value;
+      lastSent = value;
     }
-    entries_.setValue(handle_, input->name.c_str(), &input->lastSent);
+    entries_.setValue(handle_, Name(input.name), &lastSent);
   }
   entries_.evaluate(handle_);
   return ReadOutputs();
@@ -242,8 +257,8 @@ bool Node_ZMOD::ClockHook() {
   const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
   const ZmodHandle handle = handle_;
   for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
-    for (const std::unique_ptr<ClockBinding>& clock : clocks_)
-      setValue(handle, clock->name.c_str(), level);
+    for (const uint32_t clock : clockNames_)
+      setValue(handle, Name(clock), level);
     entries_.evaluate(handle);
   }
   return ReadOutputs();

@@ -12,6 +12,7 @@
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +129,30 @@ private:
   int64_t PortWidth(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
                     const ModelCell::Width& width) const;
 
+  // What each evaluation walks, side by side in declaration order, so that a
+  // cycle reads a few lines per node instead of one binding object per port.
+  // The names the library is called with are copies of the bindings' names,
+  // packed one after another in names_ (an entry holds its offset there).
+  struct HotInput {
+    Port_Base* port;
+    InputBinding* binding;
+    uint32_t name;
+    uint32_t lastWord; // binding->lastSent's word while the input is narrow
+    int32_t width;     // binding->lastSent's width
+  };
+  struct HotOutput {
+    Port_Base* port;
+    uint32_t name;
+  };
+  // Appends the name to names_ and answers its offset.
+  uint32_t PackName(const std::string& name);
+  const char* Name(uint32_t offset) const { return names_.data() + offset; }
+
   ZmodHandle handle_ = 0;
+  std::vector<HotInput> hotInputs_;
+  std::vector<HotOutput> hotOutputs_;
+  std::vector<uint32_t> clockNames_;
+  std::vector<char> names_;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
   EntryPoints entries_;
