@@ -28,7 +28,7 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   if (top)
     topIndex_ = registryIndex;
   // The (top) constant node is a perimeter input by type but no design input.
-  if (dynamic_cast<Node_Perimeter_In*>(node) != nullptr && !top)
+  if (node->IsPerimeterIn() && !top)
     designInputs_.push_back(node);
   node->SetManager(manager_);
   clockPending_[registryIndex] = !node->IsIdle();
@@ -197,11 +197,12 @@ void Scheduler::CollectHotLines(const Node_Base* node) {
 void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin) {
   // A node's own fields follow the few of Node_Base, in its first line or the
   // next; a narrow port's hot words lie within its first 56 bytes.
-  // Each cache line once: objects made one after the other often share one.
+  // Each cache line once: objects made one after the other often share one,
+  // so the search starts from the line added last.
   const auto add = [&](uintptr_t address) {
     const uintptr_t line = address & ~uintptr_t{63};
-    for (uint32_t i = begin; i != hotLines_.size(); ++i)
-      if (hotLines_[i] == line)
+    for (size_t i = hotLines_.size(); i != begin; --i)
+      if (hotLines_[i - 1] == line)
         return;
     hotLines_.push_back(line);
   };
