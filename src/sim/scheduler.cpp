@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace Sim {
 
@@ -24,7 +25,7 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   nodeAt_[registryIndex] = node;
   nodes_.push_back(node);
   node->SetIndex(registryIndex);
-  const bool top = node->GetName() == "(top)";
+  const bool top = std::string_view(node->GetName()) == "(top)"; // lengths first, no strlen
   if (top)
     topIndex_ = registryIndex;
   // The (top) constant node is a perimeter input by type but no design input.
