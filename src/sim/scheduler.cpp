@@ -111,9 +111,12 @@ void Scheduler::Initialise() {
     for (Node_Base* node : nodes_)
       if (foldedInto_[static_cast<size_t>(node->GetIndex())] < 0)
         CollectHotLines(node);
+  // The lines were reserved for the most a node may need; keep only those used.
+  hotLines_.shrink_to_fit();
+  // The set-up tables go back to the heap rather than staying reserved.
   ClearDependents();
-  foldedInto_.clear();
-  linkedFrom_.clear();
+  std::vector<int>().swap(foldedInto_);
+  std::vector<int>().swap(linkedFrom_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;

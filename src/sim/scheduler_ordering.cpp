@@ -29,8 +29,9 @@ int Scheduler::IndexOf(const Node_Base* node) const {
 }
 
 void Scheduler::ClearDependents() {
-  dependentStart_.clear();
-  dependentIndex_.clear();
+  // Handed back, not just emptied: the map is set-up only and as large as the links.
+  std::vector<uint32_t>().swap(dependentStart_);
+  std::vector<int>().swap(dependentIndex_);
 }
 
 void Scheduler::BuildDependents() {
