@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <typeinfo>
 
 namespace Sim {
 
@@ -83,8 +84,10 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   if (srcLow + width > 64)
     wide64_ = false;
 
-  auto* input =
-      dynamic_cast<Port_In*>(AddPort(NewInputPort(InputName(count_), srcLow + width, Unconnected::Undefined)));
+  // Input and not output is a Port_In (constant ports answer both); the test
+  // spares a dynamic_cast per field, which set-up of a large design feels.
+  Port_Base* const added = AddPort(NewInputPort(InputName(count_), srcLow + width, Unconnected::Undefined));
+  auto* input = added != nullptr && added->IsInput() && !added->IsOutput() ? static_cast<Port_In*>(added) : nullptr;
   if (input == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Dynamic cast or memory allocation failed in Node_Adapter");
     return;
@@ -118,7 +121,7 @@ void Node_Adapter::UpdateWordRead(int i) {
   // Only a narrow field is ever gathered on words; a narrow input's word
   // path is exact (it reads no undefined bits and cuts to its width, which
   // the field's own mask covers).
-  const bool direct = field.narrowField && input != nullptr && dynamic_cast<const Port_In_Int*>(input) != nullptr;
+  const bool direct = field.narrowField && input != nullptr && typeid(*input) == typeid(Port_In_Int);
   read.word = direct ? input->DriverWordAddress() : nullptr;
   read.invert = direct ? input->InversionWord() : 0;
   read.mask = WidthMask(field.width);

@@ -201,18 +201,21 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
 
 bool Node_Base::ChangesAtOnceFrom(const Node_Base*) const { return true; }
 
+Node_Base* Node_Base::InputDriver(size_t k) const {
+  const Port_Base* port = details_->inputs[k];
+  // Constant ports (inputs that answer as outputs too) read no driver; a
+  // null owner would end the list early, so neither is listed.
+  if (port->IsOutput())
+    return nullptr;
+  return static_cast<const Port_In*>(port)->GetDriver()->GetOwner();
+}
+
 std::vector<Node_Base*> Node_Base::GetDrivers() const {
   std::vector<Node_Base*> drivers;
   drivers.reserve(details_->inputs.size() + 1);
-  for (Port_Base* port : details_->inputs) {
-    // Constant ports (inputs that answer as outputs too) read no driver; a
-    // null owner would end the list early, so neither is listed.
-    if (port->IsOutput())
-      continue;
-    Node_Base* owner = static_cast<const Port_In*>(port)->GetDriver()->GetOwner();
-    if (owner != nullptr)
+  for (size_t k = 0; k != details_->inputs.size(); ++k)
+    if (Node_Base* owner = InputDriver(k))
       drivers.push_back(owner);
-  }
   drivers.push_back(nullptr);
   return drivers;
 }

@@ -108,6 +108,12 @@ public:
   // For each input port in order, the node owning its driver, then a null end
   // marker.
   std::vector<Node_Base*> GetDrivers() const;
+  // The node owning the driver of input port k (0 <= k < InputCount()), or
+  // null where GetDrivers lists none; walks the drivers without a list.
+  Node_Base* InputDriver(size_t k) const;
+  // True for design inputs and the nodes made like them (the (top) constant
+  // node): a type test the scheduler makes per node without a cast.
+  bool IsPerimeterIn() const { return perimeterIn_; }
   // Latches every registered output, then ClockHook; true when anything changed.
   bool Clock();
   // Resets and latches every registered output, then ResetHook.
@@ -156,6 +162,8 @@ protected:
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
   void SetNameAndId(const std::string& name, unsigned id);
+  // Set by the design-input node's constructor, for it and every node made from it.
+  void MarkPerimeterIn() { perimeterIn_ = true; }
 
 private:
   // The arena the next Node_Base constructed on this thread takes.
@@ -197,6 +205,7 @@ private:
   // Spares Clock a look at the details on the nodes (nearly all) without
   // registered outputs.
   bool hasRegisteredOutputs_ = false;
+  bool perimeterIn_ = false;
   Details* details_; // in the node's arena, or on the heap
 };
 

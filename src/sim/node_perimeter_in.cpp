@@ -6,7 +6,7 @@
 
 namespace Sim {
 
-Node_Perimeter_In::Node_Perimeter_In() : pending_(0, 32) {}
+Node_Perimeter_In::Node_Perimeter_In() : pending_(0, 32) { MarkPerimeterIn(); }
 
 std::string Node_Perimeter_In::TypeLabel() const { return Labels::Node_Perimeter_In; }
 

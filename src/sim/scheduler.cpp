@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace Sim {
 
@@ -24,11 +25,11 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   nodeAt_[registryIndex] = node;
   nodes_.push_back(node);
   node->SetIndex(registryIndex);
-  const bool top = node->GetName() == "(top)";
+  const bool top = std::string_view(node->GetName()) == "(top)"; // lengths first, no strlen
   if (top)
     topIndex_ = registryIndex;
   // The (top) constant node is a perimeter input by type but no design input.
-  if (dynamic_cast<Node_Perimeter_In*>(node) != nullptr && !top)
+  if (node->IsPerimeterIn() && !top)
     designInputs_.push_back(node);
   node->SetManager(manager_);
   clockPending_[registryIndex] = !node->IsIdle();
@@ -110,9 +111,12 @@ void Scheduler::Initialise() {
     for (Node_Base* node : nodes_)
       if (foldedInto_[static_cast<size_t>(node->GetIndex())] < 0)
         CollectHotLines(node);
+  // The lines were reserved for the most a node may need; keep only those used.
+  hotLines_.shrink_to_fit();
+  // The set-up tables go back to the heap rather than staying reserved.
   ClearDependents();
-  foldedInto_.clear();
-  linkedFrom_.clear();
+  std::vector<int>().swap(foldedInto_);
+  std::vector<int>().swap(linkedFrom_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -197,11 +201,12 @@ void Scheduler::CollectHotLines(const Node_Base* node) {
 void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin) {
   // A node's own fields follow the few of Node_Base, in its first line or the
   // next; a narrow port's hot words lie within its first 56 bytes.
-  // Each cache line once: objects made one after the other often share one.
+  // Each cache line once: objects made one after the other often share one,
+  // so the search starts from the line added last.
   const auto add = [&](uintptr_t address) {
     const uintptr_t line = address & ~uintptr_t{63};
-    for (uint32_t i = begin; i != hotLines_.size(); ++i)
-      if (hotLines_[i] == line)
+    for (size_t i = hotLines_.size(); i != begin; --i)
+      if (hotLines_[i - 1] == line)
         return;
     hotLines_.push_back(line);
   };

@@ -29,37 +29,40 @@ int Scheduler::IndexOf(const Node_Base* node) const {
 }
 
 void Scheduler::ClearDependents() {
-  dependentStart_.clear();
-  dependentIndex_.clear();
+  // Handed back, not just emptied: the map is set-up only and as large as the links.
+  std::vector<uint32_t>().swap(dependentStart_);
+  std::vector<int>().swap(dependentIndex_);
 }
 
 void Scheduler::BuildDependents() {
   // Only this scheduler's nodes can be drivers (IndexOf): a node retired from
   // the registry may still have linked ports, but it is never evaluated.
-  // Links (driver, dependent) in node-list order, then a stable counting sort
-  // by driver, so each driver's list keeps that order.
-  std::vector<std::pair<int, int>> links;
-  for (Node_Base* node : nodes_) {
-    if (node->GetIndex() == topIndex_)
-      continue;
-    for (const Node_Base* driver : node->GetDrivers()) {
-      if (driver == nullptr)
-        break;
-      const int index = IndexOf(driver);
-      if (index < 0 || index == topIndex_)
+  // Two walks over the links (driver, dependent) in node-list order: the first
+  // counts each driver's dependents, the second files them, so each driver's
+  // list keeps that order.
+  const auto forEachLink = [this](auto&& file) {
+    for (const Node_Base* node : nodes_) {
+      if (node->GetIndex() == topIndex_)
         continue;
-      links.emplace_back(index, node->GetIndex());
+      const size_t inputs = static_cast<size_t>(node->InputCount());
+      for (size_t k = 0; k != inputs; ++k) {
+        const Node_Base* driver = node->InputDriver(k);
+        if (driver == nullptr)
+          continue;
+        const int index = IndexOf(driver);
+        if (index < 0 || index == topIndex_)
+          continue;
+        file(index, node->GetIndex());
+      }
     }
-  }
+  };
   dependentStart_.assign(nodeAt_.size() + 1, 0);
-  for (const auto& link : links)
-    ++dependentStart_[link.first + 1];
+  forEachLink([this](int driver, int) { ++dependentStart_[driver + 1]; });
   for (size_t k = 1; k < dependentStart_.size(); ++k)
     dependentStart_[k] += dependentStart_[k - 1];
-  dependentIndex_.assign(links.size(), 0);
+  dependentIndex_.assign(dependentStart_.back(), 0);
   std::vector<uint32_t> fill(dependentStart_.begin(), dependentStart_.end() - 1);
-  for (const auto& link : links)
-    dependentIndex_[fill[link.first]++] = link.second;
+  forEachLink([this, &fill](int driver, int dependent) { dependentIndex_[fill[driver]++] = dependent; });
 }
 
 // A driver takes the id of its smallest-id dependent when that is smaller than
