@@ -1,5 +1,7 @@
 #include "frontend/name_table.h"
 
+#include "support/probe_slots.h"
+
 #include <cstring>
 
 namespace Parser {
@@ -15,15 +17,7 @@ uint32_t NameTable::Hash(std::string_view name) {
 }
 
 size_t NameTable::SlotOf(std::string_view name, uint32_t hash) const {
-  const size_t mask = slots_.size() - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const uint32_t entry = slots_[slot];
-    if (entry == 0)
-      return slot;
-    const uint32_t id = entry - 1;
-    if (hashes_[id] == hash && Name(id) == name)
-      return slot;
-  }
+  return ProbeSlots::Find(slots_, hash, [&](uint32_t id) { return hashes_[id] == hash && Name(id) == name; });
 }
 
 uint32_t NameTable::Find(std::string_view name) const {
@@ -79,13 +73,8 @@ void NameTable::Grow() {
 }
 
 void NameTable::PlaceAll() const {
-  const size_t mask = slots_.size() - 1;
-  for (uint32_t id = 0; id < starts_.size(); ++id) {
-    size_t slot = hashes_[id] & mask;
-    while (slots_[slot] != 0)
-      slot = (slot + 1) & mask;
-    slots_[slot] = id + 1;
-  }
+  for (uint32_t id = 0; id < starts_.size(); ++id)
+    ProbeSlots::Place(slots_, hashes_[id], id);
 }
 
 const char* NameTable::Store(std::string_view name) {

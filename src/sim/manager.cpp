@@ -4,6 +4,7 @@
 #include "sim/node_constant_sngl.h"
 #include "sim/scheduler.h"
 #include "support/message_queue.h"
+#include "support/probe_slots.h"
 
 #include <algorithm>
 #include <functional>
@@ -42,15 +43,9 @@ uint32_t HashOfName(const std::string& name) { return static_cast<uint32_t>(std:
 } // namespace
 
 size_t Manager::IndexSlot(const std::string& name, uint32_t hash) const {
-  const size_t mask = index_.size() - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const uint32_t filed = index_[slot];
-    if (filed == 0)
-      return slot;
-    const size_t position = filed - 1;
-    if (nameHashes_[position] == hash && registry_[position].name == name)
-      return slot;
-  }
+  return ProbeSlots::Find(index_, hash, [&](uint32_t position) {
+    return nameHashes_[position] == hash && registry_[position].name == name;
+  });
 }
 
 void Manager::GrowIndex(size_t slots) {
@@ -60,13 +55,8 @@ void Manager::GrowIndex(size_t slots) {
   if (size <= index_.size())
     return;
   index_.assign(size, 0);
-  const size_t mask = size - 1;
-  for (size_t position = 0; position < nameHashes_.size(); ++position) {
-    size_t slot = nameHashes_[position] & mask;
-    while (index_[slot] != 0)
-      slot = (slot + 1) & mask;
-    index_[slot] = static_cast<uint32_t>(position + 1);
-  }
+  for (size_t position = 0; position < nameHashes_.size(); ++position)
+    ProbeSlots::Place(index_, nameHashes_[position], static_cast<uint32_t>(position));
 }
 
 void Manager::ReserveNodes(size_t count) {
