@@ -22,11 +22,6 @@ bool IsSaneWidth(int width) { return width >= 0 && width <= DbFormat::kMaxBitPos
 
 // Up to this many ports or parameters a node is searched in place.
 constexpr size_t kUnindexedNames = 16;
-// Room made for the first port or parameter of a node: most cells have a few
-// ports and one or two parameters.
-constexpr uint32_t kFirstPorts = 4;
-constexpr uint32_t kFirstParameters = 2;
-
 bool ByName(const Port* a, const Port* b) { return a->GetName() < b->GetName(); }
 
 } // namespace
@@ -35,7 +30,7 @@ Node::Node(const std::string& name, SimDB* owner) : owner_(owner), name_(name) {
 
 Node::~Node() {
   for (Port* port : ports_)
-    Arena::Destroy(port);
+    DestroyPort(port);
   for (Parameter* parameter : params_)
     Arena::Destroy(parameter);
 }
@@ -63,7 +58,7 @@ Port* Node::NewPort(const InternedName* name, int direction) {
   Port* port = MakePort(name, direction);
   if (!ports_.empty() && portsSorted_ && !ByName(ports_.back(), port))
     portsSorted_ = false;
-  ports_.push_back(owner_->Memory(), port, kFirstPorts);
+  ports_.push_back(owner_->Memory(), port);
   if (ports_.size() == kUnindexedNames + 1) {
     for (Port* known : ports_)
       Indexes().ports.emplace(known->GetName(), known);
@@ -82,6 +77,15 @@ Node::NameIndexes& Node::Indexes() {
     indexes_ = std::make_unique<NameIndexes>();
   return *indexes_;
 }
+
+void Node::DestroyPort(Port* port) {
+  if (Input* input = port != nullptr ? port->AsInput() : nullptr)
+    input->~Input();
+  else if (port != nullptr)
+    port->~Port();
+}
+
+bool Node::IsSavedPort(const Port* port) { return !IsConstantPortName(port->GetName()); }
 
 Port* Node::MakePort(const InternedName* name, int direction) {
   Arena& memory = owner_->Memory();
@@ -139,7 +143,7 @@ Parameter* Node::SetParameter(const InternedName* name, int number, const Intern
     params_[position] = parameter;
     return parameter;
   }
-  params_.push_back(owner_->Memory(), parameter, kFirstParameters);
+  params_.push_back(owner_->Memory(), parameter);
   if (params_.size() == kUnindexedNames + 1) {
     for (size_t i = 0; i < params_.size(); ++i)
       Indexes().params.emplace(params_[i]->GetName(), i);
@@ -181,7 +185,7 @@ void Node::ForEachParameter(const MemberCallback<Parameter*>& walk) const {
     walk(params_[i]);
 }
 
-void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, int saveCount) const {
+void Node::Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex, int saveCount) const {
   writer.WriteString(name_);
   saveIndex_ = nextIndex++;
   saveCount_ = saveCount;
@@ -189,10 +193,10 @@ void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, i
   writer.WriteInt(operatorCode_.Get());
   SortPorts();
   for (const Port* port : ports_) {
-    if (IsConstantPortName(port->GetName()))
+    if (!IsSavedPort(port))
       continue;
     port->NameEntry()->saveIndex = nextIndex++;
-    port->Save(writer, slices);
+    port->Save(writer, sliceCount);
   }
   writer.WriteInt(DbFormat::kEndOfPorts);
   for (const Parameter* parameter : params_)
@@ -257,7 +261,7 @@ void Node::LoadPort(DbReader& reader, LoadNames& names, int direction) {
   port->Load(reader);
   if (!IsSaneWidth(port->Width().Get()))
     reader.Fail();
-  Arena::Destroy(scratch);
+  DestroyPort(scratch);
 }
 
 } // namespace NDB

@@ -72,8 +72,13 @@ public:
 
   // Writes the node record, numbering its name and port names from
   // nextIndex on (filing the numbers on the node and the port names) and
-  // gathering its inputs' slices. saveCount tells this save from earlier ones.
-  void Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, int saveCount) const;
+  // counting the slices of the inputs it writes into sliceCount. saveCount
+  // tells this save from earlier ones.
+  void Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex, int saveCount) const;
+  // Whether saving writes the port (the constant ports of (top) are made by
+  // the database itself, never stored); the slices of the inputs it writes
+  // follow the nodes in the model file, in port order.
+  static bool IsSavedPort(const Port* port);
   // The name index the node's name was last given by the save numbered
   // saveCount; false when that save did not write the node.
   bool SavedNameIndex(int saveCount, int* index) const {
@@ -97,6 +102,8 @@ private:
   };
 
   void LoadPort(DbReader& reader, LoadNames& names, int direction);
+  // Ends a port of either direction.
+  static void DestroyPort(Port* port);
   Port* MakePort(const InternedName* name, int direction);
   // The parameter's position, or ParameterCount() when there is none.
   size_t ParameterPosition(std::string_view name) const;

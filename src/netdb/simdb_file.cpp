@@ -69,6 +69,26 @@ int FixedNameIndex(const std::string& text) {
   return 0;
 }
 
+// The slices of the inputs the node's record lists, in the order saving
+// counted them.
+template <typename Visit>
+void ForEachSavedSlice(const Node& node, Visit visit) {
+  struct Walker {
+    Visit* visit;
+    int Call(Port* port) {
+      const Input* input = port->AsInput();
+      if (input != nullptr && Node::IsSavedPort(port))
+        input->ForEachSlice(MakeMemberCallback(this, &Walker::Each));
+      return 0;
+    }
+    int Each(Slice* slice) {
+      (*visit)(*slice);
+      return 0;
+    }
+  } walker{&visit};
+  node.ForEachPort(MakeMemberCallback(&walker, &Walker::Call));
+}
+
 } // namespace
 
 // Nodes and port names hold the indices they were written with. A text written
@@ -142,11 +162,13 @@ bool SimDB::Save(const std::string& path) const {
   ++saveCount_;
   interned_.ForEach([](InternedName& name) { name.saveIndex = FixedNameIndex(name.text); });
   int nextIndex = DbFormat::kFirstFreeNameIndex;
-  std::vector<Slice*> slices;
+  // Counted as the nodes are written, then walked again in the same order:
+  // a list of them all would be a large part of the peak of a compile.
+  int64_t sliceCount = 0;
 
   writer.WriteInt(clockCount_);
   writer.WriteInt(NodeCount());
-  top_->Save(writer, slices, nextIndex, saveCount_);
+  top_->Save(writer, sliceCount, nextIndex, saveCount_);
   for (const auto& clock : clocks_) {
     writer.WriteInt(clock.second);
     writer.WriteString(clock.first);
@@ -154,16 +176,19 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(0);
   for (const Node* node : nodes_) {
     writer.WriteBool(true);
-    node->Save(writer, slices, nextIndex, saveCount_);
+    node->Save(writer, sliceCount, nextIndex, saveCount_);
   }
   writer.WriteBool(false);
   SettleNameIndices();
-  writer.WriteInt(static_cast<int>(slices.size()));
-  for (const Slice* slice : slices) {
-    const int indices[4] = {NodeNameIndex(slice->GetSource()), PortNameIndex(slice->GetSource()),
-                            NodeNameIndex(slice->GetDest()), PortNameIndex(slice->GetDest())};
-    slice->Save(writer, indices);
-  }
+  writer.WriteInt(static_cast<int>(sliceCount));
+  const auto save = [this, &writer](const Slice& slice) {
+    const int indices[4] = {NodeNameIndex(slice.GetSource()), PortNameIndex(slice.GetSource()),
+                            NodeNameIndex(slice.GetDest()), PortNameIndex(slice.GetDest())};
+    slice.Save(writer, indices);
+  };
+  ForEachSavedSlice(*top_, save);
+  for (const Node* node : nodes_)
+    ForEachSavedSlice(*node, save);
   if (writer.Close()) {
     ReportSaveFailure(path, writer.FailureReason());
     return true;
