@@ -10,7 +10,7 @@
 #include "netdb/param_value.h"
 #include "support/member_callback.h"
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,14 +24,25 @@ class Port;
 class SimDB;
 class Slice;
 
+// Lists of a node with many ports or parameters, found by name (a node with
+// few is searched in place). Kept by the database: most nodes have none.
+struct NodeNameIndexes {
+  std::unordered_map<std::string_view, Port*> ports;
+  std::unordered_map<std::string_view, size_t> params; // positions
+};
+
 class Node {
 public:
-  Node(const std::string& name, SimDB* owner);
+  // A node of the database named so, made in the database's arena with its
+  // name stored right after it.
+  static Node* Make(std::string_view name, SimDB* owner);
   ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
-  const std::string& GetName() const { return name_; }
+  // The name's characters are followed by a zero byte, so data() may be
+  // printed as a C string.
+  std::string_view GetName() const { return {NameText(), nameSize_}; }
   SimDB* GetDatabase() const { return owner_; }
 
   IntField& ClockDomain() { return clockDomain_; }
@@ -50,7 +61,7 @@ public:
   Port* NewPort(const std::string& name, int direction);
   // The same with a name the database has interned already.
   Port* NewPort(const InternedName* name, int direction);
-  Port* GetPort(const std::string& name) const;
+  Port* GetPort(std::string_view name) const;
   // The same for a name interned by this node's database: every port name is
   // interned there, so the entries compare by address.
   Port* GetPort(const InternedName* name) const;
@@ -94,12 +105,8 @@ public:
   void Dump() const;
 
 private:
-  // Made for a node with many ports or parameters only (one pointer for
-  // both: a million nodes mostly have none).
-  struct NameIndexes {
-    std::unordered_map<std::string_view, Port*> ports;
-    std::unordered_map<std::string_view, size_t> params; // positions
-  };
+  Node(size_t nameSize, SimDB* owner);
+  const char* NameText() const { return reinterpret_cast<const char*>(this + 1); }
 
   void LoadPort(DbReader& reader, LoadNames& names, int direction);
   // Ends a port of either direction.
@@ -111,25 +118,29 @@ private:
   // Whether the list is long enough to be found through its name index.
   bool PortsIndexed() const;
   bool ParametersIndexed() const;
-  NameIndexes& Indexes();
+  // The node's name indexes, made when missing; only a node whose lists
+  // are indexed has them.
+  NodeNameIndexes& Indexes() const;
 
+  // A million nodes: every field counts, the name follows the node.
   IntField clockDomain_{-1};
   IntField operatorCode_{0};
   SimDB* owner_;
-  std::string name_;
   // Ports and parameters are made in the database's arena; this node ends
   // them. A node has few of each, so they are searched in place; a name index
   // is made only for a node with many.
   mutable ArenaArray<Port*> ports_;
   ArenaArray<Parameter*> params_;
-  // The ports are in name order unless one was added out of order; the next
-  // walk sorts them (the model file lists them sorted, so loading never does).
-  mutable bool portsSorted_ = true;
   int buildIndex_ = -1;
   // Filed by saving.
   mutable int saveIndex_ = 0;
   mutable int saveCount_ = 0;
-  std::unique_ptr<NameIndexes> indexes_;
+  uint32_t nameSize_;
+  // The ports are in name order unless one was added out of order; the next
+  // walk sorts them (the model file lists them sorted, so loading never does).
+  mutable bool portsSorted_ = true;
+  // Whether the database keeps name indexes for this node.
+  mutable bool hasIndexes_ = false;
 };
 
 } // namespace NDB

@@ -59,7 +59,7 @@ bool IsSaneBitPosition(int value) { return value >= 0 && value <= DbFormat::kMax
 
 // The index a text has before anything is written: the three fixed names have
 // theirs, every other text none (0, which reads back as "(ERROR)").
-int FixedNameIndex(const std::string& text) {
+int FixedNameIndex(std::string_view text) {
   if (text == "(top)")
     return DbFormat::kTopNameIndex;
   if (text == "(one)")
@@ -95,7 +95,7 @@ void ForEachSavedSlice(const Node& node, Visit visit) {
 // more than once (a node named like a port, or like (top)) must refer to its
 // last index wherever it is used: indices only grow, so that is the largest.
 void SimDB::SettleNameIndices() const {
-  const auto settle = [this](const std::string& text, InternedName* interned) {
+  const auto settle = [this](std::string_view text, InternedName* interned) {
     int last = interned != nullptr ? interned->saveIndex : FixedNameIndex(text);
     int index = 0;
     Node* node = GetNode(text);
@@ -116,7 +116,7 @@ void SimDB::SettleNameIndices() const {
     settle(top_->GetName(), nullptr);
 }
 
-int SimDB::NameIndexOfText(const std::string& text) const {
+int SimDB::NameIndexOfText(std::string_view text) const {
   if (const InternedName* interned = interned_.Find(text))
     return interned->saveIndex;
   int index = 0;
@@ -255,9 +255,8 @@ bool SimDB::LoadContents(DbReader& reader) {
     SetClock(name, number);
   }
 
-  std::string name;
   while (reader.ReadBool()) {
-    name.assign(reader.ReadStringView());
+    const std::string_view name = reader.ReadStringView();
     if (reader.Failed())
       break;
     NewNode(name)->Load(reader, names);
@@ -283,7 +282,7 @@ int SimDB::ChargeLinkLimits(const Input& input, int destLow, int width) {
   return linkOverlaps_ > DbFormat::kMaxSliceOverlaps ? -1 : overlaps;
 }
 
-Node* SimDB::NodeForLink(const std::string& name) const { return name == top_->GetName() ? top_ : GetNode(name); }
+Node* SimDB::NodeForLink(std::string_view name) const { return name == top_->GetName() ? top_ : GetNode(name); }
 
 void SimDB::ReserveNodes(int count, int64_t bytesLeft) {
   // A node record takes at least its flag, name block, clock, code and end marker.
@@ -338,22 +337,18 @@ void SimDB::LoadLink(DbReader& reader, const LoadNames& names) {
   Node* sourceNode = LinkNode(names, entry(0));
   Node* destNode = LinkNode(names, entry(2));
   if (sourceNode == nullptr || destNode == nullptr) {
-    const std::string& sourceNodeName = names.Text(entry(0));
-    const std::string& destNodeName = names.Text(entry(2));
-    QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find node '" +
-                                                  (destNode != nullptr ? sourceNodeName : destNodeName) +
-                                                  "'. Could not link netlist.");
+    const std::string_view missing = names.Text(entry(destNode != nullptr ? 0 : 2));
+    QueueMessage(MessageLevel::InternalError,
+                 "SimDB Load Error: Unable to find node '" + std::string(missing) + "'. Could not link netlist.");
     return;
   }
   Port* destPort = LinkPort(names, entry(3), destNode);
   Input* input = destPort != nullptr ? destPort->AsInput() : nullptr;
   Port* sourcePort = LinkPort(names, entry(1), sourceNode);
   if (input == nullptr || sourcePort == nullptr) {
-    const std::string& sourcePortName = names.Text(entry(1));
-    const std::string& destPortName = names.Text(entry(3));
-    QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find port '" +
-                                                  (input != nullptr ? sourcePortName : destPortName) +
-                                                  "'. Could not link netlist.");
+    const std::string_view missing = names.Text(entry(input != nullptr ? 1 : 3));
+    QueueMessage(MessageLevel::InternalError,
+                 "SimDB Load Error: Unable to find port '" + std::string(missing) + "'. Could not link netlist.");
     return;
   }
   const int overlaps = ChargeLinkLimits(*input, destLow, width);

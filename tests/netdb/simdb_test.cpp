@@ -55,7 +55,7 @@ TEST_F(SimDBTest, ManyNodesStayFindableThroughGrowthAndDeletion) {
   struct Collect {
     std::vector<std::string>* names;
     int Add(Node* node) {
-      names->push_back(node->GetName());
+      names->emplace_back(node->GetName());
       return 0;
     }
   } collect{&order};
@@ -94,7 +94,7 @@ TEST_F(SimDBTest, NodesWalkInCreationOrder) {
   struct Names {
     std::string text;
     int Add(Node* node) {
-      text += node->GetName() + " ";
+      text += std::string(node->GetName()) + " ";
       return 0;
     }
   } names;
