@@ -39,6 +39,10 @@ public:
   void DeleteNode(Node*& node);
   // Null for an unknown name; never creates.
   Node* GetNode(std::string_view name) const;
+  // Gives back the index of the node names until the next lookup by name,
+  // which builds it again: a caller done making nodes that goes on to link
+  // them lowers its peak so. Changes no result.
+  void DropNodeIndex() { nodeIndex_.Drop(); }
   // Every registered node in creation order.
   void ForEachNode(const MemberCallback<Node*>& walk) const;
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
