@@ -202,10 +202,9 @@ void Node::ForEachParameter(const MemberCallback<Parameter*>& walk) const {
     walk(params_[i]);
 }
 
-void Node::Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex, int saveCount) const {
+void Node::Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex) const {
   writer.WriteString(GetName());
   saveIndex_ = nextIndex++;
-  saveCount_ = saveCount;
   writer.WriteInt(clockDomain_.Get());
   writer.WriteInt(operatorCode_.Get());
   SortPorts();

@@ -83,18 +83,18 @@ public:
 
   // Writes the node record, numbering its name and port names from
   // nextIndex on (filing the numbers on the node and the port names) and
-  // counting the slices of the inputs it writes into sliceCount. saveCount
-  // tells this save from earlier ones.
-  void Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex, int saveCount) const;
+  // counting the slices of the inputs it writes into sliceCount.
+  void Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex) const;
   // Whether saving writes the port (the constant ports of (top) are made by
   // the database itself, never stored); the slices of the inputs it writes
   // follow the nodes in the model file, in port order.
   static bool IsSavedPort(const Port* port);
-  // The name index the node's name was last given by the save numbered
-  // saveCount; false when that save did not write the node.
-  bool SavedNameIndex(int saveCount, int* index) const {
+  // The name index the node's name was last given by saving; false when no
+  // save wrote the node. Every save writes every node of its database, so
+  // after the nodes are written the index is the current save's.
+  bool SavedNameIndex(int* index) const {
     *index = saveIndex_;
-    return saveCount_ == saveCount;
+    return saveIndex_ != 0;
   }
   void SetSavedNameIndex(int index) const { saveIndex_ = index; }
   // Reads the node record after its name, appending the node and port names
@@ -132,9 +132,8 @@ private:
   mutable ArenaArray<Port*> ports_;
   ArenaArray<Parameter*> params_;
   int buildIndex_ = -1;
-  // Filed by saving.
+  // Filed by saving (name indices start above 0).
   mutable int saveIndex_ = 0;
-  mutable int saveCount_ = 0;
   uint32_t nameSize_;
   // The ports are in name order unless one was added out of order; the next
   // walk sorts them (the model file lists them sorted, so loading never does).

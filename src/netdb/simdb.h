@@ -129,8 +129,6 @@ private:
   NodeIndex nodeIndex_;
   // Of the few nodes with many ports or parameters.
   std::unordered_map<const Node*, std::unique_ptr<NodeNameIndexes>> nameIndexes_;
-  // Counts saves, so a node knows whether its save index is this save's.
-  mutable int saveCount_ = 0;
   Node* top_ = nullptr;
   // The constant ports of (top), made with it and never removed.
   Port* zero_ = nullptr;

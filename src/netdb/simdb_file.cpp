@@ -99,10 +99,10 @@ void SimDB::SettleNameIndices() const {
     int last = interned != nullptr ? interned->saveIndex : FixedNameIndex(text);
     int index = 0;
     Node* node = GetNode(text);
-    if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+    if (node != nullptr && node->SavedNameIndex(&index))
       last = std::max(last, index);
     const bool isTop = text == top_->GetName();
-    if (isTop && top_->SavedNameIndex(saveCount_, &index))
+    if (isTop && top_->SavedNameIndex(&index))
       last = std::max(last, index);
     if (interned != nullptr)
       interned->saveIndex = last;
@@ -120,10 +120,10 @@ int SimDB::NameIndexOfText(std::string_view text) const {
   if (const InternedName* interned = interned_.Find(text))
     return interned->saveIndex;
   int index = 0;
-  if (text == top_->GetName() && top_->SavedNameIndex(saveCount_, &index))
+  if (text == top_->GetName() && top_->SavedNameIndex(&index))
     return index;
   const Node* node = GetNode(text);
-  if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+  if (node != nullptr && node->SavedNameIndex(&index))
     return index;
   return FixedNameIndex(text);
 }
@@ -134,7 +134,7 @@ int SimDB::NodeNameIndex(const Port* port) const {
     return 0;
   int index = 0;
   // A node of another database (or one never registered) is found by its name.
-  if (node->GetDatabase() == this && node->SavedNameIndex(saveCount_, &index))
+  if (node->GetDatabase() == this && node->SavedNameIndex(&index))
     return index;
   return NameIndexOfText(node->GetName());
 }
@@ -159,7 +159,6 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(DbFormat::kThirdHeaderWord);
   // Names are numbered as they are written, and a slice refers to each by the
   // last number its text was given. The three fixed names start out numbered.
-  ++saveCount_;
   interned_.ForEach([](InternedName& name) { name.saveIndex = FixedNameIndex(name.text); });
   int nextIndex = DbFormat::kFirstFreeNameIndex;
   // Counted as the nodes are written, then walked again in the same order:
@@ -168,7 +167,7 @@ bool SimDB::Save(const std::string& path) const {
 
   writer.WriteInt(clockCount_);
   writer.WriteInt(NodeCount());
-  top_->Save(writer, sliceCount, nextIndex, saveCount_);
+  top_->Save(writer, sliceCount, nextIndex);
   for (const auto& clock : clocks_) {
     writer.WriteInt(clock.second);
     writer.WriteString(clock.first);
@@ -176,7 +175,7 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(0);
   for (const Node* node : nodes_) {
     writer.WriteBool(true);
-    node->Save(writer, sliceCount, nextIndex, saveCount_);
+    node->Save(writer, sliceCount, nextIndex);
   }
   writer.WriteBool(false);
   SettleNameIndices();
