@@ -205,6 +205,22 @@ void Node_Adapter::UpdateWordsOnly() {
     wordsOnly_ = wordReads_[i].word != nullptr;
 }
 
+void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
+  if (!wordsOnly_) {
+    Node_Base::AddHotAddresses(addresses, called);
+    return;
+  }
+  if (called)
+    addresses.push_back(reinterpret_cast<uintptr_t>(this));
+  addresses.push_back(reinterpret_cast<uintptr_t>(&count_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(&wordReads_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_ + count_) - 1);
+  addresses.push_back(reinterpret_cast<uintptr_t>(outWord_->LowWordAddress()));
+  for (int i = 0; i < count_; ++i)
+    addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_[i].word));
+}
+
 uint32_t Node_Adapter::FieldWord(int i) const {
   const WordRead& read = wordReads_[i];
   return Place(read.word != nullptr ? *read.word ^ read.invert : inputs_[i]->GetValueInt(), read);

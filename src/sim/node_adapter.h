@@ -36,6 +36,9 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   // A relinked input reads another word.
   void OnInputConnected(Port_In* port) override;
+  // The common shape touches its last fields, its plan, its output's word and
+  // the words it gathers; its input ports not at all.
+  void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const override;
 
   // Room for the given number of inputs and the output "out" of the width.
   void SetSize(int inputs, int width);

@@ -76,6 +76,17 @@ void Node_CombReduce::UpdatePlans() {
   inInvert_ = wordIn_ != nullptr ? wordIn_->InversionWord() : 0;
 }
 
+void Node_CombReduce::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
+  if (inWord_ == nullptr || wordOut_ == nullptr) {
+    Node_Base::AddHotAddresses(addresses, called);
+    return;
+  }
+  addresses.push_back(reinterpret_cast<uintptr_t>(this));
+  addresses.push_back(reinterpret_cast<uintptr_t>(&row_) + sizeof(row_) - 1);
+  addresses.push_back(reinterpret_cast<uintptr_t>(inWord_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(wordOut_->LowWordAddress()));
+}
+
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
   switch (row_.op) {
   case ReduceOp::Or: return word != 0;

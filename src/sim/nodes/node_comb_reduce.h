@@ -26,6 +26,9 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   void OnInputConnected(Port_In*) override { UpdatePlans(); }
   void OnInputInverted(Port_In*) override { UpdatePlans(); }
+  // A word form with a planned read touches its first line, the word it
+  // reads and its output's word; its input port not at all.
+  void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const override;
 
 protected:
   explicit Node_CombReduce(const ReductionRow& row) : row_(row) {}
