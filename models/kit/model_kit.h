@@ -143,7 +143,7 @@ public:
         const Remembered& entry = remembered_[i];
         if (entry.name != name)
           continue;
-        if (std::strcmp(entry.port->name.c_str(), name) == 0)
+        if (Names(*entry.port, name))
           return entry.port;
         break; // the pointer now names another port: look it up again
       }
@@ -161,6 +161,21 @@ private:
     Port* port;
   };
   static constexpr size_t kRememberedSlots = 128; // a power of two
+  // True when the caller's text is the port's name. Inline, byte by byte up
+  // to the name's known length and no further than the first difference, so
+  // that nothing past the caller's terminator is read: the names are a few
+  // letters, and a call into the C library's comparison cost more than the
+  // letters. A remembered port's name holds no zero byte (it was found by a
+  // C string), so the caller's terminator is itself a difference.
+  static bool Names(const Port& port, const char* name) {
+    const char* own = port.name.data();
+    const size_t length = port.name.size();
+    for (size_t i = 0; i < length; ++i) {
+      if (own[i] != name[i])
+        return false;
+    }
+    return name[length] == '\0';
+  }
   // By address, four bytes to a slot: a caller keeping its names side by side
   // finds them in neighbouring slots, a few cache lines for all of them.
   static size_t Slot(const char* name) {

@@ -159,7 +159,9 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
   inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
   InputBinding* binding = inputs_.back().get();
-  hotInputs_.push_back(HotInput{port, binding, PackName(name), binding->lastSent.to_uint(), binding->lastSent.width()});
+  hotInputs_.push_back(
+      HotInput{port, binding, PackName(name), binding->lastSent.to_uint(), binding->lastSent.width(), {}});
+  PlanRead(port);
 }
 
 void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
@@ -175,7 +177,19 @@ void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
     AddPortInformation(port->GetName(), 1, port->GetWidth());
 }
 
-void Node_ZMOD::OnInputConnected(Port_In* port) { RegisterConnectedInput(port); }
+void Node_ZMOD::OnInputConnected(Port_In* port) {
+  PlanRead(port);
+  RegisterConnectedInput(port);
+}
+
+void Node_ZMOD::OnInputInverted(Port_In* port) { PlanRead(port); }
+
+void Node_ZMOD::PlanRead(Port_Base* port) {
+  for (HotInput& input : hotInputs_) {
+    if (input.port == port && port != nullptr)
+      input.read.Refresh(port);
+  }
+}
 
 void Node_ZMOD::InitModel() {
   if (IsModelUsable())
@@ -226,7 +240,7 @@ bool Node_ZMOD::Evaluate() {
     if (input.width < 32) {
       // A narrow input carries its value plane only, so its word alone tells a
       // change, and the last value sent never holds undefined bits or flags.
-      const uint32_t word = input.port->GetValueInt();
+      const uint32_t word = input.read.ReadWord(input.port);
       if (word == input.lastWord)
         continue;
       input.lastWord = word;
@@ -234,7 +248,7 @@ bool Node_ZMOD::Evaluate() {
     } else if (input.width <= 64) {
       // Up to 64 bits the port's planes and flags are read and compared in
       // place, as operator== and the assignment below would take them.
-      const Value64 value = input.port->GetValue64();
+      const Value64 value = input.read.Read(input.port);
       if (Equal64(lastSent, value))
         continue;
       lastSent.set_planes64(value.value, value.x, value.flags);

@@ -9,6 +9,7 @@
 #include "sim/models/dynamic_library.h"
 #include "sim/models/model_cell_tables.h"
 #include "sim/node_concurrent.h"
+#include "sim/nodes/node_frame.h"
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
@@ -59,6 +60,7 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   // The model sees the input declared again, as connected.
   void OnInputConnected(Port_In* port) override;
+  void OnInputInverted(Port_In* port) override;
   // Each scheduler build initialises the model (again).
   void PreSchedule() override;
   // Every clock to 1, evaluate, every clock to 0, evaluate, read every output.
@@ -139,6 +141,9 @@ private:
     uint32_t name;
     uint32_t lastWord; // binding->lastSent's word while the input is narrow
     int32_t width;     // binding->lastSent's width
+    // The port's read without the call where its driver keeps the value in
+    // one place; refreshed whenever the port is relinked or inverted.
+    Frame::Read64Plan read;
   };
   struct HotOutput {
     Port_Base* port;
@@ -146,6 +151,8 @@ private:
   };
   // Appends the name to names_ and answers its offset.
   uint32_t PackName(const std::string& name);
+  // Refreshes the read plan of the hot input on this port.
+  void PlanRead(Port_Base* port);
   const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
   ZmodHandle handle_ = 0;
