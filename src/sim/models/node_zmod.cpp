@@ -2,6 +2,7 @@
 
 #include "sim/model_dll_path.h"
 #include "sim/nodes/node_frame.h"
+#include "sim/port_constant.h"
 #include "sim/port_in.h"
 #include "sim/value64.h"
 #include "support/message_queue.h"
@@ -159,8 +160,7 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
   inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
   InputBinding* binding = inputs_.back().get();
-  hotInputs_.push_back(
-      HotInput{port, binding, PackName(name), binding->lastSent.to_uint(), binding->lastSent.width(), {}});
+  hotInputs_.push_back(HotInput{port, binding, {}, Read64(binding->lastSent), PackName(name), clamped, false});
   PlanRead(port);
 }
 
@@ -185,9 +185,13 @@ void Node_ZMOD::OnInputConnected(Port_In* port) {
 void Node_ZMOD::OnInputInverted(Port_In* port) { PlanRead(port); }
 
 void Node_ZMOD::PlanRead(Port_Base* port) {
+  allInputsDue_ = true;
   for (HotInput& input : hotInputs_) {
-    if (input.port == port && port != nullptr)
-      input.read.Refresh(port);
+    if (input.port != port || port == nullptr)
+      continue;
+    input.read.Refresh(port);
+    const auto* in = dynamic_cast<const Port_In*>(port);
+    input.constant = in != nullptr && dynamic_cast<const Port_Constant*>(in->GetDriver()) != nullptr;
   }
 }
 
@@ -228,37 +232,53 @@ bool Node_ZMOD::ReadOutputs() {
   return changed;
 }
 
+void Node_ZMOD::SendIfChanged(HotInput& input) {
+  NUVO_UINTEGER& lastSent = input.binding->lastSent;
+  if (input.width < 32) {
+    // A narrow input carries its value plane only, so its word alone tells a
+    // change, and the last value sent never holds undefined bits or flags.
+    const uint32_t word = input.read.ReadWord(input.port);
+    if (word == input.last.value)
+      return;
+    input.last.value = word;
+    lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
+  } else if (input.width <= 64) {
+    // Up to 64 bits the port's planes and flags are compared with the copy of
+    // the last value sent, as operator== would compare them with that value.
+    const Value64 value = input.read.Read(input.port);
+    if (value == input.last)
+      return;
+    lastSent.set_planes64(value.value, value.x, value.flags);
+    input.last = Read64(lastSent);
+  } else {
+    const NUVO_UINTEGER& value = input.port->GetValue();
+    if (value == lastSent)
+      return;
+    lastSent = value;
+  }
+  entries_.setValue(handle_, Name(input.name), &lastSent);
+}
+
 // A handle is only ever held while the library is loaded (MarkUnusable drops
-// both), so the per-cycle calls test the handle alone.
+// both), so the per-cycle calls test the handle alone. An input driven by a
+// constant reads the same for good once sent, so after a pass over every
+// input only the others are looked at: the calls are the same.
 bool Node_ZMOD::Evaluate() {
   if (handle_ == 0)
     return false;
-  for (HotInput& input : hotInputs_) {
-    if (input.port == nullptr)
-      continue;
-    NUVO_UINTEGER& lastSent = input.binding->lastSent;
-    if (input.width < 32) {
-      // A narrow input carries its value plane only, so its word alone tells a
-      // change, and the last value sent never holds undefined bits or flags.
-      const uint32_t word = input.read.ReadWord(input.port);
-      if (word == input.lastWord)
+  if (allInputsDue_) {
+    liveInputs_.clear();
+    for (HotInput& input : hotInputs_) {
+      if (input.port == nullptr)
         continue;
-      input.lastWord = word;
-      lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
-    } else if (input.width <= 64) {
-      // Up to 64 bits the port's planes and flags are read and compared in
-      // place, as operator== and the assignment below would take them.
-      const Value64 value = input.read.Read(input.port);
-      if (Equal64(lastSent, value))
-        continue;
-      lastSent.set_planes64(value.value, value.x, value.flags);
-    } else {
-      const NUVO_UINTEGER& value = input.port->GetValue();
-      if (value == lastSent)
-        continue;
-      lastSent = value;
+      SendIfChanged(input);
+      if (!input.constant)
+        liveInputs_.push_back(&input);
     }
-    entries_.setValue(handle_, Name(input.name), &lastSent);
+    allInputsDue_ = false;
+  } else {
+    for (HotInput* input : liveInputs_)
+      SendIfChanged(*input);
   }
   entries_.evaluate(handle_);
   return ReadOutputs();

@@ -10,6 +10,7 @@
 #include "sim/models/model_cell_tables.h"
 #include "sim/node_concurrent.h"
 #include "sim/nodes/node_frame.h"
+#include "sim/value64.h"
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
@@ -138,12 +139,16 @@ private:
   struct HotInput {
     Port_Base* port;
     InputBinding* binding;
-    uint32_t name;
-    uint32_t lastWord; // binding->lastSent's word while the input is narrow
-    int32_t width;     // binding->lastSent's width
     // The port's read without the call where its driver keeps the value in
     // one place; refreshed whenever the port is relinked or inverted.
     Frame::Read64Plan read;
+    // binding->lastSent's planes and flags while the input is at most 64 bits
+    // wide, so that an unchanged input is told without touching the binding.
+    Value64 last;
+    uint32_t name;
+    int32_t width; // binding->lastSent's width
+    // Driven by a constant: once sent, it never changes until relinked.
+    bool constant;
   };
   struct HotOutput {
     Port_Base* port;
@@ -151,12 +156,19 @@ private:
   };
   // Appends the name to names_ and answers its offset.
   uint32_t PackName(const std::string& name);
-  // Refreshes the read plan of the hot input on this port.
+  // Refreshes the read plan of the hot input on this port; the next
+  // evaluation looks at every input again.
   void PlanRead(Port_Base* port);
+  // Sends the input when it changed since its last send.
+  void SendIfChanged(HotInput& input);
   const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
   ZmodHandle handle_ = 0;
   std::vector<HotInput> hotInputs_;
+  // The inputs not driven by a constant, in declaration order: once every
+  // input was looked at, only these can change.
+  std::vector<HotInput*> liveInputs_;
+  bool allInputsDue_ = true;
   std::vector<HotOutput> hotOutputs_;
   std::vector<uint32_t> clockNames_;
   std::vector<char> names_;
