@@ -224,6 +224,7 @@ int Cell::AddPortInformation(const char* name, int connected, int width) {
     return 1;
   ports_.Declare(name, connected, width);
   stepNeeded_ = true;
+  ++declarations_;
   return 0;
 }
 

@@ -276,6 +276,10 @@ protected:
   // after which nothing was sent but clocks going to 0, and no port declared,
   // then changes nothing and its Step is left out.
   void SkipRepeatedSteps() { skipRepeats_ = true; }
+  // Counts the port declarations, the only calls that change which ports are
+  // connected: a cell that keeps what depends on that (so that its Step need
+  // not read the ports of unconnected inputs) checks the count at each Step.
+  uint32_t Declarations() const { return declarations_; }
 
   Parameters params_;
   Ports ports_;
@@ -291,6 +295,7 @@ private:
   bool built_ = false;
   bool skipRepeats_ = false;
   bool stepNeeded_ = true; // something was sent or declared since the last Step
+  uint32_t declarations_ = 0;
 };
 
 // The instances of one library: handle = index + 1; 0 means none. Instances

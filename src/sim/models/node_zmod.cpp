@@ -8,6 +8,8 @@
 #include "support/message_queue.h"
 #include "support/platform.h"
 
+#include <algorithm>
+
 namespace Sim {
 
 namespace {
@@ -38,7 +40,7 @@ Node_ZMOD::Node_ZMOD() = default;
 Node_ZMOD::~Node_ZMOD() {
   hotInputs_.clear();
   hotOutputs_.clear();
-  clockNames_.clear();
+  clockCount_ = 0;
   inputs_.clear();
   outputs_.clear();
   clocks_.clear();
@@ -150,7 +152,8 @@ uint32_t Node_ZMOD::PackName(const std::string& name) {
 
 void Node_ZMOD::AddClockPort(const std::string& name) {
   clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
-  clockNames_.push_back(PackName(name));
+  hotOutputs_.insert(hotOutputs_.begin() + static_cast<std::ptrdiff_t>(clockCount_++),
+                     HotOutput{nullptr, PackName(name)});
   AddPortInformation(name, 1, 1);
 }
 
@@ -160,7 +163,8 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
   inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
   InputBinding* binding = inputs_.back().get();
-  hotInputs_.push_back(HotInput{port, binding, {}, Read64(binding->lastSent), PackName(name), clamped, false});
+  const uint32_t order = static_cast<uint32_t>(hotInputs_.size());
+  hotInputs_.push_back(HotInput{port, binding, {}, Read64(binding->lastSent), PackName(name), clamped, order, false});
   PlanRead(port);
 }
 
@@ -224,10 +228,12 @@ bool Node_ZMOD::ReadOutputs() {
   // Held in locals: the calls out could change members as far as the compiler knows.
   const zmod_get_port_value_as_nuvo_int_fn getValue = entries_.getValue;
   const ZmodHandle handle = handle_;
-  for (const HotOutput& output : hotOutputs_) {
-    const NUVO_UINTEGER* value = getValue(handle, Name(output.name));
-    if (value != nullptr && output.port != nullptr)
-      changed |= output.port->SetValue(*value);
+  const char* const names = names_.data();
+  const HotOutput* const end = hotOutputs_.data() + hotOutputs_.size();
+  for (const HotOutput* output = hotOutputs_.data() + clockCount_; output != end; ++output) {
+    const NUVO_UINTEGER* value = getValue(handle, names + output->name);
+    if (value != nullptr && output->port != nullptr)
+      changed |= output->port->SetValue(*value);
   }
   return changed;
 }
@@ -259,6 +265,22 @@ void Node_ZMOD::SendIfChanged(HotInput& input) {
   entries_.setValue(handle_, Name(input.name), &lastSent);
 }
 
+// The sorts rearrange the few records in place (nothing allocated); the
+// orders are unique, so the arrangement is the same every time.
+void Node_ZMOD::SendAllInputs() {
+  const auto live = [](const HotInput& input) { return input.port != nullptr && !input.constant; };
+  std::sort(hotInputs_.begin(), hotInputs_.end(),
+            [](const HotInput& a, const HotInput& b) { return a.order < b.order; });
+  for (HotInput& input : hotInputs_) {
+    if (input.port != nullptr)
+      SendIfChanged(input);
+  }
+  std::sort(hotInputs_.begin(), hotInputs_.end(),
+            [&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
+  liveInputs_ = static_cast<size_t>(std::count_if(hotInputs_.begin(), hotInputs_.end(), live));
+  allInputsDue_ = false;
+}
+
 // A handle is only ever held while the library is loaded (MarkUnusable drops
 // both), so the per-cycle calls test the handle alone. An input driven by a
 // constant reads the same for good once sent, so after a pass over every
@@ -267,18 +289,10 @@ bool Node_ZMOD::Evaluate() {
   if (handle_ == 0)
     return false;
   if (allInputsDue_) {
-    liveInputs_.clear();
-    for (HotInput& input : hotInputs_) {
-      if (input.port == nullptr)
-        continue;
-      SendIfChanged(input);
-      if (!input.constant)
-        liveInputs_.push_back(&input);
-    }
-    allInputsDue_ = false;
+    SendAllInputs();
   } else {
-    for (HotInput* input : liveInputs_)
-      SendIfChanged(*input);
+    for (size_t i = 0; i < liveInputs_; ++i)
+      SendIfChanged(hotInputs_[i]);
   }
   entries_.evaluate(handle_);
   return ReadOutputs();
@@ -290,9 +304,12 @@ bool Node_ZMOD::ClockHook() {
     return false;
   const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
   const ZmodHandle handle = handle_;
+  const char* const names = names_.data();
+  const HotOutput* const clocks = hotOutputs_.data();
+  const HotOutput* const clocksEnd = clocks + clockCount_;
   for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
-    for (const uint32_t clock : clockNames_)
-      setValue(handle, Name(clock), level);
+    for (const HotOutput* clock = clocks; clock != clocksEnd; ++clock)
+      setValue(handle, names + clock->name, level);
     entries_.evaluate(handle);
   }
   return ReadOutputs();

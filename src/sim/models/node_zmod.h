@@ -146,7 +146,8 @@ private:
     // wide, so that an unchanged input is told without touching the binding.
     Value64 last;
     uint32_t name;
-    int32_t width; // binding->lastSent's width
+    int32_t width;  // binding->lastSent's width
+    uint32_t order; // the input's place among the declarations
     // Driven by a constant: once sent, it never changes until relinked.
     bool constant;
   };
@@ -161,16 +162,21 @@ private:
   void PlanRead(Port_Base* port);
   // Sends the input when it changed since its last send.
   void SendIfChanged(HotInput& input);
+  // Every input in declaration order, then the live ones put first.
+  void SendAllInputs();
   const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
   ZmodHandle handle_ = 0;
+  // After a pass over every input in declaration order, the inputs not driven
+  // by a constant come first (still in that order), side by side: only these
+  // can change until a relink starts a full pass again.
   std::vector<HotInput> hotInputs_;
-  // The inputs not driven by a constant, in declaration order: once every
-  // input was looked at, only these can change.
-  std::vector<HotInput*> liveInputs_;
+  size_t liveInputs_ = 0;
   bool allInputsDue_ = true;
+  // The clocks' names (first clockCount_ entries, no port), then the outputs:
+  // one block for what a clock pulse and the reads after it walk.
   std::vector<HotOutput> hotOutputs_;
-  std::vector<uint32_t> clockNames_;
+  size_t clockCount_ = 0;
   std::vector<char> names_;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
