@@ -202,12 +202,13 @@ private:
   Port* FindAndRemember(const char* name);
   void Remember(const char* name, Port* port);
 
-  // The ports side by side (a deque keeps their addresses), found by name
-  // through the ordered map.
-  std::deque<Port> storage_;
-  std::map<std::string, Port*, std::less<>> ports_;
+  // First, so that a cell's first cache line holds what a call reads (see Cell).
   std::vector<Remembered> remembered_; // empty until the first lookup
   size_t rememberedCount_ = 0;
+  // The ports side by side (a deque keeps their addresses), found by name
+  // through the ordered map.
+  std::map<std::string, Port*, std::less<>> ports_;
+  std::deque<Port> storage_;
 };
 
 class Cell {
@@ -281,21 +282,24 @@ protected:
   // not read the ports of unconnected inputs) checks the count at each Step.
   uint32_t Declarations() const { return declarations_; }
 
-  Parameters params_;
-  Ports ports_;
-
 private:
-  void EnsureBuilt();
-  // What an unconnected input reads (Read).
-  const NUVO_UINTEGER& IdleValue(const Port& input, int64_t idle) const;
-
-  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
-
+  // What every call reads or writes comes first, so that with the start of
+  // ports_ (the remembered names) it shares the object's first cache line.
   ZmodHandle handle_ = 0;
   bool built_ = false;
   bool skipRepeats_ = false;
   bool stepNeeded_ = true; // something was sent or declared since the last Step
   uint32_t declarations_ = 0;
+  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
+
+protected:
+  Ports ports_;
+  Parameters params_;
+
+private:
+  void EnsureBuilt();
+  // What an unconnected input reads (Read).
+  const NUVO_UINTEGER& IdleValue(const Port& input, int64_t idle) const;
 };
 
 // The instances of one library: handle = index + 1; 0 means none. Instances
