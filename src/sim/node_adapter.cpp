@@ -149,18 +149,20 @@ void Node_Adapter::AppendRead64(int i) {
   Port_In* input = inputs_[i];
   const Port_In::Direct64 direct = input->DirectRead64();
   Read64 read;
+  read.value64 = direct.value64;
   read.value = direct.value;
   read.word = direct.word;
   read.invert = direct.invert;
-  read.input = direct.value == nullptr && direct.word == nullptr ? input : nullptr;
+  read.input = direct.value64 == nullptr && direct.value == nullptr && direct.word == nullptr ? input : nullptr;
   read.srcLow = field.srcLow;
   read.mask = Mask64(field.width);
   read.place = field.destLow < 64 ? uint64_t{1} << field.destLow : 0;
   std::vector<Read64>& reads = *reads64_;
   if (!reads.empty()) {
     Read64& last = reads.back();
-    if (read.input == nullptr && read.mask == 1 && last.mask == 1 && last.value == read.value &&
-        last.word == read.word && last.invert == read.invert && last.srcLow == read.srcLow) {
+    if (read.input == nullptr && read.mask == 1 && last.mask == 1 && last.value64 == read.value64 &&
+        last.value == read.value && last.word == read.word && last.invert == read.invert &&
+        last.srcLow == read.srcLow) {
       last.place |= read.place;
       return;
     }
@@ -247,6 +249,10 @@ bool Node_Adapter::EvaluateWide64() {
     uint64_t value, x = 0;
     if (read.word != nullptr) {
       value = *read.word ^ read.invert;
+    } else if (read.value64 != nullptr) {
+      value = read.value64->value;
+      x = read.value64->x;
+      flags |= read.value64->flags;
     } else if (read.value != nullptr) {
       value = read.value->value64();
       x = read.value->x64();

@@ -68,6 +68,7 @@ private:
   // of the same source bit the mask of all their destinations (0 for bits
   // beyond 64, which then give only their flags).
   struct Read64 {
+    const Value64* value64 = nullptr;
     const NUVO_UINTEGER* value = nullptr;
     const uint32_t* word = nullptr;
     Port_In* input = nullptr;
