@@ -63,7 +63,13 @@ __attribute__((noinline)) bool Port_Out_Con::SetOtherValue64(const Value64& valu
 }
 
 Port_Out_Con64::Port_Out_Con64(const std::string& name, Node_Base* owner, int width)
-    : Port_Out_Con(name, owner, width), mask_(Mask64(width_)) {}
+    : Port_Out_Con(name, owner, width), mask_(Mask64(width_)) {
+  lowWord_ = &lowWord64_;
+}
+
+Port_Out_Con64* Port_Out_Con64::Exactly(Port_Base* port) {
+  return port != nullptr && typeid(*port) == typeid(Port_Out_Con64) ? static_cast<Port_Out_Con64*>(port) : nullptr;
+}
 
 const NUVO_UINTEGER& Port_Out_Con64::GetValue() {
   if (!Equal64(current_, value64_))
@@ -78,12 +84,14 @@ bool Port_Out_Con64::SetValue(const NUVO_UINTEGER& value) {
   Port_Out_Con64::GetValue();
   const bool changed = Port_Out_Con::SetValue(value);
   value64_ = Read64(current_);
+  lowWord64_ = static_cast<uint32_t>(value64_.value);
   return changed;
 }
 
 void Port_Out_Con64::Reset() {
   Port_Out_Con::Reset();
   value64_ = Read64(current_);
+  lowWord64_ = static_cast<uint32_t>(value64_.value);
 }
 
 Port_Out_Reg::Port_Out_Reg(const std::string& name, Node_Base* owner, int width)

@@ -63,7 +63,12 @@ class Port_Out_Con64 final : public Port_Out_Con {
 public:
   Port_Out_Con64(const std::string& name, Node_Base* owner, int width);
 
+  // The port when it is of this class, else null: its owner may then store
+  // through Store64, which the compiler inlines.
+  static Port_Out_Con64* Exactly(Port_Base* port);
+
   bool IsZero() override { return value64_.value == 0; }
+  uint32_t GetValueInt() override { return lowWord64_; }
   const NUVO_UINTEGER& GetValue() override;
   Value64 GetValue64() override { return value64_; }
   // current_ is not kept in step, so readers plan on the Value64.
@@ -81,12 +86,14 @@ public:
     if (value == value64_)
       return false;
     value64_ = {value.value & mask_, value.x & mask_, value.flags & NUVO_UINTEGER::kStateFlags};
-    low_ = static_cast<uint32_t>(value64_.value);
+    lowWord64_ = static_cast<uint32_t>(value64_.value);
     return true;
   }
 
 private:
-  Value64 value64_; // what Read64(current_) gives once current_ is in step
+  // Together, so that a store and its readers touch one place.
+  Value64 value64_;        // what Read64(current_) gives once current_ is in step
+  uint32_t lowWord64_ = 0; // its low 32 bits: LowWordAddress() points here
   uint64_t mask_;
 };
 

@@ -37,17 +37,19 @@ private:
   uint32_t ReduceWide(const NUVO_UINTEGER& value) const;
   uint32_t Reduce64(uint64_t word) const;
 
+  void UpdatePlans();
+
+  // What evaluation reads, together.
   const ReductionRow& row_;
-  Port_Base* ports_[kPortCount] = {};
+  int width_ = 2;
+  uint32_t mask_ = 0x3;
   // How the 64-bit path reads the input (in port order).
   Frame::Read64Plan reads_[1];
-  void UpdatePlans();
   // The ports again when they are the plain narrow classes, read and written
   // without a virtual call; null otherwise.
   Port_In_Int* wordIn_ = nullptr;
   Port_Out_Con_Int* wordOut_ = nullptr;
-  int width_ = 2;
-  uint32_t mask_ = 0x3;
+  Port_Base* ports_[kPortCount] = {};
 };
 
 class Node_CombOr_Sm : public Node_CombReduce {

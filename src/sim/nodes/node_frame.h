@@ -8,6 +8,7 @@
 #include "sim/node_base.h"
 #include "sim/port_base.h"
 #include "sim/port_in.h"
+#include "sim/port_out.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -155,6 +156,16 @@ private:
   Kind kind_ = kCall;
   uint8_t width_ = 64; // the input's, 1 to 64 when planned
 };
+
+// SetValue64 on a cell's output; fast is the port again when it is a
+// Port_Out_Con64 (Port_Out_Con64::Exactly), stored into without a call.
+inline bool Store64(Port_Out_Con64* fast, Port_Base* port, const Value64& value) {
+  return fast != nullptr ? fast->Store64(value) : port->SetValue64(value);
+}
+// SetValueInt on a narrow output the same way (Port_Out_Con_Int::Exactly).
+inline bool StoreWord(Port_Out_Con_Int* fast, Port_Base* port, uint32_t value) {
+  return fast != nullptr ? fast->SetWord(value) : port->SetValueInt(value);
+}
 
 // True when the input's value plane reads 0 for good: a constant driver whose
 // value plane is 0, read without inversion.
