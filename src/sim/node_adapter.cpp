@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <typeinfo>
 
 namespace Sim {
@@ -40,7 +41,7 @@ void Node_Adapter::SetSize(int inputs, int width) {
   count_ = 0;
   fields_.assign(capacity_, Field());
   inputs_.assign(capacity_, nullptr);
-  wordReads_.assign(capacity_, WordRead());
+  AllocateWordReads();
   // Only wide fields need a scratch value; it is made with the first one.
   fieldScratch_.clear();
   width_ = width < 1 ? 1 : width;
@@ -115,6 +116,24 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
 
 Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
 
+// The plan goes to the node's arena, between the node and the output port
+// made next, where gathering finds the three together.
+void Node_Adapter::AllocateWordReads() {
+  heapReads_.reset();
+  wordReads_ = nullptr;
+  if (capacity_ == 0)
+    return;
+  void* place = AllocateNearNode(sizeof(WordRead) * static_cast<size_t>(capacity_), alignof(WordRead));
+  if (place == nullptr) {
+    heapReads_ = std::make_unique<WordRead[]>(static_cast<size_t>(capacity_));
+    wordReads_ = heapReads_.get();
+    return;
+  }
+  wordReads_ = static_cast<WordRead*>(place);
+  for (int i = 0; i < capacity_; ++i)
+    new (wordReads_ + i) WordRead();
+}
+
 void Node_Adapter::UpdateWordRead(int i) {
   const Field& field = fields_[i];
   WordRead& read = wordReads_[i];
@@ -125,9 +144,10 @@ void Node_Adapter::UpdateWordRead(int i) {
   const bool direct = field.narrowField && input != nullptr && typeid(*input) == typeid(Port_In_Int);
   read.word = direct ? input->DriverWordAddress() : nullptr;
   read.invert = direct ? input->InversionWord() : 0;
-  read.mask = WidthMask(field.width);
+  // Only narrow fields are gathered on words.
   read.srcLow = static_cast<uint8_t>(field.narrowField ? field.srcLow : 0);
-  read.destLow = static_cast<uint8_t>(field.narrowField ? field.destLow : 0);
+  read.up = static_cast<uint8_t>(field.narrowField ? 32 - field.width : 0);
+  read.down = static_cast<uint8_t>(field.narrowField ? 32 - field.width - field.destLow : 0);
   UpdateWordsOnly();
 }
 
@@ -203,8 +223,7 @@ void Node_Adapter::UpdateWordsOnly() {
 
 uint32_t Node_Adapter::FieldWord(int i) const {
   const WordRead& read = wordReads_[i];
-  const uint32_t v = read.word != nullptr ? *read.word ^ read.invert : inputs_[i]->GetValueInt();
-  return ((v >> read.srcLow) & read.mask) << read.destLow;
+  return Place(read.word != nullptr ? *read.word ^ read.invert : inputs_[i]->GetValueInt(), read);
 }
 
 bool Node_Adapter::Evaluate() {

@@ -159,6 +159,13 @@ protected:
       return std::unique_ptr<Port_Base>(memory->New<P>(std::forward<Args>(args)...));
     return std::unique_ptr<Port_Base>(new P(std::forward<Args>(args)...));
   }
+  // Plain data the node reads as it evaluates, from its arena just after what
+  // was made there last (the node itself or its last port), so that it shares
+  // their cache lines; null for a node on the heap. Lives as long as the node.
+  void* AllocateNearNode(size_t bytes, size_t alignment) {
+    Arena* memory = details_->memory;
+    return memory != nullptr ? memory->Allocate(bytes, alignment) : nullptr;
+  }
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
   void SetNameAndId(const std::string& name, unsigned id);
