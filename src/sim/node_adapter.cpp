@@ -223,7 +223,7 @@ void Node_Adapter::RebuildReads64() {
   heapReads64_.reset();
   reads64_ = nullptr;
   reads64Count_ = 0;
-  if (narrow_ || !wide64_)
+  if (narrow_ || !wide64_ || out_ == nullptr)
     return;
   // Made even without fields: a plan is what chooses EvaluateWide64.
   if (nearReads64_ == nullptr)
@@ -249,13 +249,16 @@ bool Node_Adapter::Evaluate() {
   // into a plain narrow output.
   if (wordsOnly_)
     return outWord_->SetWord(GatherWords());
+  // Then the 64-bit plan, read from the node's last fields like the above.
+  if (reads64_ != nullptr)
+    return EvaluateWide64();
   if (out_ == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Attempted to use Node_Adapter before size and inputs set.");
     return false;
   }
   if (narrow_)
     return EvaluateNarrow();
-  return reads64_ != nullptr ? EvaluateWide64() : EvaluateWide();
+  return EvaluateWide();
 }
 
 bool Node_Adapter::EvaluateNarrow() {

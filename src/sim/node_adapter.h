@@ -104,7 +104,6 @@ private:
   void AppendRead64(int i);
   void RebuildReads64();
 
-  int width_ = 0;
   int capacity_ = 0;
   bool narrow_ = false;
   // Not narrow, but the output and every input within 64 bits: assembled on
@@ -129,13 +128,15 @@ private:
   // after that: gathering touches a line or two rather than a node, a heap
   // block and a port apart.
   int count_ = 0;
+  int width_ = 0;             // the output's, which the 64-bit assembly cuts to
   uint32_t reads64Count_ = 0; // reads in reads64_
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
   // out_ when it is a plain narrow output, stored into without a virtual call.
   Port_Out_Con_Int* outWord_ = nullptr;
   WordRead* wordReads_ = nullptr; // capacity_ entries
-  // The plan of EvaluateWide64 (null when the adapter has none): one block,
+  // The plan of EvaluateWide64 (null when the adapter has none; never without
+  // an output, nor for a narrow adapter): one block,
   // nearReads64_ while two reads suffice, else heapReads64_, whose room is
   // the next power of two from the count.
   Read64* reads64_ = nullptr;
