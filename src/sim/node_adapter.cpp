@@ -41,10 +41,11 @@ void Node_Adapter::SetSize(int inputs, int width) {
   count_ = 0;
   fields_.assign(capacity_, Field());
   inputs_.assign(capacity_, nullptr);
+  width_ = width < 1 ? 1 : width;
+  AllocateNearReads64();
   AllocateWordReads();
   // Only wide fields need a scratch value; it is made with the first one.
   fieldScratch_.clear();
-  width_ = width < 1 ? 1 : width;
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
   out64_ = Port_Out_Con64::Exactly(out_);
@@ -134,6 +135,18 @@ void Node_Adapter::AllocateWordReads() {
     new (wordReads_ + i) WordRead();
 }
 
+void Node_Adapter::AllocateNearReads64() {
+  nearReads64_ = nullptr;
+  if (width_ <= 32 || width_ > 64)
+    return;
+  void* place = AllocateNearNode(2 * sizeof(Read64), alignof(Read64));
+  if (place == nullptr)
+    return;
+  nearReads64_ = static_cast<Read64*>(place);
+  for (int i = 0; i < 2; ++i)
+    new (nearReads64_ + i) Read64();
+}
+
 void Node_Adapter::UpdateWordRead(int i) {
   const Field& field = fields_[i];
   WordRead& read = wordReads_[i];
@@ -194,23 +207,28 @@ void Node_Adapter::AppendRead64(int i) {
       return;
     }
   }
-  // Full when the count has reached a power of two from 2: the room doubles.
+  // Full when the count has reached a power of two from 2: the room doubles,
+  // on the heap.
   if (reads64Count_ >= 2 && (reads64Count_ & (reads64Count_ - 1)) == 0) {
     auto grown = std::make_unique<Read64[]>(2 * size_t{reads64Count_});
-    std::copy(reads64_.get(), reads64_.get() + reads64Count_, grown.get());
-    reads64_ = std::move(grown);
+    std::copy(reads64_, reads64_ + reads64Count_, grown.get());
+    heapReads64_ = std::move(grown);
+    reads64_ = heapReads64_.get();
   }
   reads64_[reads64Count_++] = read;
 }
 
 // Only the 64-bit assembly has a plan, made apart so narrow adapters stay small.
 void Node_Adapter::RebuildReads64() {
-  reads64_.reset();
+  heapReads64_.reset();
+  reads64_ = nullptr;
   reads64Count_ = 0;
-  if (narrow_ || !wide64_)
+  if (narrow_ || !wide64_ || out_ == nullptr)
     return;
   // Made even without fields: a plan is what chooses EvaluateWide64.
-  reads64_ = std::make_unique<Read64[]>(2);
+  if (nearReads64_ == nullptr)
+    heapReads64_ = std::make_unique<Read64[]>(2);
+  reads64_ = nearReads64_ != nullptr ? nearReads64_ : heapReads64_.get();
   for (int i = 0; i < count_; ++i)
     AppendRead64(i);
 }
@@ -247,13 +265,16 @@ bool Node_Adapter::Evaluate() {
   // into a plain narrow output.
   if (wordsOnly_)
     return outWord_->SetWord(GatherWords());
+  // Then the 64-bit plan, read from the node's last fields like the above.
+  if (reads64_ != nullptr)
+    return EvaluateWide64();
   if (out_ == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Attempted to use Node_Adapter before size and inputs set.");
     return false;
   }
   if (narrow_)
     return EvaluateNarrow();
-  return reads64_ != nullptr ? EvaluateWide64() : EvaluateWide();
+  return EvaluateWide();
 }
 
 bool Node_Adapter::EvaluateNarrow() {
@@ -294,7 +315,7 @@ bool Node_Adapter::EvaluateWide() {
 bool Node_Adapter::EvaluateWide64() {
   uint64_t known = 0, undefined = 0;
   int32_t flags = 0;
-  for (const Read64 *read = reads64_.get(), *end = read + reads64Count_; read != end; ++read) {
+  for (const Read64 *read = reads64_, *end = read + reads64Count_; read != end; ++read) {
     uint64_t value, x = 0;
     if (read->kind == Read64::kWord) {
       value = *static_cast<const uint32_t*>(read->at) ^ read->invert;

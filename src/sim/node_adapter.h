@@ -101,26 +101,25 @@ private:
   bool EvaluateWide64();
   uint32_t FieldWord(int i) const;
   void AllocateWordReads();
+  void AllocateNearReads64();
   void UpdateWordRead(int i);
   void UpdateWordsOnly();
   void AppendRead64(int i);
   void RebuildReads64();
 
-  int width_ = 0;
   int capacity_ = 0;
   bool narrow_ = false;
   // Not narrow, but the output and every input within 64 bits: assembled on
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
-  uint32_t reads64Count_ = 0; // reads in reads64_; its room is the next power of two from 2
   std::vector<Field> fields_;
   std::vector<Port_In*> inputs_;
   Port_Base* out_ = nullptr;
-  // The plan of EvaluateWide64 (null when the adapter has none), held in one
-  // block so that evaluation reaches the reads in one step.
-  std::unique_ptr<Read64[]> reads64_;
-  // out_ when it is a Port_Out_Con64, stored into without a virtual call.
-  Port_Out_Con64* out64_ = nullptr;
+  // Room for the first two reads of the 64-bit plan in the node's arena just
+  // after the node (made for outputs of 33 to 64 bits), or null; and the
+  // plan's block on the heap when it holds more or the node has no arena.
+  Read64* nearReads64_ = nullptr;
+  std::unique_ptr<Read64[]> heapReads64_;
   // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
   NUVO_UINTEGER assembly_;
   std::vector<NUVO_UINTEGER> fieldScratch_;
@@ -132,11 +131,20 @@ private:
   // after that: gathering touches a line or two rather than a node, a heap
   // block and a port apart.
   int count_ = 0;
+  int width_ = 0;             // the output's, which the 64-bit assembly cuts to
+  uint32_t reads64Count_ = 0; // reads in reads64_
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
   // out_ when it is a plain narrow output, stored into without a virtual call.
   Port_Out_Con_Int* outWord_ = nullptr;
   WordRead* wordReads_ = nullptr; // capacity_ entries
+  // The plan of EvaluateWide64 (null when the adapter has none; never without
+  // an output, nor for a narrow adapter): one block,
+  // nearReads64_ while two reads suffice, else heapReads64_, whose room is
+  // the next power of two from the count.
+  Read64* reads64_ = nullptr;
+  // out_ when it is a Port_Out_Con64, stored into without a virtual call.
+  Port_Out_Con64* out64_ = nullptr;
 };
 
 } // namespace Sim
