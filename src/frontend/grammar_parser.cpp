@@ -171,7 +171,6 @@ void GrammarParser::ParseWireDecl(Tokenizer& tok) {
   const bool aliasedTo = wire.aliasedTo;
   wire = WireInfo();
   wire.exists = true;
-  wire.name = name;
   // The range gives only the width; later bit numbers address the source port.
   wire.width = static_cast<int>(range.Width());
   wire.aliasedTo = aliasedTo;

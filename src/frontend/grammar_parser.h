@@ -145,7 +145,7 @@ private:
   // Charges a new slice's overlap scan to the parse's budget.
   void ChargeOverlapScan(const NDB::Input& dest, int64_t destLow, int64_t width);
 
-  bool IsDeclaredWire(uint32_t name) const { return FindWire(name) != nullptr && wires_[name].name == name; }
+  bool IsDeclaredWire(uint32_t name) const { return FindWire(name) != nullptr && wires_[name].DeclaredAs(name); }
   // The name's entry in the wire table; null when it has none.
   WireInfo* FindWire(uint32_t name) { return name < wires_.size() && wires_[name].exists ? &wires_[name] : nullptr; }
   const WireInfo* FindWire(uint32_t name) const {

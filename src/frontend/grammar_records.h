@@ -40,15 +40,17 @@ enum class WireSource : uint8_t {
   Signal, // tied to a name that is no declared wire (refused when resolved)
 };
 
-// One entry of the wire table, indexed by name. An entry is a declared wire
-// exactly when its name is its own; an alias entry carries its target's name
-// instead.
+// One entry of the wire table, indexed by name: a declared wire, or an alias
+// of another wire. 32 bytes: a large netlist holds millions while it is read.
 struct WireInfo {
-  uint32_t name = kNoName;
+  // Whether the entry of that name is a declared wire: not an alias, or an
+  // alias of itself (a wire assigned to itself stays the wire it was).
+  bool DeclaredAs(uint32_t name) const { return exists && (!isAlias || aliasTarget == name); }
+
+  NDB::Port* port = nullptr; // the driver, complete after resolution; not owned
   int width = 0;
   uint32_t aliasTarget = kNoName;
   uint32_t tieSignal = kNoName; // the name of a Signal tie
-  NDB::Port* port = nullptr;    // the driver, complete after resolution; not owned
   // Width lookups follow aliases through the entries; a shortcut toward the
   // chain's end is valid in its epoch only.
   uint32_t widthJump = kNoName;
@@ -58,6 +60,7 @@ struct WireInfo {
   bool isAlias = false;
   bool aliasedTo = false; // some alias entry has this entry as its target
 };
+static_assert(sizeof(WireInfo) <= 32, "a wire entry is kept small");
 
 namespace TermKind {
 inline constexpr int8_t Unset = -1;

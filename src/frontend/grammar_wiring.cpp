@@ -63,7 +63,7 @@ void GrammarParser::ResolveWireSources() {
   uint32_t refused = kNoName;
   for (uint32_t name = 0; name < wires_.size(); ++name) {
     WireInfo& wire = wires_[name];
-    if (!wire.exists || wire.name != name) // alias entries are resolved through their targets
+    if (!wire.DeclaredAs(name)) // alias entries are resolved through their targets
       continue;
     switch (wire.source) {
     case WireSource::Zero: wire.port = db_->GetZero(); break;
@@ -83,7 +83,7 @@ void GrammarParser::ResolveWireSources() {
 // an alias followed to the wire at its end.
 NDB::Port* GrammarParser::FindSourcePort(uint32_t name) {
   WireInfo* entry = FindWire(name);
-  if (entry != nullptr && entry->name == name)
+  if (entry != nullptr && entry->DeclaredAs(name))
     return entry->port;
   if (NDB::Port* port = db_->GetTopPort(NameText(name)))
     return port;
@@ -100,7 +100,7 @@ NDB::Port* GrammarParser::FindSourcePort(uint32_t name) {
     }
     const uint32_t target = wire.aliasTarget;
     const WireInfo* targetWire = FindWire(target);
-    if (targetWire != nullptr && targetWire->name == target) {
+    if (targetWire != nullptr && targetWire->DeclaredAs(target)) {
       found = targetWire->port;
       break;
     }

@@ -18,7 +18,10 @@ namespace NDB {
 namespace {
 
 // The constant ports of (top) are made by the database itself, never stored.
-bool IsConstantPortName(const std::string& name) { return name == "(zero)" || name == "(one)"; }
+// Views compare their lengths first: most names differ from both at once.
+bool IsConstantPortName(std::string_view name) {
+  return name == std::string_view("(zero)") || name == std::string_view("(one)");
+}
 
 bool IsSaneWidth(int width) { return width >= 0 && width <= DbFormat::kMaxBitPosition; }
 

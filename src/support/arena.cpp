@@ -1,5 +1,7 @@
 #include "support/arena.h"
 
+#include "support/page_memory.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -18,7 +20,12 @@ constexpr size_t kLargestBlockBytes = size_t{2} << 20;
 
 Arena::~Arena() { Release(); }
 
-void Arena::BlockFree::operator()(char* block) const { std::free(block); }
+void Arena::FreeBlock(const Block& block) {
+  if (block.size >= kLargestBlockBytes)
+    PageMemory::Unmap(block.memory, block.size);
+  else
+    std::free(block.memory);
+}
 
 int Arena::ReuseClass(size_t bytes, size_t alignment) {
   if (bytes < sizeof(void*) || (bytes & (bytes - 1)) != 0 || alignment > alignof(void*))
@@ -51,6 +58,8 @@ void Arena::Reuse(void* block, size_t bytes) {
 
 void Arena::Release() {
   std::fill(std::begin(reusable_), std::end(reusable_), nullptr);
+  for (const Block& block : blocks_)
+    FreeBlock(block);
   blocks_.clear();
   block_ = nullptr;
   used_ = 0;
@@ -61,13 +70,14 @@ void Arena::Release() {
 void Arena::NewBlock(size_t atLeast) {
   size_t size = blocks_.empty() ? kFirstBlockBytes : std::min(size_ * 2, kLargestBlockBytes);
   size = std::max(size, atLeast);
+  blocks_.reserve(blocks_.size() + 1);
   char* block = nullptr;
   if (size >= kLargestBlockBytes) {
     // Large blocks are aligned for huge pages: touching a fresh page is a
     // large part of building a big database, and huge pages take far fewer
     // faults. The advice is only a hint; without it the block works the same.
     size = (size + kLargestBlockBytes - 1) & ~(kLargestBlockBytes - 1);
-    block = static_cast<char*>(std::aligned_alloc(kLargestBlockBytes, size));
+    block = static_cast<char*>(PageMemory::MapAligned(size, kLargestBlockBytes));
     if (block != nullptr)
       madvise(block, size, MADV_HUGEPAGE);
   } else {
@@ -75,7 +85,7 @@ void Arena::NewBlock(size_t atLeast) {
   }
   if (block == nullptr)
     throw std::bad_alloc();
-  blocks_.emplace_back(block);
+  blocks_.push_back({block, size});
   block_ = block;
   used_ = 0;
   size_ = size;

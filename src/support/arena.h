@@ -61,10 +61,14 @@ private:
   static constexpr int kReuseClasses = 32;
   void* reusable_[kReuseClasses] = {};
 
-  struct BlockFree {
-    void operator()(char* block) const;
+  // Small blocks come from the heap, large ones are mapped: blocks of a
+  // large arena outside the heap leave no holes in it when others free theirs.
+  struct Block {
+    char* memory;
+    size_t size;
   };
-  std::vector<std::unique_ptr<char, BlockFree>> blocks_;
+  static void FreeBlock(const Block& block);
+  std::vector<Block> blocks_;
   char* block_ = nullptr;
   size_t used_ = 0;
   size_t size_ = 0;

@@ -9,7 +9,10 @@ namespace PageMemory {
 
 // Zeroed pages of at least bytes, or null when the system has none.
 void* Map(size_t bytes);
-// Gives back what Map returned for the same size; null is ignored.
+// The same, starting at a multiple of alignment (a power of two, at least a
+// page); the mapping is exactly bytes long.
+void* MapAligned(size_t bytes, size_t alignment);
+// Gives back what Map or MapAligned returned for the same size; null is ignored.
 void Unmap(void* memory, size_t bytes);
 
 } // namespace PageMemory

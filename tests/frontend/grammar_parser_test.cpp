@@ -91,6 +91,11 @@ TEST(GrammarParser, Databases) {
            "assign y = w0; endmodule",
        "(top)\n out a 1\n in y 2 [0+2] <- g.y[0]\ng #1 clock 1\n" + gateInputs +
            " out y 2\nh #1 clock 1\n in a 1 [0+1] <- g.y[1]\n in b 2 [0+2] <- g.y[0]\n out y 1\n"},
+      {"a wire assigned to itself stays the wire it was",
+       "module m(a, y); input a; output [1:0] y; wire [1:0] w;\n" + Gate("g", "w") +
+           "assign w = w;\nwire t; and2 h (.A(w[1]), .B(w), .Y(t));\nassign y = w; endmodule",
+       "(top)\n out a 1\n in y 2 [0+2] <- g.y[0]\ng #1 clock 1\n" + gateInputs +
+           " out y 2\nh #1 clock 1\n in a 1 [0+1] <- g.y[1]\n in b 2 [0+2] <- g.y[0]\n out y 1\n"},
       {"a wire declared again cuts the alias chains that lead through it",
        "module m(a, y); input a; output y;\n"
        "wire [1:0] p; wire [3:0] q; wire [7:0] r; wire s; wire t; wire o1; wire o2; wire o3;\n"
