@@ -41,12 +41,14 @@ void Node_Adapter::SetSize(int inputs, int width) {
   count_ = 0;
   fields_.assign(capacity_, Field());
   inputs_.assign(capacity_, nullptr);
+  width_ = width < 1 ? 1 : width;
+  AllocateNearReads64();
   AllocateWordReads();
   // Only wide fields need a scratch value; it is made with the first one.
   fieldScratch_.clear();
-  width_ = width < 1 ? 1 : width;
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
+  out64_ = Port_Out_Con64::Exactly(out_);
   narrow_ = width_ <= 32;
   wide64_ = width_ <= 64;
   ResetValue(assembly_, width_, false);
@@ -133,6 +135,18 @@ void Node_Adapter::AllocateWordReads() {
     new (wordReads_ + i) WordRead();
 }
 
+void Node_Adapter::AllocateNearReads64() {
+  nearReads64_ = nullptr;
+  if (width_ <= 32 || width_ > 64)
+    return;
+  void* place = AllocateNearNode(2 * sizeof(Read64), alignof(Read64));
+  if (place == nullptr)
+    return;
+  nearReads64_ = static_cast<Read64*>(place);
+  for (int i = 0; i < 2; ++i)
+    new (nearReads64_ + i) Read64();
+}
+
 void Node_Adapter::UpdateWordRead(int i) {
   const Field& field = fields_[i];
   WordRead& read = wordReads_[i];
@@ -169,32 +183,52 @@ void Node_Adapter::AppendRead64(int i) {
   Port_In* input = inputs_[i];
   const Port_In::Direct64 direct = input->DirectRead64();
   Read64 read;
-  read.value = direct.value;
-  read.word = direct.word;
+  if (direct.value64 != nullptr) {
+    read.kind = Read64::kValue64;
+    read.at = direct.value64;
+  } else if (direct.value != nullptr) {
+    read.kind = Read64::kValue;
+    read.at = direct.value;
+  } else if (direct.word != nullptr) {
+    read.kind = Read64::kWord;
+    read.at = direct.word;
+  } else {
+    read.input = input;
+  }
   read.invert = direct.invert;
-  read.input = direct.value == nullptr && direct.word == nullptr ? input : nullptr;
-  read.srcLow = field.srcLow;
+  read.srcLow = static_cast<uint8_t>(field.srcLow);
   read.mask = Mask64(field.width);
   read.place = field.destLow < 64 ? uint64_t{1} << field.destLow : 0;
-  std::vector<Read64>& reads = *reads64_;
-  if (!reads.empty()) {
-    Read64& last = reads.back();
-    if (read.input == nullptr && read.mask == 1 && last.mask == 1 && last.value == read.value &&
-        last.word == read.word && last.invert == read.invert && last.srcLow == read.srcLow) {
+  if (reads64Count_ != 0) {
+    Read64& last = reads64_[reads64Count_ - 1];
+    if (read.kind != Read64::kCall && read.mask == 1 && last.mask == 1 && last.kind == read.kind &&
+        last.at == read.at && last.invert == read.invert && last.srcLow == read.srcLow) {
       last.place |= read.place;
       return;
     }
   }
-  reads.push_back(read);
+  // Full when the count has reached a power of two from 2: the room doubles,
+  // on the heap.
+  if (reads64Count_ >= 2 && (reads64Count_ & (reads64Count_ - 1)) == 0) {
+    auto grown = std::make_unique<Read64[]>(2 * size_t{reads64Count_});
+    std::copy(reads64_, reads64_ + reads64Count_, grown.get());
+    heapReads64_ = std::move(grown);
+    reads64_ = heapReads64_.get();
+  }
+  reads64_[reads64Count_++] = read;
 }
 
 // Only the 64-bit assembly has a plan, made apart so narrow adapters stay small.
 void Node_Adapter::RebuildReads64() {
-  if (narrow_ || !wide64_) {
-    reads64_.reset();
+  heapReads64_.reset();
+  reads64_ = nullptr;
+  reads64Count_ = 0;
+  if (narrow_ || !wide64_ || out_ == nullptr)
     return;
-  }
-  reads64_ = std::make_unique<std::vector<Read64>>();
+  // Made even without fields: a plan is what chooses EvaluateWide64.
+  if (nearReads64_ == nullptr)
+    heapReads64_ = std::make_unique<Read64[]>(2);
+  reads64_ = nearReads64_ != nullptr ? nearReads64_ : heapReads64_.get();
   for (int i = 0; i < count_; ++i)
     AppendRead64(i);
 }
@@ -203,6 +237,22 @@ void Node_Adapter::UpdateWordsOnly() {
   wordsOnly_ = narrow_ && outWord_ != nullptr;
   for (int i = 0; i < count_ && wordsOnly_; ++i)
     wordsOnly_ = wordReads_[i].word != nullptr;
+}
+
+void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
+  if (!wordsOnly_) {
+    Node_Base::AddHotAddresses(addresses, called);
+    return;
+  }
+  if (called)
+    addresses.push_back(reinterpret_cast<uintptr_t>(this));
+  addresses.push_back(reinterpret_cast<uintptr_t>(&count_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(&wordReads_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_ + count_) - 1);
+  addresses.push_back(reinterpret_cast<uintptr_t>(outWord_->LowWordAddress()));
+  for (int i = 0; i < count_; ++i)
+    addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_[i].word));
 }
 
 uint32_t Node_Adapter::FieldWord(int i) const {
@@ -215,13 +265,16 @@ bool Node_Adapter::Evaluate() {
   // into a plain narrow output.
   if (wordsOnly_)
     return outWord_->SetWord(GatherWords());
+  // Then the 64-bit plan, read from the node's last fields like the above.
+  if (reads64_ != nullptr)
+    return EvaluateWide64();
   if (out_ == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Attempted to use Node_Adapter before size and inputs set.");
     return false;
   }
   if (narrow_)
     return EvaluateNarrow();
-  return reads64_ != nullptr ? EvaluateWide64() : EvaluateWide();
+  return EvaluateWide();
 }
 
 bool Node_Adapter::EvaluateNarrow() {
@@ -262,29 +315,36 @@ bool Node_Adapter::EvaluateWide() {
 bool Node_Adapter::EvaluateWide64() {
   uint64_t known = 0, undefined = 0;
   int32_t flags = 0;
-  for (const Read64& read : *reads64_) {
+  for (const Read64 *read = reads64_, *end = read + reads64Count_; read != end; ++read) {
     uint64_t value, x = 0;
-    if (read.word != nullptr) {
-      value = *read.word ^ read.invert;
-    } else if (read.value != nullptr) {
-      value = read.value->value64();
-      x = read.value->x64();
-      flags |= read.value->state();
+    if (read->kind == Read64::kWord) {
+      value = *static_cast<const uint32_t*>(read->at) ^ read->invert;
+    } else if (read->kind == Read64::kValue64) {
+      const auto* v = static_cast<const Value64*>(read->at);
+      value = v->value;
+      x = v->x;
+      flags |= v->flags;
+    } else if (read->kind == Read64::kValue) {
+      const auto* v = static_cast<const NUVO_UINTEGER*>(read->at);
+      value = v->value64();
+      x = v->x64();
+      flags |= v->state();
     } else {
-      const Value64 v = read.input->GetValue64();
+      const Value64 v = read->input->GetValue64();
       value = v.value;
       x = v.x;
       flags |= v.flags;
     }
-    value = ((value >> read.srcLow) & read.mask) * read.place;
-    x = ((x >> read.srcLow) & read.mask) * read.place;
+    value = ((value >> read->srcLow) & read->mask) * read->place;
+    x = ((x >> read->srcLow) & read->mask) * read->place;
     known |= value & ~x;
     undefined |= x;
   }
   const uint64_t mask = Mask64(width_);
   if (outWord_ != nullptr)
     return outWord_->SetWord(static_cast<uint32_t>(known & mask));
-  return out_->SetValue64(Value64{known & mask, undefined & ~known & mask, flags});
+  const Value64 result{known & mask, undefined & ~known & mask, flags};
+  return out64_ != nullptr ? out64_->Store64(result) : out_->SetValue64(result);
 }
 
 std::unique_ptr<std::string> Node_Adapter::Describe() const {

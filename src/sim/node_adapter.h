@@ -36,6 +36,9 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   // A relinked input reads another word.
   void OnInputConnected(Port_In* port) override;
+  // The common shape touches its last fields, its plan, its output's word and
+  // the words it gathers; its input ports not at all.
+  void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const override;
 
   // Room for the given number of inputs and the output "out" of the width.
   void SetSize(int inputs, int width);
@@ -64,17 +67,21 @@ private:
   };
 
   // How a field of a 64-bit assembly is read: from where its input finds its
-  // value for good (value or word, see Port_In::DirectRead64), else through
-  // the input port; both planes shifted down by srcLow, cut by mask and
-  // multiplied by place. place is 2^destLow, or for a run of one-bit fields
-  // of the same source bit the mask of all their destinations (0 for bits
-  // beyond 64, which then give only their flags).
+  // value for good (a Value64, a value or a word, see Port_In::DirectRead64),
+  // else through the input port; both planes shifted down by srcLow, cut by
+  // mask and multiplied by place. place is 2^destLow, or for a run of one-bit
+  // fields of the same source bit the mask of all their destinations (0 for
+  // bits beyond 64, which then give only their flags). 32 bytes, so that the
+  // common plans of one or two reads fit a line.
   struct Read64 {
-    const NUVO_UINTEGER* value = nullptr;
-    const uint32_t* word = nullptr;
-    Port_In* input = nullptr;
+    enum Kind : uint8_t { kCall, kValue64, kValue, kWord };
+    union {
+      const void* at = nullptr; // the Value64, value or word
+      Port_In* input;           // kCall
+    };
+    Kind kind = kCall;
+    uint8_t srcLow = 0; // below 64 on this path
     uint32_t invert = 0;
-    int srcLow = 0;
     uint64_t mask = 0;
     uint64_t place = 0;
   };
@@ -94,12 +101,12 @@ private:
   bool EvaluateWide64();
   uint32_t FieldWord(int i) const;
   void AllocateWordReads();
+  void AllocateNearReads64();
   void UpdateWordRead(int i);
   void UpdateWordsOnly();
   void AppendRead64(int i);
   void RebuildReads64();
 
-  int width_ = 0;
   int capacity_ = 0;
   bool narrow_ = false;
   // Not narrow, but the output and every input within 64 bits: assembled on
@@ -108,7 +115,11 @@ private:
   std::vector<Field> fields_;
   std::vector<Port_In*> inputs_;
   Port_Base* out_ = nullptr;
-  std::unique_ptr<std::vector<Read64>> reads64_; // the plan of EvaluateWide64
+  // Room for the first two reads of the 64-bit plan in the node's arena just
+  // after the node (made for outputs of 33 to 64 bits), or null; and the
+  // plan's block on the heap when it holds more or the node has no arena.
+  Read64* nearReads64_ = nullptr;
+  std::unique_ptr<Read64[]> heapReads64_;
   // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
   NUVO_UINTEGER assembly_;
   std::vector<NUVO_UINTEGER> fieldScratch_;
@@ -120,11 +131,20 @@ private:
   // after that: gathering touches a line or two rather than a node, a heap
   // block and a port apart.
   int count_ = 0;
+  int width_ = 0;             // the output's, which the 64-bit assembly cuts to
+  uint32_t reads64Count_ = 0; // reads in reads64_
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
   // out_ when it is a plain narrow output, stored into without a virtual call.
   Port_Out_Con_Int* outWord_ = nullptr;
   WordRead* wordReads_ = nullptr; // capacity_ entries
+  // The plan of EvaluateWide64 (null when the adapter has none; never without
+  // an output, nor for a narrow adapter): one block,
+  // nearReads64_ while two reads suffice, else heapReads64_, whose room is
+  // the next power of two from the count.
+  Read64* reads64_ = nullptr;
+  // out_ when it is a Port_Out_Con64, stored into without a virtual call.
+  Port_Out_Con64* out64_ = nullptr;
 };
 
 } // namespace Sim

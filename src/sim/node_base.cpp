@@ -64,6 +64,26 @@ void DestroyPort(Port_Base* port) {
     delete port;
 }
 
+void Node_Base::AddHotAddresses(std::vector<uintptr_t>& addresses, bool) const {
+  // A node's own fields follow the few of Node_Base, in its first line or the
+  // next; a narrow port's hot words lie within its first 56 bytes.
+  const auto start = reinterpret_cast<uintptr_t>(this);
+  addresses.push_back(start);
+  addresses.push_back(start + 63);
+  for (const auto& owned : details_->ports) {
+    const Port_Base* port = owned.get();
+    addresses.push_back(reinterpret_cast<uintptr_t>(port));
+    addresses.push_back(reinterpret_cast<uintptr_t>(port) + 55);
+    // Input and not output: a Port_In (constant ports answer both).
+    if (!port->IsInput() || port->IsOutput())
+      continue;
+    const Port_Base* driver = static_cast<const Port_In*>(port)->GetDriver();
+    const uint32_t* word = driver != nullptr ? driver->LowWordAddress() : nullptr;
+    if (word != nullptr)
+      addresses.push_back(reinterpret_cast<uintptr_t>(word));
+  }
+}
+
 Port_Base* Node_Base::FindPort(const std::string& name) {
   Port_Base* port = OwnPort(name);
   if (port != nullptr)

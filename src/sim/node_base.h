@@ -80,6 +80,11 @@ public:
   // True when a change on an input the driver feeds can change the node's
   // outputs before the next clock edge (the safe answer, so the default).
   virtual bool ChangesAtOnceFrom(const Node_Base* driver) const;
+  // Adds the addresses an evaluation is likely to read or write, for a
+  // scheduler that loads them ahead on a large design: by default the node's
+  // first lines, its ports and the words its inputs read. called: the node is
+  // evaluated through the virtual call (not folded into its reader).
+  virtual void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const;
 
   // Files a port (the node owns it from now on) and returns it. A port filed
   // under a name already in use displaces the earlier one, which leaves the

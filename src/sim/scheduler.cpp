@@ -128,6 +128,7 @@ void Scheduler::Initialise() {
   }
   // The lines were reserved for the most a node may need; keep only those used.
   hotLines_.shrink_to_fit();
+  std::vector<uintptr_t>().swap(hotScratch_);
   // The set-up tables go back to the heap rather than staying reserved.
   ClearDependents();
   std::vector<int>().swap(foldedInto_);
@@ -204,37 +205,23 @@ void Scheduler::ResetRun() {
 
 void Scheduler::CollectHotLines(uint32_t rank) {
   const uint32_t begin = hotLinesBegin_[rank];
-  AddHotLines(slots_[rank].node, begin);
+  AddHotLines(slots_[rank].node, begin, true);
   for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
-    AddHotLines(slots_[folded].node, begin);
+    AddHotLines(slots_[folded].node, begin, false);
 }
 
-void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin) {
-  // A node's own fields follow the few of Node_Base, in its first line or the
-  // next; a narrow port's hot words lie within its first 56 bytes.
+void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) {
+  hotScratch_.clear();
+  node->AddHotAddresses(hotScratch_, called);
   // Each cache line once: objects made one after the other often share one,
   // so the search starts from the line added last.
-  const auto add = [&](uintptr_t address) {
+  for (const uintptr_t address : hotScratch_) {
     const uintptr_t line = address & ~uintptr_t{63};
-    for (size_t i = hotLines_.size(); i != begin; --i)
-      if (hotLines_[i - 1] == line)
-        return;
-    hotLines_.push_back(line);
-  };
-  const auto start = reinterpret_cast<uintptr_t>(node);
-  add(start);
-  add(start + 63);
-  for (const auto& owned : node->details_->ports) {
-    const Port_Base* port = owned.get();
-    add(reinterpret_cast<uintptr_t>(port));
-    add(reinterpret_cast<uintptr_t>(port) + 55);
-    // Input and not output: a Port_In (constant ports answer both).
-    if (!port->IsInput() || port->IsOutput())
-      continue;
-    const Port_Base* driver = static_cast<const Port_In*>(port)->GetDriver();
-    const uint32_t* word = driver != nullptr ? driver->LowWordAddress() : nullptr;
-    if (word != nullptr)
-      add(reinterpret_cast<uintptr_t>(word));
+    bool known = false;
+    for (size_t i = hotLines_.size(); i != begin && !known; --i)
+      known = hotLines_[i - 1] == line;
+    if (!known)
+      hotLines_.push_back(line);
   }
 }
 

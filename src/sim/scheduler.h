@@ -107,7 +107,7 @@ private:
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
-  void AddHotLines(const Node_Base* node, uint32_t begin);
+  void AddHotLines(const Node_Base* node, uint32_t begin, bool called);
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
@@ -168,6 +168,7 @@ private:
   // scattered node and port objects; loading the next node's while this one
   // evaluates overlaps them.
   std::vector<uintptr_t> hotLines_;
+  std::vector<uintptr_t> hotScratch_; // set-up only: one node's addresses
   bool prefetch_ = false;
   // This scheduler's node at each registry index (null for null entries).
   std::vector<Node_Base*> nodeAt_;

@@ -76,6 +76,17 @@ void Node_CombReduce::UpdatePlans() {
   inInvert_ = wordIn_ != nullptr ? wordIn_->InversionWord() : 0;
 }
 
+void Node_CombReduce::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
+  if (inWord_ == nullptr || wordOut_ == nullptr) {
+    Node_Base::AddHotAddresses(addresses, called);
+    return;
+  }
+  addresses.push_back(reinterpret_cast<uintptr_t>(this));
+  addresses.push_back(reinterpret_cast<uintptr_t>(&row_) + sizeof(row_) - 1);
+  addresses.push_back(reinterpret_cast<uintptr_t>(inWord_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(wordOut_->LowWordAddress()));
+}
+
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
   switch (row_.op) {
   case ReduceOp::Or: return word != 0;
@@ -129,7 +140,7 @@ bool Node_CombReduce::Evaluate() {
     bit = Reduce64(reads_[0].Read(ports_[kDatain]).value);
   else
     bit = ReduceWide(ports_[kDatain]->GetValue());
-  return wordOut_ != nullptr ? wordOut_->SetWord(bit) : ports_[kDataout]->SetValueInt(bit);
+  return Frame::StoreWord(wordOut_, ports_[kDataout], bit);
 }
 
 std::unique_ptr<std::string> Node_CombReduce::Describe() const {

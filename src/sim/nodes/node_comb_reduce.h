@@ -26,6 +26,9 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   void OnInputConnected(Port_In*) override { UpdatePlans(); }
   void OnInputInverted(Port_In*) override { UpdatePlans(); }
+  // A word form with a planned read touches its first line, the word it
+  // reads and its output's word; its input port not at all.
+  void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const override;
 
 protected:
   explicit Node_CombReduce(const ReductionRow& row) : row_(row) {}
@@ -51,10 +54,10 @@ private:
   const ReductionRow& row_;
   // The input again when it is the plain narrow class, else null.
   Port_In_Int* wordIn_ = nullptr;
-  Port_Base* ports_[kPortCount] = {};
-  // How the 64-bit path reads the input (in port order).
+  // How the 64-bit path reads the input (in port order), and the width.
   Frame::Read64Plan reads_[1];
   int width_ = 2;
+  Port_Base* ports_[kPortCount] = {};
 };
 
 class Node_CombOr_Sm : public Node_CombReduce {

@@ -3,6 +3,7 @@
 #include "design_fixture.h"
 
 #include "sim/operator_codes.h"
+#include "sim/port_in.h"
 #include "support/message_queue.h"
 
 namespace nodes_test {
@@ -124,6 +125,33 @@ TEST(CombReduce, WordClassAboveLimitReportsOnceAndReducesLowWord) {
     design.Write("a", in);
     design.Run(0);
     EXPECT_EQ(design.Read("y"), c.expected);
+  }
+}
+
+// A word reduction reads its driver's word through a plan made at the link;
+// an inversion set after the build must reach the next evaluation.
+TEST(CombReduce, WordInputInvertedAfterTheBuild) {
+  for (const int code : {kOrReduce, kAndReduce, kXorReduce}) {
+    SCOPED_TRACE(code);
+    Design design;
+    design.Cell("cell", code, {{"width_datain", 4}});
+    design.Input("a", 4);
+    design.Wire("cell", "datain", 4, "(top)", "a");
+    design.Output("y", 1, "cell", "dataout");
+    ASSERT_FALSE(design.Build());
+    design.Write("a", 0xEu);
+    design.Run(0);
+    EXPECT_EQ(design.Read("y"), code == kAndReduce ? "0" : "1");
+    auto* datain = dynamic_cast<Sim::Port_In*>(design.Node("cell")->FindPort("datain"));
+    ASSERT_NE(datain, nullptr);
+    datain->SetInversion(nullptr);
+    // 0xF reads 0x0 through the inversion, 0x8 reads 0x7.
+    design.Write("a", 0xFu);
+    design.Run(0);
+    EXPECT_EQ(design.Read("y"), "0");
+    design.Write("a", 0x8u);
+    design.Run(0);
+    EXPECT_EQ(design.Read("y"), code == kAndReduce ? "0" : "1");
   }
 }
 
