@@ -1,5 +1,6 @@
 #include "sim/manager.h"
 
+#include "netdb/text_hash.h"
 #include "sim/node_base.h"
 #include "sim/node_constant_sngl.h"
 #include "sim/scheduler.h"
@@ -38,7 +39,7 @@ Manager::~Manager() {
 
 namespace {
 
-uint32_t HashOfName(const std::string& name) { return static_cast<uint32_t>(std::hash<std::string>{}(name)); }
+uint32_t HashOfName(const std::string& name) { return NDB::TextHash(name); }
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <deque>
 #include <typeinfo>
 
 namespace Sim {
@@ -25,10 +26,16 @@ std::string SourceName(const Port_In* input) {
   return owner != nullptr ? owner->GetName() : std::string();
 }
 
-std::string InputName(int index) {
-  char text[16];
-  std::snprintf(text, sizeof text, "in %03d", index);
-  return text;
+// "in 000", "in 001", ...: every adapter asks for the same few, so each is
+// formatted once and kept (a deque, so the references handed out stay valid).
+const std::string& InputName(int index) {
+  static std::deque<std::string> names;
+  while (names.size() <= static_cast<size_t>(index)) {
+    char text[16];
+    std::snprintf(text, sizeof text, "in %03d", static_cast<int>(names.size()));
+    names.emplace_back(text);
+  }
+  return names[static_cast<size_t>(index)];
 }
 
 } // namespace

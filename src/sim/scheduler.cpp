@@ -75,8 +75,6 @@ void Scheduler::Initialise() {
   constexpr size_t kPrefetchFromNodes = 32768;
   prefetch_ = nodes_.size() >= kPrefetchFromNodes;
   hotLines_.clear();
-  if (prefetch_)
-    hotLines_.reserve(nodes_.size() * 12); // a node and a few ports each
 
   clockWords_.assign((clockPending_.size() + 63) / 64, 0);
   for (size_t k = 0; k < clockPending_.size(); ++k)
@@ -106,13 +104,24 @@ void Scheduler::Initialise() {
     Queue(reader >= 0 ? FoldedEntry(rank, rankAt_[static_cast<size_t>(reader)]) : rank);
   }
   // A reader's lines take in those of its folded adapters, which are never
-  // queued themselves.
-  if (prefetch_)
+  // queued themselves. The lines are counted first so that they take exactly
+  // their room: a reserve for the most a node may need, and the copy that
+  // gives the rest back, would both add to set-up's peak memory.
+  if (prefetch_) {
+    size_t lines = 0;
+    for (Node_Base* node : nodes_) {
+      if (foldedInto_[static_cast<size_t>(node->GetIndex())] >= 0)
+        continue;
+      CollectHotLines(node);
+      lines += hotLines_.size();
+      hotLines_.clear();
+    }
+    std::vector<uintptr_t>().swap(hotLines_);
+    hotLines_.reserve(lines);
     for (Node_Base* node : nodes_)
       if (foldedInto_[static_cast<size_t>(node->GetIndex())] < 0)
         CollectHotLines(node);
-  // The lines were reserved for the most a node may need; keep only those used.
-  hotLines_.shrink_to_fit();
+  }
   // The set-up tables go back to the heap rather than staying reserved.
   ClearDependents();
   std::vector<int>().swap(foldedInto_);
