@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <typeinfo>
 
 namespace Sim {
@@ -42,12 +43,34 @@ const std::string& InputName(int index) {
 
 std::string Node_Adapter::TypeLabel() const { return Labels::Node_Adapter; }
 
+// One block for the three tables, which live as long as the adapter: in its
+// arena beside its ports when it has one (a heap block each would be three
+// allocations per adapter while a large design is set up).
+void Node_Adapter::AllocateTables(int capacity) {
+  const size_t n = static_cast<size_t>(capacity);
+  const size_t bytes = n * (sizeof(WordRead) + sizeof(Port_In*) + sizeof(Field));
+  char* block = nullptr;
+  if (Arena* arena = NodeArena()) {
+    block = static_cast<char*>(arena->Allocate(bytes, alignof(WordRead)));
+  } else {
+    heapTables_.reset(new char[bytes]);
+    block = heapTables_.get();
+  }
+  static_assert(sizeof(WordRead) % alignof(Port_In*) == 0 && alignof(Port_In*) % alignof(Field) == 0,
+                "the tables follow one another aligned");
+  wordReads_ = reinterpret_cast<WordRead*>(block);
+  inputs_ = reinterpret_cast<Port_In**>(block + n * sizeof(WordRead));
+  fields_ = reinterpret_cast<Field*>(block + n * (sizeof(WordRead) + sizeof(Port_In*)));
+  std::uninitialized_fill_n(wordReads_, n, WordRead());
+  std::uninitialized_fill_n(inputs_, n, nullptr);
+  std::uninitialized_fill_n(fields_, n, Field());
+}
+
 void Node_Adapter::SetSize(int inputs, int width) {
   capacity_ = inputs < 0 ? 0 : inputs;
   count_ = 0;
-  fields_.assign(capacity_, Field());
-  inputs_.assign(capacity_, nullptr);
-  wordReads_.assign(capacity_, WordRead());
+  AllocateTables(capacity_);
+  ReservePorts(static_cast<size_t>(capacity_) + 1, static_cast<size_t>(capacity_));
   // Only wide fields need a scratch value; it is made with the first one.
   fieldScratch_.clear();
   width_ = width < 1 ? 1 : width;

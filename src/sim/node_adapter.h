@@ -80,10 +80,11 @@ private:
   // The common shape: every field read straight from its driver's word.
   uint32_t GatherWords() const {
     uint32_t acc = 0;
-    for (const WordRead *read = wordReads_.data(), *end = read + count_; read != end; ++read)
+    for (const WordRead *read = wordReads_, *end = read + count_; read != end; ++read)
       acc |= (((*read->word ^ read->invert) >> read->srcLow) & read->mask) << read->destLow;
     return acc;
   }
+  void AllocateTables(int capacity);
   bool EvaluateNarrow();
   bool EvaluateWide();
   bool EvaluateWide64();
@@ -100,13 +101,15 @@ private:
   // Not narrow, but the output and every input within 64 bits: assembled on
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
-  std::vector<WordRead> wordReads_;
+  // The per-field tables, capacity_ long, in one block (AllocateTables).
+  WordRead* wordReads_ = nullptr;
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
   // out_ when it is a plain narrow output, stored into without a virtual call.
   Port_Out_Con_Int* outWord_ = nullptr;
-  std::vector<Field> fields_;
-  std::vector<Port_In*> inputs_;
+  Field* fields_ = nullptr;
+  Port_In** inputs_ = nullptr;
+  std::unique_ptr<char[]> heapTables_; // the block, for an adapter made without an arena
   Port_Base* out_ = nullptr;
   std::unique_ptr<std::vector<Read64>> reads64_; // the plan of EvaluateWide64
   // Scratch values of the wide assembly, sized once so evaluation allocates nothing.

@@ -24,7 +24,7 @@ void Node_Base::ConstructIn(Arena* memory, Arena* detailMemory) {
   constructionDetailArena = detailMemory;
 }
 
-Node_Base::Details::Details(Arena* arena) : memory(arena) {
+Node_Base::Details::Details(Arena* arena, Arena* detailArena) : memory(arena), detailMemory(detailArena) {
   static const std::string unnamed;
   name = &unnamed;
 }
@@ -32,12 +32,14 @@ Node_Base::Details::Details(Arena* arena) : memory(arena) {
 Node_Base::Node_Base() {
   Arena* memory = std::exchange(constructionArena, nullptr);
   Arena* detailMemory = std::exchange(constructionDetailArena, nullptr);
-  details_ = memory != nullptr ? detailMemory->New<Details>(memory) : new Details(nullptr);
+  details_ = memory != nullptr ? detailMemory->New<Details>(memory, detailMemory) : new Details(nullptr, nullptr);
 }
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
   details_->displacedPorts.reset();
+  for (Port_Base* port : details_->ports)
+    DestroyPort(port);
   details_->ports.clear();
   if (details_->memory != nullptr)
     Arena::Destroy(details_);
@@ -73,7 +75,7 @@ Port_Base* Node_Base::FindPort(const std::string& name) {
 
 Port_Base* Node_Base::OwnPort(const std::string& name) const {
   const long slot = PortSlot(FindPortName(name));
-  return slot < 0 ? nullptr : details_->ports[static_cast<size_t>(slot)].get();
+  return slot < 0 ? nullptr : details_->ports[static_cast<size_t>(slot)];
 }
 
 long Node_Base::PortSlot(const std::string* name) const {
@@ -141,8 +143,8 @@ bool Node_Base::HashFlag() const { return false; }
 
 namespace {
 
-template <typename T>
-void EraseFirst(std::vector<T*>& list, const T* item) {
+template <typename List, typename T>
+void EraseFirst(List& list, const T* item) {
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (*it == item) {
       list.erase(it);
@@ -163,21 +165,17 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
   auto& ports = details_->ports;
   const long existing = PortSlot(&added->GetName());
   if (existing >= 0) {
-    std::unique_ptr<Port_Base>& slot = ports[static_cast<size_t>(existing)];
+    Port_Base*& slot = ports[static_cast<size_t>(existing)];
     // The displaced port leaves the lists (it no longer belongs to the node's
     // interface) but other ports may still read it.
-    EraseFirst(details_->inputs, slot.get());
-    EraseFirst(details_->registeredOutputs, slot.get());
+    EraseFirst(details_->inputs, slot);
+    EraseFirst(details_->registeredOutputs, slot);
     if (!details_->displacedPorts)
       details_->displacedPorts = std::make_unique<std::vector<std::unique_ptr<Port_Base>>>();
-    details_->displacedPorts->push_back(std::move(slot));
-    slot = std::move(port);
+    details_->displacedPorts->emplace_back(slot);
+    slot = port.release();
   } else {
-    // Most nodes have two or three ports: one allocation (of the smallest
-    // size the heap hands out) instead of two.
-    if (ports.empty())
-      ports.reserve(3);
-    ports.push_back(std::move(port));
+    ports.push_back(port.release(), details_->detailMemory);
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
     if (details_->portIndex) {
@@ -188,15 +186,17 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
         details_->portIndex->emplace(&ports[i]->GetName(), i);
     }
   }
-  if (added->IsInput()) {
-    if (details_->inputs.empty())
-      details_->inputs.reserve(3);
-    details_->inputs.push_back(added);
-  }
+  if (added->IsInput())
+    details_->inputs.push_back(added, details_->detailMemory);
   if (added->IsOutput() && added->IsRegistered())
-    details_->registeredOutputs.push_back(added);
+    details_->registeredOutputs.push_back(added, details_->detailMemory);
   hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
   return added;
+}
+
+void Node_Base::ReservePorts(size_t ports, size_t inputs) {
+  details_->ports.reserve(ports, details_->detailMemory);
+  details_->inputs.reserve(inputs, details_->detailMemory);
 }
 
 bool Node_Base::ChangesAtOnceFrom(const Node_Base*) const { return true; }

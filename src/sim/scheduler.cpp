@@ -156,15 +156,14 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
   }
   slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());
 
-  std::vector<Node_Base*>& fanout = node->Fanout();
-  fanout.clear();
+  node->Fanout().clear();
   if (DependentCount(k) == 1) {
     node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
     return;
   }
   node->SetSuccessor(nullptr);
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
-    fanout.push_back(nodeAt_[*d]);
+    node->AddFanout(nodeAt_[*d]);
 }
 
 int Scheduler::EvaluationLimitFor(size_t nodeCount) {
@@ -222,8 +221,7 @@ void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin) {
   const auto start = reinterpret_cast<uintptr_t>(node);
   add(start);
   add(start + 63);
-  for (const auto& owned : node->details_->ports) {
-    const Port_Base* port = owned.get();
+  for (const Port_Base* port : node->details_->ports) {
     add(reinterpret_cast<uintptr_t>(port));
     add(reinterpret_cast<uintptr_t>(port) + 55);
     // Input and not output: a Port_In (constant ports answer both).
