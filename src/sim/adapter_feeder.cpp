@@ -22,7 +22,7 @@ bool AdapterFeeder::AddSlice(NDB::Slice* slice) {
     QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceNodeName);
     return true;
   }
-  adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), sourceNode->FindPort(source->GetName()),
+  adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), context->PortOf(sourceNode, *source),
                     slice->Inverted().Get() != 0);
   return true;
 }

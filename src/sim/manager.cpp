@@ -170,6 +170,7 @@ void Manager::DumpDependents(Node_Base* node) {
 
 unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName) {
   Entry* entry = EntryOf(name);
+  lastRegistered_ = entry;
   if (storedName != nullptr)
     *storedName = &entry->name;
   if (entry->node) {

@@ -73,9 +73,18 @@ Port_Base* Node_Base::FindPort(const std::string& name) {
   return ReportMissingPort(name);
 }
 
-Port_Base* Node_Base::OwnPort(const std::string& name) const {
-  const long slot = PortSlot(FindPortName(name));
+Port_Base* Node_Base::OwnPort(const std::string& name) const { return OwnPortShared(FindPortName(name)); }
+
+Port_Base* Node_Base::OwnPortShared(const std::string* shared) const {
+  const long slot = PortSlot(shared);
   return slot < 0 ? nullptr : details_->ports[static_cast<size_t>(slot)];
+}
+
+// Every FindPort looks among the node's own ports first, so a port found
+// there is what FindPort would answer.
+Port_Base* Node_Base::FindPortShared(const std::string* shared, const std::string& name) {
+  Port_Base* port = OwnPortShared(shared);
+  return port != nullptr ? port : FindPort(name);
 }
 
 long Node_Base::PortSlot(const std::string* name) const {

@@ -157,6 +157,10 @@ public:
 
   // The port filed under the name, or null; no message.
   Port_Base* OwnPort(const std::string& name) const;
+  // OwnPort and FindPort for a name whose shared copy (port_names.h) the
+  // caller already holds, null when the name has none: no hashing.
+  Port_Base* OwnPortShared(const std::string* shared) const;
+  Port_Base* FindPortShared(const std::string* shared, const std::string& name);
 
 protected:
   // A port of this node, from the node's arena when it has one.
