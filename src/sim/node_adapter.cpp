@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 namespace Sim {
@@ -43,33 +44,11 @@ const std::string& InputName(int index) {
 
 std::string Node_Adapter::TypeLabel() const { return Labels::Node_Adapter; }
 
-// One block for the three tables, which live as long as the adapter: in its
-// arena beside its ports when it has one (a heap block each would be three
-// allocations per adapter while a large design is set up).
-void Node_Adapter::AllocateTables(int capacity) {
-  const size_t n = static_cast<size_t>(capacity);
-  const size_t bytes = n * (sizeof(WordRead) + sizeof(Port_In*) + sizeof(Field));
-  char* block = nullptr;
-  if (Arena* arena = NodeArena()) {
-    block = static_cast<char*>(arena->Allocate(bytes, alignof(WordRead)));
-  } else {
-    heapTables_.reset(new char[bytes]);
-    block = heapTables_.get();
-  }
-  static_assert(sizeof(WordRead) % alignof(Port_In*) == 0 && alignof(Port_In*) % alignof(Field) == 0,
-                "the tables follow one another aligned");
-  wordReads_ = reinterpret_cast<WordRead*>(block);
-  inputs_ = reinterpret_cast<Port_In**>(block + n * sizeof(WordRead));
-  fields_ = reinterpret_cast<Field*>(block + n * (sizeof(WordRead) + sizeof(Port_In*)));
-  std::uninitialized_fill_n(wordReads_, n, WordRead());
-  std::uninitialized_fill_n(inputs_, n, nullptr);
-  std::uninitialized_fill_n(fields_, n, Field());
-}
-
 void Node_Adapter::SetSize(int inputs, int width) {
   capacity_ = inputs < 0 ? 0 : inputs;
   count_ = 0;
-  AllocateTables(capacity_);
+  AllocateFieldTables();
+  AllocateWordReads();
   ReservePorts(static_cast<size_t>(capacity_) + 1, static_cast<size_t>(capacity_));
   // Only wide fields need a scratch value; it is made with the first one.
   fieldScratch_.clear();
@@ -144,6 +123,45 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
 
 Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
 
+// The fields and their inputs are read while the adapter is linked and on the
+// wide paths: one block in its detail arena (a heap block for an adapter made
+// without one) rather than two heap vectors per adapter.
+void Node_Adapter::AllocateFieldTables() {
+  const size_t n = static_cast<size_t>(capacity_);
+  const size_t bytes = n * (sizeof(Port_In*) + sizeof(Field));
+  static_assert(alignof(Port_In*) % alignof(Field) == 0, "the fields follow the inputs aligned");
+  char* block = nullptr;
+  heapFieldTables_.reset();
+  if (Arena* arena = DetailArena()) {
+    block = static_cast<char*>(arena->Allocate(bytes, alignof(Port_In*)));
+  } else {
+    heapFieldTables_.reset(new char[bytes]);
+    block = heapFieldTables_.get();
+  }
+  inputs_ = reinterpret_cast<Port_In**>(block);
+  fields_ = reinterpret_cast<Field*>(block + n * sizeof(Port_In*));
+  std::uninitialized_fill_n(inputs_, n, nullptr);
+  std::uninitialized_fill_n(fields_, n, Field());
+}
+
+// The plan goes to the node's arena, between the node and the output port
+// made next, where gathering finds the three together.
+void Node_Adapter::AllocateWordReads() {
+  heapReads_.reset();
+  wordReads_ = nullptr;
+  if (capacity_ == 0)
+    return;
+  void* place = AllocateNearNode(sizeof(WordRead) * static_cast<size_t>(capacity_), alignof(WordRead));
+  if (place == nullptr) {
+    heapReads_ = std::make_unique<WordRead[]>(static_cast<size_t>(capacity_));
+    wordReads_ = heapReads_.get();
+    return;
+  }
+  wordReads_ = static_cast<WordRead*>(place);
+  for (int i = 0; i < capacity_; ++i)
+    new (wordReads_ + i) WordRead();
+}
+
 void Node_Adapter::UpdateWordRead(int i) {
   const Field& field = fields_[i];
   WordRead& read = wordReads_[i];
@@ -154,9 +172,10 @@ void Node_Adapter::UpdateWordRead(int i) {
   const bool direct = field.narrowField && input != nullptr && typeid(*input) == typeid(Port_In_Int);
   read.word = direct ? input->DriverWordAddress() : nullptr;
   read.invert = direct ? input->InversionWord() : 0;
-  read.mask = WidthMask(field.width);
+  // Only narrow fields are gathered on words.
   read.srcLow = static_cast<uint8_t>(field.narrowField ? field.srcLow : 0);
-  read.destLow = static_cast<uint8_t>(field.narrowField ? field.destLow : 0);
+  read.up = static_cast<uint8_t>(field.narrowField ? 32 - field.width : 0);
+  read.down = static_cast<uint8_t>(field.narrowField ? 32 - field.width - field.destLow : 0);
   UpdateWordsOnly();
 }
 
@@ -217,8 +236,7 @@ void Node_Adapter::UpdateWordsOnly() {
 
 uint32_t Node_Adapter::FieldWord(int i) const {
   const WordRead& read = wordReads_[i];
-  const uint32_t v = read.word != nullptr ? *read.word ^ read.invert : inputs_[i]->GetValueInt();
-  return ((v >> read.srcLow) & read.mask) << read.destLow;
+  return Place(read.word != nullptr ? *read.word ^ read.invert : inputs_[i]->GetValueInt(), read);
 }
 
 bool Node_Adapter::Evaluate() {

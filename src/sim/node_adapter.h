@@ -49,16 +49,18 @@ public:
   Port_In* GetInput(int i) const;
 
 private:
-  // How field i is gathered on words: from the driver's low word when it keeps
-  // one for good (word non-null), else through the input port; the source bits
-  // are XORed with invert, shifted down by srcLow, cut by mask and shifted up
-  // by destLow.
+  // How a narrow field i is gathered on words: from the driver's low word when
+  // it keeps one for good (word non-null), else through the input port; the
+  // source bits are XORed with invert, shifted down by srcLow, then up by up
+  // so that the field's top bit is bit 31 (dropping the bits above it), then
+  // down by down to its place in the output. 16 bytes, so a 2-input gate's
+  // plan takes half a cache line.
   struct WordRead {
     const uint32_t* word = nullptr;
     uint32_t invert = 0;
-    uint32_t mask = 0;
     uint8_t srcLow = 0;
-    uint8_t destLow = 0;
+    uint8_t up = 0;
+    uint8_t down = 0;
   };
 
   // How a field of a 64-bit assembly is read: from where its input finds its
@@ -81,14 +83,18 @@ private:
   uint32_t GatherWords() const {
     uint32_t acc = 0;
     for (const WordRead *read = wordReads_, *end = read + count_; read != end; ++read)
-      acc |= (((*read->word ^ read->invert) >> read->srcLow) & read->mask) << read->destLow;
+      acc |= Place(*read->word ^ read->invert, *read);
     return acc;
   }
-  void AllocateTables(int capacity);
+  static uint32_t Place(uint32_t source, const WordRead& read) {
+    return ((source >> read.srcLow) << read.up) >> read.down;
+  }
   bool EvaluateNarrow();
   bool EvaluateWide();
   bool EvaluateWide64();
   uint32_t FieldWord(int i) const;
+  void AllocateWordReads();
+  void AllocateFieldTables();
   void UpdateWordRead(int i);
   void UpdateWordsOnly();
   void AppendRead64(int i);
@@ -96,25 +102,33 @@ private:
 
   int width_ = 0;
   int capacity_ = 0;
-  int count_ = 0;
   bool narrow_ = false;
   // Not narrow, but the output and every input within 64 bits: assembled on
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
-  // The per-field tables, capacity_ long, in one block (AllocateTables).
-  WordRead* wordReads_ = nullptr;
-  // Narrow, with every field read from a driver's word and a plain narrow output.
-  bool wordsOnly_ = false;
-  // out_ when it is a plain narrow output, stored into without a virtual call.
-  Port_Out_Con_Int* outWord_ = nullptr;
+  // The fields and their input ports, capacity_ entries each, in one block
+  // (AllocateFieldTables).
   Field* fields_ = nullptr;
   Port_In** inputs_ = nullptr;
-  std::unique_ptr<char[]> heapTables_; // the block, for an adapter made without an arena
+  std::unique_ptr<char[]> heapFieldTables_; // the block, for an adapter made without an arena
   Port_Base* out_ = nullptr;
   std::unique_ptr<std::vector<Read64>> reads64_; // the plan of EvaluateWide64
   // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
   NUVO_UINTEGER assembly_;
   std::vector<NUVO_UINTEGER> fieldScratch_;
+  // wordReads_ when the node has no arena.
+  std::unique_ptr<WordRead[]> heapReads_;
+
+  // What the common shape reads, last, so that it lies next to the word plan
+  // made in the node's arena just after the node, and the output port made
+  // after that: gathering touches a line or two rather than a node, a heap
+  // block and a port apart.
+  int count_ = 0;
+  // Narrow, with every field read from a driver's word and a plain narrow output.
+  bool wordsOnly_ = false;
+  // out_ when it is a plain narrow output, stored into without a virtual call.
+  Port_Out_Con_Int* outWord_ = nullptr;
+  WordRead* wordReads_ = nullptr; // capacity_ entries
 };
 
 } // namespace Sim

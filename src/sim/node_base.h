@@ -171,14 +171,18 @@ protected:
       return std::unique_ptr<Port_Base>(memory->New<P>(std::forward<Args>(args)...));
     return std::unique_ptr<Port_Base>(new P(std::forward<Args>(args)...));
   }
+  // Plain data the node reads as it evaluates, from its arena just after what
+  // was made there last (the node itself or its last port), so that it shares
+  // their cache lines; null for a node on the heap. Lives as long as the node.
+  void* AllocateNearNode(size_t bytes, size_t alignment) {
+    Arena* memory = details_->memory;
+    return memory != nullptr ? memory->Allocate(bytes, alignment) : nullptr;
+  }
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
   void SetNameAndId(const std::string& name, unsigned id);
   // Set by the design-input node's constructor, for it and every node made from it.
   void MarkPerimeterIn() { perimeterIn_ = true; }
-  // The arena of the node and its ports, or null for a node made on the heap:
-  // tables the node reads as it evaluates may take their room there.
-  Arena* NodeArena() const { return details_->memory; }
   // The arena of the node's details, or null for a node made on the heap:
   // set-up tables that live as long as the node may take their room there.
   Arena* DetailArena() const { return details_->detailMemory; }

@@ -67,7 +67,8 @@ void Scheduler::Initialise() {
   size_t slotCount = clockPending_.size() + 1;
   for (const Node_Base* node : nodes_)
     slotCount = std::max<size_t>(slotCount, size_t{node->GetId()} + 1);
-  slots_.assign(slotCount, IdSlot{});
+  slots_.assign(slotCount + 1, IdSlot{});
+  folds_.assign(slotCount, 0);
   queued_.assign(slotCount, 0);
   successorIds_.clear();
   queue_.Reset(slotCount);
@@ -97,30 +98,46 @@ void Scheduler::Initialise() {
     slots_[rank].node = node;
     // A node left queued by an unstable-loop report stays out of the queue.
     queued_[rank] = node->IsQueued() ? 1 : 0;
-    LinkSuccessors(node);
     const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
     if (reader >= 0)
-      ++slots_[rankAt_[static_cast<size_t>(reader)]].folds;
+      ++folds_[rankAt_[static_cast<size_t>(reader)]];
     Queue(reader >= 0 ? FoldedEntry(rank, rankAt_[static_cast<size_t>(reader)]) : rank);
   }
+  // In rank order, so that each range ends where the next begins.
+  for (uint32_t rank = 0; rank != slotCount; ++rank) {
+    if (slots_[rank].node != nullptr)
+      LinkSuccessors(slots_[rank].node);
+    else
+      slots_[rank].successorsBegin = slots_[rank].foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
+  }
+  slots_[slotCount].successorsBegin = static_cast<uint32_t>(successorIds_.size());
   // A reader's lines take in those of its folded adapters, which are never
-  // queued themselves. The lines are counted first so that they take exactly
-  // their room: a reserve for the most a node may need, and the copy that
-  // gives the rest back, would both add to set-up's peak memory.
+  // queued themselves and have none. The lines are counted first so that they
+  // take exactly their room: growing them, and the copy that gives the spare
+  // room back, would both add to set-up's peak memory.
+  hotLinesBegin_.clear();
   if (prefetch_) {
+    const auto collects = [this](uint32_t rank) {
+      const Node_Base* node = slots_[rank].node;
+      return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0;
+    };
+    hotLinesBegin_.assign(slotCount + 1, 0);
     size_t lines = 0;
-    for (Node_Base* node : nodes_) {
-      if (foldedInto_[static_cast<size_t>(node->GetIndex())] >= 0)
+    for (uint32_t rank = 0; rank != slotCount; ++rank) {
+      if (!collects(rank))
         continue;
-      CollectHotLines(node);
+      CollectHotLines(rank);
       lines += hotLines_.size();
       hotLines_.clear();
     }
     std::vector<uintptr_t>().swap(hotLines_);
     hotLines_.reserve(lines);
-    for (Node_Base* node : nodes_)
-      if (foldedInto_[static_cast<size_t>(node->GetIndex())] < 0)
-        CollectHotLines(node);
+    for (uint32_t rank = 0; rank != slotCount; ++rank) {
+      hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
+      if (collects(rank))
+        CollectHotLines(rank);
+    }
+    hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
   }
   // The set-up tables go back to the heap rather than staying reserved.
   ClearDependents();
@@ -154,7 +171,6 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
     if (reader >= 0 && firstLink(*d))
       successorIds_.push_back(FoldedEntry(rankAt_[static_cast<size_t>(*d)], rankAt_[static_cast<size_t>(reader)]));
   }
-  slot.successorsEnd = static_cast<uint32_t>(successorIds_.size());
 
   node->Fanout().clear();
   if (DependentCount(k) == 1) {
@@ -196,14 +212,11 @@ void Scheduler::ResetRun() {
   initialised_ = false;
 }
 
-void Scheduler::CollectHotLines(const Node_Base* node) {
-  const uint32_t rank = RankOf(node);
-  IdSlot& slot = slots_[rank];
-  slot.hotLinesBegin = static_cast<uint32_t>(hotLines_.size());
-  AddHotLines(node, slot.hotLinesBegin);
-  for (uint32_t folded = rank - slot.folds; folded != rank; ++folded)
-    AddHotLines(slots_[folded].node, slot.hotLinesBegin);
-  slot.hotLinesEnd = static_cast<uint32_t>(hotLines_.size());
+void Scheduler::CollectHotLines(uint32_t rank) {
+  const uint32_t begin = hotLinesBegin_[rank];
+  AddHotLines(slots_[rank].node, begin);
+  for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
+    AddHotLines(slots_[folded].node, begin);
 }
 
 void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin) {
@@ -237,8 +250,8 @@ void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin) {
 void Scheduler::PrefetchNext() {
   if (queue_.Empty())
     return;
-  const IdSlot& slot = slots_[queue_.PeekMin()];
-  for (uint32_t i = slot.hotLinesBegin; i != slot.hotLinesEnd; ++i)
+  const uint32_t rank = queue_.PeekMin();
+  for (uint32_t i = hotLinesBegin_[rank]; i != hotLinesBegin_[rank + 1]; ++i)
     __builtin_prefetch(reinterpret_cast<const void*>(hotLines_[i]));
 }
 
@@ -272,7 +285,7 @@ void Scheduler::ClockStep() {
 // True when the reader is then to evaluate.
 inline bool Scheduler::EvaluateFolded(uint32_t rank, int64_t& evaluations) {
   bool changed = false;
-  for (uint32_t folded = rank - slots_[rank].folds; folded != rank; ++folded) {
+  for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded) {
     if (queued_[folded] != 1)
       continue;
     queued_[folded] = 0;
@@ -299,10 +312,9 @@ void Scheduler::Propagate() {
     const uint32_t rank = queue_.PopMin();
     if (prefetch_)
       PrefetchNext();
-    const IdSlot& slot = slots_[rank];
-    if (slot.folds != 0 && !EvaluateFolded(rank, evaluations))
+    if (folds_[rank] != 0 && !EvaluateFolded(rank, evaluations))
       continue;
-    Node_Base* node = slot.node;
+    Node_Base* node = slots_[rank].node;
     queued_[rank] = 0;
     if (node->Evaluate())
       QueueSuccessors(rank);
@@ -341,9 +353,9 @@ inline void Scheduler::QueueFolded(uint32_t entry) {
 }
 
 void Scheduler::QueueSuccessors(uint32_t rank) {
-  const IdSlot& slot = slots_[rank];
-  if (slot.successorsEnd - slot.successorsBegin == 1) {
-    Queue(successorIds_[slot.successorsBegin]);
+  const uint32_t begin = slots_[rank].successorsBegin;
+  if (SuccessorsEnd(rank) - begin == 1) {
+    Queue(successorIds_[begin]);
     return;
   }
   ScheduleFanout(rank);
@@ -353,7 +365,7 @@ void Scheduler::ScheduleFanout(uint32_t rank) {
   const IdSlot& slot = slots_[rank];
   for (uint32_t i = slot.successorsBegin; i != slot.foldedSuccessors; ++i)
     QueueRank(successorIds_[i]);
-  for (uint32_t i = slot.foldedSuccessors; i != slot.successorsEnd; ++i)
+  for (uint32_t i = slot.foldedSuccessors, end = SuccessorsEnd(rank); i != end; ++i)
     QueueFolded(successorIds_[i]);
 }
 
@@ -378,7 +390,7 @@ void Scheduler::ReportUnstable() {
   };
   while (!queue_.Empty()) {
     const uint32_t rank = queue_.PopMin();
-    for (uint32_t folded = rank - slots_[rank].folds; folded != rank; ++folded)
+    for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
       if (queued_[folded] == 1)
         drain(folded);
     if (queued_[rank] == 1)

@@ -101,11 +101,12 @@ private:
   bool EvaluateFolded(uint32_t rank, int64_t& evaluations);
   void QueueSuccessors(uint32_t rank);
   void ScheduleFanout(uint32_t rank);
-  // The node's successor or fan-out list, and its range of successor ids.
+  // The node's successor or fan-out list, and its range of successor ids,
+  // which begins where the last one linked ended.
   void LinkSuccessors(Node_Base* node);
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
-  void CollectHotLines(const Node_Base* node);
+  void CollectHotLines(uint32_t rank);
   void AddHotLines(const Node_Base* node, uint32_t begin);
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
@@ -131,20 +132,23 @@ private:
   std::vector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   // Per rank, what the per-cycle path needs, so that queueing a node touches
-  // dense arrays only: the node, its successors as a range of successorIds_
-  // (a single successor is a range of one; folded adapters last, from
-  // foldedSuccessors) and its range of hotLines_.
+  // dense arrays only: the node and its successors as a range of
+  // successorIds_ (a single successor is a range of one; folded adapters
+  // last, from foldedSuccessors). The ranges follow in rank order, so a range
+  // ends where the next rank's begins (slots_ has one more entry, the end).
+  // 16 bytes, four to a line.
   struct IdSlot {
     Node_Base* node = nullptr;
     uint32_t successorsBegin = 0;
     uint32_t foldedSuccessors = 0;
-    uint32_t successorsEnd = 0;
-    uint32_t hotLinesBegin = 0;
-    uint32_t hotLinesEnd = 0;
-    // The adapters folded into this node: the ranks just below its own.
-    uint32_t folds = 0;
   };
   std::vector<IdSlot> slots_;
+  uint32_t SuccessorsEnd(uint32_t rank) const { return slots_[rank + 1].successorsBegin; }
+  // By rank, the adapters folded into the node: the ranks just below its own.
+  std::vector<uint8_t> folds_;
+  // By rank, where the node's range of hotLines_ begins (with prefetching
+  // only; one more entry, the end).
+  std::vector<uint32_t> hotLinesBegin_;
   // The rank of the node at each registry index; the queue, the slots and the
   // queued flags work on ranks.
   std::vector<uint32_t> rankAt_;

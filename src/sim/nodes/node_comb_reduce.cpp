@@ -67,7 +67,14 @@ void Node_CombReduce::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   UpdatePlans();
 }
 
-void Node_CombReduce::UpdatePlans() { reads_[0].Refresh(ports_[kDatain]); }
+void Node_CombReduce::UpdatePlans() {
+  reads_[0].Refresh(ports_[kDatain]);
+  // A narrow read is the driver's word through the inversion, cut to the
+  // port's width (Port_In_Int::GetValueInt), which is the node's.
+  const bool planned = wordIn_ != nullptr && WidthMask(wordIn_->GetWidth()) == mask_;
+  inWord_ = planned ? wordIn_->DriverWordAddress() : nullptr;
+  inInvert_ = wordIn_ != nullptr ? wordIn_->InversionWord() : 0;
+}
 
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
   switch (row_.op) {
@@ -112,7 +119,9 @@ uint32_t Node_CombReduce::Reduce64(uint64_t word) const {
 
 bool Node_CombReduce::Evaluate() {
   uint32_t bit;
-  if (wordIn_ != nullptr)
+  if (inWord_ != nullptr)
+    bit = ReduceWord((*inWord_ ^ inInvert_) & mask_);
+  else if (wordIn_ != nullptr)
     bit = ReduceWord(wordIn_->GetValueInt());
   else if (!row_.wide)
     bit = ReduceWord(ports_[kDatain]->GetValueInt());

@@ -36,18 +36,25 @@ private:
   uint32_t ReduceWord(uint32_t word) const;
   uint32_t ReduceWide(const NUVO_UINTEGER& value) const;
   uint32_t Reduce64(uint64_t word) const;
+  void UpdatePlans();
 
+  // What a word form's evaluation reads, first, so that it shares a line
+  // with the virtual table pointer: the driver's word and the inversion the
+  // narrow input reads through (no look at the input port; null when the
+  // driver keeps no word, then the port is asked), the output stored into
+  // without a virtual call (null when not the plain narrow class), the
+  // operation and the width's mask.
+  const uint32_t* inWord_ = nullptr;
+  Port_Out_Con_Int* wordOut_ = nullptr;
+  uint32_t inInvert_ = 0;
+  uint32_t mask_ = 0x3;
   const ReductionRow& row_;
+  // The input again when it is the plain narrow class, else null.
+  Port_In_Int* wordIn_ = nullptr;
   Port_Base* ports_[kPortCount] = {};
   // How the 64-bit path reads the input (in port order).
   Frame::Read64Plan reads_[1];
-  void UpdatePlans();
-  // The ports again when they are the plain narrow classes, read and written
-  // without a virtual call; null otherwise.
-  Port_In_Int* wordIn_ = nullptr;
-  Port_Out_Con_Int* wordOut_ = nullptr;
   int width_ = 2;
-  uint32_t mask_ = 0x3;
 };
 
 class Node_CombOr_Sm : public Node_CombReduce {
