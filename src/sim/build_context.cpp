@@ -191,7 +191,9 @@ int BuildContext::CellPortWidth(const NDB::Input& input) {
 // read 0 however wide the port is.
 void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
   const std::string& nodeName = input->GetNode()->GetName();
-  const std::string name = "Adapter(" + nodeName + ":" + input->GetName() + ")";
+  std::string name;
+  name.reserve(nodeName.size() + input->GetName().size() + 10);
+  name.append("Adapter(").append(nodeName).append(":").append(input->GetName()).append(")");
   Node_Adapter* adapter = Mgr::NewNode<Node_Adapter>(manager_, name, NDB::ParamQuery());
   if (adapter == nullptr)
     return;

@@ -26,6 +26,8 @@ public:
   explicit BuildContext(Manager* manager) : manager_(manager) {}
 
   bool Failed() const { return failed_; }
+  // Room for the registry entries of that many database nodes.
+  void Reserve(size_t nodes) { entries_.reserve(nodes); }
 
   // Pass 1: the node of the operator-code table for one database node.
   bool CreateNode(NDB::Node* node);

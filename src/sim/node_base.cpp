@@ -37,7 +37,8 @@ Node_Base::Node_Base() {
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
-  details_->displacedPorts.reset();
+  if (details_->rare)
+    details_->rare->displacedPorts.clear();
   for (Port_Base* port : details_->ports)
     DestroyPort(port);
   details_->ports.clear();
@@ -90,9 +91,10 @@ Port_Base* Node_Base::FindPortShared(const std::string* shared, const std::strin
 long Node_Base::PortSlot(const std::string* name) const {
   if (name == nullptr)
     return -1;
-  if (details_->portIndex) {
-    const auto found = details_->portIndex->find(name);
-    return found == details_->portIndex->end() ? -1 : static_cast<long>(found->second);
+  if (details_->rare && !details_->rare->portIndex.empty()) {
+    const auto& index = details_->rare->portIndex;
+    const auto found = index.find(name);
+    return found == index.end() ? -1 : static_cast<long>(found->second);
   }
   const auto& ports = details_->ports;
   for (size_t i = 0; i < ports.size(); ++i)
@@ -179,20 +181,18 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     // interface) but other ports may still read it.
     EraseFirst(details_->inputs, slot);
     EraseFirst(details_->registeredOutputs, slot);
-    if (!details_->displacedPorts)
-      details_->displacedPorts = std::make_unique<std::vector<std::unique_ptr<Port_Base>>>();
-    details_->displacedPorts->emplace_back(slot);
+    details_->RareFields().displacedPorts.emplace_back(slot);
     slot = port.release();
   } else {
     ports.push_back(port.release(), details_->detailMemory);
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
-    if (details_->portIndex) {
-      details_->portIndex->emplace(&added->GetName(), ports.size() - 1);
+    if (details_->rare && !details_->rare->portIndex.empty()) {
+      details_->rare->portIndex.emplace(&added->GetName(), ports.size() - 1);
     } else if (ports.size() >= kIndexFrom) {
-      details_->portIndex = std::make_unique<std::unordered_map<const std::string*, size_t>>();
+      auto& index = details_->RareFields().portIndex;
       for (size_t i = 0; i < ports.size(); ++i)
-        details_->portIndex->emplace(&ports[i]->GetName(), i);
+        index.emplace(&ports[i]->GetName(), i);
     }
   }
   if (added->IsInput())
@@ -274,8 +274,9 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
 void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
   // A name kept at the registry's address (KeepName) is not copied.
   if (&name != details_->name) {
-    details_->ownName = std::make_unique<std::string>(name);
-    details_->name = details_->ownName.get();
+    std::string& own = details_->RareFields().ownName;
+    own = name;
+    details_->name = &own;
   }
   id_ = id;
   queued_ = false;

@@ -212,14 +212,25 @@ private:
     // Every filed port in filing order, owned (ended with the node); found by
     // its shared name (port_names.h), through the index once a node has many.
     NodeList<Port_Base*, 3> ports;
-    std::unique_ptr<std::unordered_map<const std::string*, size_t>> portIndex;
     PortList inputs;
     NodeList<Port_Base*, 1> registeredOutputs;
-    // The name, unless it is kept at the registry's address (KeepName).
-    std::unique_ptr<std::string> ownName;
     const std::string* name;
-    // Rare, so made on the first displacement.
-    std::unique_ptr<std::vector<std::unique_ptr<Port_Base>>> displacedPorts;
+    // What few nodes need, made on the first need, so that the details of
+    // the many others stay small.
+    struct Rare {
+      // The port index of a node with many ports (never empty once made).
+      std::unordered_map<const std::string*, size_t> portIndex;
+      // The name, unless it is kept at the registry's address (KeepName).
+      std::string ownName;
+      // Ports displaced by a later one of the same name, kept alive.
+      std::vector<std::unique_ptr<Port_Base>> displacedPorts;
+    };
+    std::unique_ptr<Rare> rare;
+    Rare& RareFields() {
+      if (!rare)
+        rare = std::make_unique<Rare>();
+      return *rare;
+    }
   };
 
   unsigned id_ = 0;
