@@ -72,10 +72,10 @@ void Scheduler::BuildDependents() {
 //
 // A driver exchanges when some candidate's id is below its own, so a driver
 // that exchanged nothing when last looked at can only do so now after a
-// candidate's id fell or its own id rose. An exchange does exactly one of
-// each: the driver's id falls (marking the drivers that list it as a
-// candidate) and the chosen node's rises (marking that node's own driver
-// entry). A pass looks only at the marked drivers, still in registry order (a
+// candidate's id fell below its own or its own id rose. An exchange does
+// exactly one of each: the driver's id falls (marking the drivers that list it
+// as a candidate and have a larger id) and the chosen node's rises (marking
+// that node's own driver entry). A pass looks only at the marked drivers, still in registry order (a
 // mark behind the pass's position waits for the next pass), so it exchanges
 // exactly what a pass over every driver would.
 void Scheduler::Renumber() {
@@ -158,8 +158,10 @@ void Scheduler::Renumber() {
         ids[static_cast<size_t>(chosen)] = ids[k];
         ids[k] = best;
         swapped = true;
+        // A driver whose own id is not above the fallen one still cannot.
         for (uint32_t w = listedStart[k]; w < listedStart[k + 1]; ++w)
-          mark(listedBy[w]);
+          if (best < ids[drivers[listedBy[w]]])
+            mark(listedBy[w]);
         if (driverAt[static_cast<size_t>(chosen)] != kNoDriver)
           mark(driverAt[static_cast<size_t>(chosen)]);
       }
