@@ -106,7 +106,7 @@ void WriteDesign(Builder& b, int w) {
   };
   const auto out = [&](NDB::Node* node, const char* port, int width) {
     NDB::Port* p = b.Out(node, port, width);
-    b.DesignOut(node->GetName() + "." + port, p, width);
+    b.DesignOut(std::string(node->GetName()) + "." + port, p, width);
     return p;
   };
 

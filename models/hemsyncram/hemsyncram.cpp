@@ -70,6 +70,15 @@ struct Side {
   ReadDuringWrite mixedPort;            // bits only the other port wrote
   bool unwrittenBytesUndefined = false; // a write spoils the read of the bytes it left alone
   Access access;
+  // Which inputs are connected, and what the unconnected data and byte
+  // enables read, kept here (see SyncRamCell::Rewire).
+  bool stallWired = false;
+  bool wrenWired = false;
+  bool rdenWired = false;
+  const NUVO_UINTEGER* dataInput = nullptr; // the port's value, or idleData
+  const NUVO_UINTEGER* byteenaInput = nullptr;
+  NUVO_UINTEGER idleData{0u, 1};
+  NUVO_UINTEGER idleByteena{0u, 1};
 };
 
 class SyncRamCell : public ModelKit::Cell {
@@ -78,8 +87,9 @@ protected:
   void Step() override;
 
 private:
-  int Clear(int index) const { return index < 0 ? 0 : ReadBit(*aclr_[index], 0); }
-  int Enable(int index) const { return index < 0 ? 1 : ReadBit(*clocken_[index], 1); }
+  int Clear(int index) const { return index < 0 || !aclrWired_[index] ? 0 : aclr_[index]->Level(); }
+  int Enable(int index) const { return index < 0 || !clockenWired_[index] ? 1 : clocken_[index]->Level(); }
+  void Rewire();
   void SetUpSide(int p, const char* suffix, int width, int64_t words);
   void Sample(Side& side);
   void ByteMasks(Side& side, const NUVO_UINTEGER& enables);
@@ -92,6 +102,9 @@ private:
   Port* clocks_[2] = {};
   Port* clocken_[4] = {};
   Port* aclr_[2] = {};
+  uint32_t wiring_ = ~0u; // the declaration count the flags were read at
+  bool clockenWired_[4] = {};
+  bool aclrWired_[2] = {};
   Port* ecc_ = nullptr;
   Side sides_[2];
   BitMemory memory_;
@@ -187,6 +200,31 @@ void SyncRamCell::Build() {
                                 [&](int64_t word, const NUVO_UINTEGER& value) { memory_.Write(word * widthA, value); });
 }
 
+// Which inputs are connected and what the unconnected ones read, kept in the
+// cell so that an edge does not touch the ports of unconnected inputs: they
+// read their idle values until a port is declared again.
+void SyncRamCell::Rewire() {
+  wiring_ = Declarations();
+  for (int i = 0; i < 4; ++i)
+    clockenWired_[i] = clocken_[i]->connected;
+  for (int i = 0; i < 2; ++i)
+    aclrWired_[i] = aclr_[i]->connected;
+  for (Side& side : sides_) {
+    side.stallWired = side.stall->connected;
+    side.wrenWired = side.wren->connected;
+    side.rdenWired = side.rden->connected;
+    // Sized first: an assignment keeps the target's width.
+    const NUVO_UINTEGER& idleData = Read(*side.data, 0);
+    side.idleData.resize(static_cast<unsigned>(idleData.width()));
+    side.idleData = idleData;
+    const NUVO_UINTEGER& idleByteena = Read(*side.byteena, ModelKit::Cell::kIdleOnes);
+    side.idleByteena.resize(static_cast<unsigned>(idleByteena.width()));
+    side.idleByteena = idleByteena;
+    side.dataInput = side.data->connected ? &side.data->value : &side.idleData;
+    side.byteenaInput = side.byteena->connected ? &side.byteena->value : &side.idleByteena;
+  }
+}
+
 void SyncRamCell::Sample(Side& side) {
   Access& access = side.access;
   access.enable = Enable(side.inputEnable);
@@ -201,7 +239,7 @@ void SyncRamCell::Sample(Side& side) {
     return;
   const bool undefinedEnable = access.enable < 0;
 
-  if (ReadBit(*side.stall, 0) != 1) {
+  if (!side.stallWired || side.stall->Level() != 1) {
     side.addressRegister = undefinedEnable ? -1 : WordAddress(Read(*side.address, 0), side.words);
     const int cleared = Clear(side.clearAddress);
     if (cleared != 0)
@@ -209,30 +247,30 @@ void SyncRamCell::Sample(Side& side) {
   }
   access.address = side.addressRegister;
 
-  const auto control = [&](bool allowed, Port& port, int clear) {
+  const auto control = [&](bool allowed, Port& port, bool wired, int clear) {
     if (!allowed)
       return 0;
     const int cleared = Clear(clear);
     if (cleared != 0)
       return cleared == 1 ? 0 : -1;
-    const int level = ReadBit(port, 1);
+    const int level = wired ? port.Level() : 1;
     return undefinedEnable && level != 0 ? -1 : level;
   };
-  access.write = control(side.canWrite, *side.wren, side.clearWrite);
-  if (!side.wren->connected && side.canWrite)
+  access.write = control(side.canWrite, *side.wren, side.wrenWired, side.clearWrite);
+  if (!side.wrenWired && side.canWrite)
     access.write = 0; // a write port writes only when told to
-  access.read = control(side.canRead, *side.rden, side.clearRead);
+  access.read = control(side.canRead, *side.rden, side.rdenWired, side.clearRead);
   access.writes = access.write != 0 && access.address >= 0 && access.address < side.words;
 
   const int dataClear = Clear(side.clearData);
   if (dataClear == 0)
-    access.data = Read(*side.data, 0); // cut or extended to the port's width
+    access.data = *side.dataInput; // cut or extended to the port's width
   else if (dataClear < 0)
     ModelKit::SetUndefined(access.data);
 
   if (Clear(side.clearByteEnable) == 1)
     return; // every byte enable cleared: nothing let through
-  ByteMasks(side, Read(*side.byteena, ModelKit::Cell::kIdleOnes));
+  ByteMasks(side, *side.byteenaInput);
 }
 
 // The bits each byte enable covers, byte_size bits apiece (a single enable
@@ -413,6 +451,8 @@ void SyncRamCell::Step() {
       side.q->value = AllUndefined(side.width);
     return;
   }
+  if (wiring_ != Declarations())
+    Rewire();
   if (Rising(*clocks_[0]) || Rising(*clocks_[1]))
     Edge();
   ApplyClears();

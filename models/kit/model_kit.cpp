@@ -195,14 +195,15 @@ void Ports::Remember(const char* name, Port* port) {
 
 Port* Ports::Find(std::string_view name) {
   const auto found = ports_.find(name);
-  return found != ports_.end() ? &found->second : nullptr;
+  return found != ports_.end() ? found->second : nullptr;
 }
 
 Port& Ports::Use(std::string_view name, int width) {
   if (Port* port = Find(name))
     return *port;
-  Port& port = ports_[std::string(name)];
-  port.name = std::string(name);
+  Port& port = storage_.emplace_back();
+  ports_[std::string(name)] = &port;
+  port.SetName(name);
   port.width = width < 1 ? 1 : width;
   port.value.resize(static_cast<unsigned>(port.width));
   return port;
@@ -223,6 +224,7 @@ int Cell::AddPortInformation(const char* name, int connected, int width) {
     return 1;
   ports_.Declare(name, connected, width);
   stepNeeded_ = true;
+  ++declarations_;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,17 +68,21 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 
 // One port of an instance: declared by the simulator (width, connected), or made
 // up by the cell for a port that was never declared (then never connected).
-// What each call reads and writes (the name it is confirmed by, the flags, the
-// level, the value) comes first, so that it shares few cache lines.
-struct Port {
-  std::string name;
+// What each call and each Step reads and writes (the flags, the level, the
+// start of the name a call is confirmed by, the value) fills the port's first
+// cache line, so that a call or a Step's read of a port touches that line only:
+// a cycle's ports then fit the caches far better.
+struct alignas(64) Port {
   int width = 1;
+  int level = 0;         // see Level()
+  int previousLevel = 0; // clocks: the level at the end of the last evaluation
   bool declared = false;
   bool connected = false;
   bool isClock = false;
-  int level = 0;              // see Level()
-  int previousLevel = 0;      // clocks: the level at the end of the last evaluation
+  bool nameInHead = true;     // the whole name is in head
+  char head[8] = {};          // the name's first letters, ended by a zero byte
   NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
+  std::string name;
   // The idle value last asked for (Cell::Read), kept so that reading an
   // unconnected input allocates nothing after the first time.
   mutable NUVO_UINTEGER idle{0u, 1};
@@ -88,6 +93,34 @@ struct Port {
   // value (a send, a declaration, an output's start), so that the controls and
   // clocks read every cycle cost no value access; a cell reads it for inputs only.
   int Level() const { return level; }
+  void SetName(std::string_view text) {
+    name = std::string(text);
+    const size_t kept = std::min(text.size(), sizeof(head) - 1);
+    std::memcpy(head, text.data(), kept);
+    head[kept] = '\0';
+    nameInHead = kept == text.size();
+  }
+  // True when the caller's text is this port's name, for a port whose name
+  // holds no zero byte. Byte by byte and no further than the first
+  // difference, so that nothing past the caller's terminator is read: the
+  // caller's terminator is itself a difference. A name of up to seven letters
+  // is confirmed on the port's first line alone.
+  bool Names(const char* text) const {
+    if (nameInHead) {
+      for (size_t i = 0;; ++i) {
+        if (head[i] != text[i])
+          return false;
+        if (head[i] == '\0')
+          return true;
+      }
+    }
+    const size_t length = name.size();
+    for (size_t i = 0; i < length; ++i) {
+      if (name[i] != text[i])
+        return false;
+    }
+    return text[length] == '\0';
+  }
   void Store(const NUVO_UINTEGER& next) {
     value = next; // keeps the port's width
     Refresh();
@@ -143,7 +176,7 @@ public:
         const Remembered& entry = remembered_[i];
         if (entry.name != name)
           continue;
-        if (std::strcmp(entry.port->name.c_str(), name) == 0)
+        if (entry.port->Names(name))
           return entry.port;
         break; // the pointer now names another port: look it up again
       }
@@ -153,7 +186,6 @@ public:
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
-  std::map<std::string, Port, std::less<>>& All() { return ports_; }
 
 private:
   struct Remembered {
@@ -170,9 +202,13 @@ private:
   Port* FindAndRemember(const char* name);
   void Remember(const char* name, Port* port);
 
-  std::map<std::string, Port, std::less<>> ports_;
+  // First, so that a cell's first cache line holds what a call reads (see Cell).
   std::vector<Remembered> remembered_; // empty until the first lookup
   size_t rememberedCount_ = 0;
+  // The ports side by side (a deque keeps their addresses), found by name
+  // through the ordered map.
+  std::map<std::string, Port*, std::less<>> ports_;
+  std::deque<Port> storage_;
 };
 
 class Cell {
@@ -241,21 +277,29 @@ protected:
   // after which nothing was sent but clocks going to 0, and no port declared,
   // then changes nothing and its Step is left out.
   void SkipRepeatedSteps() { skipRepeats_ = true; }
+  // Counts the port declarations, the only calls that change which ports are
+  // connected: a cell that keeps what depends on that (so that its Step need
+  // not read the ports of unconnected inputs) checks the count at each Step.
+  uint32_t Declarations() const { return declarations_; }
 
-  Parameters params_;
+private:
+  // What every call reads or writes comes first, so that with the start of
+  // ports_ (the remembered names) it shares the object's first cache line.
+  ZmodHandle handle_ = 0;
+  bool built_ = false;
+  bool skipRepeats_ = false;
+  bool stepNeeded_ = true; // something was sent or declared since the last Step
+  uint32_t declarations_ = 0;
+  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
+
+protected:
   Ports ports_;
+  Parameters params_;
 
 private:
   void EnsureBuilt();
   // What an unconnected input reads (Read).
   const NUVO_UINTEGER& IdleValue(const Port& input, int64_t idle) const;
-
-  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
-
-  ZmodHandle handle_ = 0;
-  bool built_ = false;
-  bool skipRepeats_ = false;
-  bool stepNeeded_ = true; // something was sent or declared since the last Step
 };
 
 // The instances of one library: handle = index + 1; 0 means none. Instances

@@ -49,6 +49,8 @@ protected:
   }
 
   void Step() override {
+    if (wiring_ != Declarations())
+      Rewire();
     if (!Asynchronous() && Rising(*clock_))
       Synchronous();
     const int up = Up();
@@ -89,15 +91,29 @@ private:
     return flags;
   }
 
+  // Which controls are connected, kept in the cell: a control that is not
+  // reads its idle value, so that a Step need not touch its port. Read again
+  // whenever a port is declared.
+  void Rewire() {
+    wiring_ = Declarations();
+    updownWired_ = updown_->connected || updownUsed_;
+    cinWired_ = cin_->connected;
+    asyncWired_ = aclr_->connected || aset_->connected || aload_->connected;
+    syncWired_ = clkEn_->connected || sclr_->connected || sset_->connected || sload_->connected || cntEn_->connected ||
+                 cinWired_ || updownWired_;
+  }
+
   // 1 up, 0 down, -1 undefined.
   int Up() const {
-    if (updown_->connected || updownUsed_)
+    if (updownWired_)
       return ReadBit(*updown_, 1);
     return downByParameter_ ? 0 : 1;
   }
 
   // True when an asynchronous control holds the count this evaluation.
   bool Asynchronous() {
+    if (!asyncWired_)
+      return false; // every one reads 0
     for (auto [port, kind] : {std::pair{aclr_, 0}, std::pair{aset_, 1}, std::pair{aload_, 2}}) {
       const int level = ReadBit(*port, 0);
       if (level == 0)
@@ -118,6 +134,11 @@ private:
   }
 
   void Synchronous() {
+    if (!syncWired_) { // every control at its idle value: enabled, no load, count, carry in
+      if (AnyUndefined(count_))
+        return Spoil();
+      return Advance(!downByParameter_);
+    }
     const int enable = ReadBit(*clkEn_, 1);
     if (enable == 0)
       return;
@@ -133,7 +154,7 @@ private:
       return;
     }
     const int count = ReadBit(*cntEn_, 1);
-    const int carry = cin_->connected ? ReadBit(*cin_, 1) : 1;
+    const int carry = cinWired_ ? ReadBit(*cin_, 1) : 1;
     const int up = Up();
     if (count == 0 || carry == 0)
       return;
@@ -180,6 +201,11 @@ private:
   bool hasModulus_ = false;
   bool updownUsed_ = false;
   bool downByParameter_ = false;
+  uint32_t wiring_ = ~0u; // the declaration count the flags below were read at
+  bool updownWired_ = false;
+  bool cinWired_ = false;
+  bool asyncWired_ = false;
+  bool syncWired_ = false;
   NUVO_UINTEGER last_{0u, 1}; // the terminal count of an up count
   NUVO_UINTEGER avalue_{0u, 1};
   NUVO_UINTEGER svalue_{0u, 1};

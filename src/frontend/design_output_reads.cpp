@@ -128,8 +128,9 @@ private:
       AppendDrivers(field, &pending);
     }
     if (looped)
-      QueueMessage(MessageLevel::Warning, "Design outputs read in a loop leave " + input.GetNode()->GetName() + "." +
-                                              input.GetName() + " partly undriven");
+      QueueMessage(MessageLevel::Warning, "Design outputs read in a loop leave " +
+                                              std::string(input.GetNode()->GetName()) + "." + input.GetName() +
+                                              " partly undriven");
     std::stable_sort(result.begin(), result.end(),
                      [](const Field& a, const Field& b) { return a.destLow < b.destLow; });
     return result;

@@ -3,6 +3,7 @@
 #include "frontend/grammar_errors.h"
 #include "frontend/grammar_steps.h"
 #include "frontend/xml_map_tmc.h"
+#include "netdb/simdb.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,8 +23,10 @@ void GrammarParser::Parse(Tokenizer& tok) {
     SplitClocks();
     MakeDesignPorts();
     ResolveWireSources();
-    // Names are only read by id from here on.
+    // Names are only read by id from here on, and nodes by pointer until
+    // the model file is saved.
     names_.DropLookup();
+    db_->DropNodeIndex();
     size_t firstTerm = 0;
     for (size_t i = 0; i < connections_.size(); ++i) {
       const Connection& connection = connections_[i];

@@ -1,7 +1,9 @@
-// A growable array of plain values kept in the database's arena: nodes hold a
-// few ports and parameters, inputs a few slices, and a million of each must
-// not mean a million heap allocations. Growing abandons the old storage to the
-// arena, which costs at most as much again as the final array.
+// A growable array of pointers kept in the database's arena: nodes hold a few
+// ports and parameters, inputs a few slices, and a million of each must not
+// mean a million heap allocations. Most such lists hold one entry, which is
+// kept in place of the storage pointer; longer lists double their storage and
+// hand the outgrown block back to the arena, where the next list of that size
+// takes it up.
 #pragma once
 
 #include "support/arena.h"
@@ -14,27 +16,27 @@ namespace NDB {
 
 template <typename T>
 class ArenaArray {
-  static_assert(std::is_trivially_copyable<T>::value, "kept by plain copies");
+  static_assert(std::is_pointer<T>::value, "one entry is kept in place of the storage pointer");
 
 public:
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
+  T* begin() { return Data(); }
+  T* end() { return Data() + size_; }
+  const T* begin() const { return Data(); }
+  const T* end() const { return Data() + size_; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T& operator[](size_t i) { return data_[i]; }
-  const T& operator[](size_t i) const { return data_[i]; }
-  T& back() { return data_[size_ - 1]; }
-  const T& back() const { return data_[size_ - 1]; }
+  T& operator[](size_t i) { return Data()[i]; }
+  const T& operator[](size_t i) const { return Data()[i]; }
+  T& back() { return Data()[size_ - 1]; }
+  const T& back() const { return Data()[size_ - 1]; }
 
-  void push_back(Arena& memory, T value, uint32_t firstCapacity) {
+  void push_back(Arena& memory, T value) {
     if (size_ == capacity_)
-      Grow(memory, capacity_ == 0 ? firstCapacity : capacity_ * 2);
-    data_[size_++] = value;
+      Grow(memory);
+    Data()[size_++] = value;
   }
-  // Keeps the first count values (for erase-remove).
-  void Truncate(T* newEnd) { size_ = static_cast<uint32_t>(newEnd - data_); }
+  // Keeps the values before newEnd (for erase-remove).
+  void Truncate(T* newEnd) { size_ = static_cast<uint32_t>(newEnd - Data()); }
   void erase(T* at) {
     std::memmove(at, at + 1, static_cast<size_t>(end() - at - 1) * sizeof(T));
     --size_;
@@ -42,15 +44,28 @@ public:
   void clear() { size_ = 0; }
 
 private:
-  void Grow(Arena& memory, uint32_t capacity) {
-    T* data = static_cast<T*>(memory.Allocate(sizeof(T) * capacity, alignof(T)));
-    if (size_ != 0)
-      std::memcpy(data, data_, sizeof(T) * size_);
+  T* Data() { return capacity_ <= 1 ? &single_ : data_; }
+  const T* Data() const { return capacity_ <= 1 ? &single_ : data_; }
+
+  void Grow(Arena& memory) {
+    if (capacity_ == 0) {
+      capacity_ = 1;
+      return;
+    }
+    const uint32_t capacity = capacity_ * 2;
+    T* data = static_cast<T*>(memory.AllocateReusable(sizeof(T) * capacity, alignof(T)));
+    std::memcpy(data, Data(), sizeof(T) * size_);
+    if (capacity_ > 1)
+      memory.Reuse(data_, sizeof(T) * capacity_);
     data_ = data;
     capacity_ = capacity;
   }
 
-  T* data_ = nullptr;
+  // The one entry while the capacity is at most 1, the storage after.
+  union {
+    T* data_ = nullptr;
+    T single_;
+  };
   uint32_t size_ = 0;
   uint32_t capacity_ = 0;
 };

@@ -35,7 +35,7 @@ bool RangesOverlap(const Slice& earlier, int destLow, int width) {
 
 } // namespace
 
-Input::Input(const InternedName* name, Node* owner) : Port(name, owner) {}
+Input::Input(const InternedName* name, Node* owner) : Port(name, owner, kInput) {}
 
 Input::~Input() {
   for (Slice* slice : slices_) {
@@ -44,20 +44,7 @@ Input::~Input() {
   }
 }
 
-void Input::Save(DbWriter& writer, std::vector<Slice*>& slices) const {
-  writer.WriteInt(DbFormat::kInputPortMarker);
-  writer.WriteString(GetName());
-  writer.WriteInt(Width().Get());
-  writer.WriteInt(spare_);
-  slices.insert(slices.end(), slices_.begin(), slices_.end());
-}
-
-void Input::Load(DbReader& reader) {
-  Port::Load(reader);
-  spare_ = reader.ReadInt();
-}
-
-void Input::Dump() const {
+void Input::DumpInput() const {
   logfile_printf("INPUT '%s'   port width: %d", GetName().c_str(), Width().Get());
   logfile_indent(1);
   for (const Slice* slice : slices_)
@@ -88,7 +75,7 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
                                           " (link source: " + source->GetName() + ")");
   const int64_t lastBit = std::clamp<int64_t>(int64_t{destLow} + width - 1, INT32_MIN, INT32_MAX);
   highestBit_ = std::max(highestBit_, static_cast<int>(lastBit));
-  slices_.push_back(GetNode()->GetDatabase()->Memory(), slice, 1);
+  slices_.push_back(GetNode()->GetDatabase()->Memory(), slice);
   return slice;
 }
 

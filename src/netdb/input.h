@@ -18,12 +18,7 @@ class Input : public Port {
 public:
   Input(const InternedName* name, Node* owner);
   // Deletes the slices marked orphaned: their sources may be gone already.
-  ~Input() override;
-
-  int Direction() const override { return kInput; }
-  void Save(DbWriter& writer, std::vector<Slice*>& slices) const override;
-  void Load(DbReader& reader) override;
-  void Dump() const override;
+  ~Input();
 
   // The spare number travels with the port through the model file only.
   void SetSpare(int spare) { spare_ = spare; }
@@ -59,8 +54,11 @@ public:
   void ForEachSlice(const MemberCallback<Slice*>& walk) const;
 
 private:
+  friend class Port;  // saves, loads and dumps the input's own fields
   friend class SimDB; // removes slices when a node is deleted; links counted slices
 
+  // The input's part of Port::Dump.
+  void DumpInput() const;
   // NewSlice after the null check, with the overlaps already counted.
   Slice* AppendSlice(int destLow, int width, Port* source, int sourceLow, int overlaps);
 

@@ -5,7 +5,7 @@
 
 namespace NDB {
 
-const std::string& LoadNames::Text(size_t i) const {
+std::string_view LoadNames::Text(size_t i) const {
   switch (Kind(i)) {
   case kNode: return NodeAt(i)->GetName();
   case kPort: return PortAt(i)->GetName();

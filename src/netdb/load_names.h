@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace NDB {
@@ -21,7 +22,7 @@ public:
   void AddPort(Port* port) { entries_.push_back(Tagged(port, kPort)); }
 
   size_t size() const { return entries_.size(); }
-  const std::string& Text(size_t i) const;
+  std::string_view Text(size_t i) const;
   // The node or port that bore entry i; null when another kind did.
   Node* NodeAt(size_t i) const { return Kind(i) == kNode ? reinterpret_cast<Node*>(Pointer(i)) : nullptr; }
   Port* PortAt(size_t i) const { return Kind(i) == kPort ? reinterpret_cast<Port*>(Pointer(i)) : nullptr; }

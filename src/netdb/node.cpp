@@ -10,6 +10,8 @@
 #include "support/message_queue.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace NDB {
 
@@ -22,28 +24,35 @@ bool IsSaneWidth(int width) { return width >= 0 && width <= DbFormat::kMaxBitPos
 
 // Up to this many ports or parameters a node is searched in place.
 constexpr size_t kUnindexedNames = 16;
-// Room made for the first port or parameter of a node: most cells have a few
-// ports and one or two parameters.
-constexpr uint32_t kFirstPorts = 4;
-constexpr uint32_t kFirstParameters = 2;
-
 bool ByName(const Port* a, const Port* b) { return a->GetName() < b->GetName(); }
 
 } // namespace
 
-Node::Node(const std::string& name, SimDB* owner) : owner_(owner), name_(name) {}
+Node::Node(size_t nameSize, SimDB* owner) : owner_(owner), nameSize_(static_cast<uint32_t>(nameSize)) {}
+
+Node* Node::Make(std::string_view name, SimDB* owner) {
+  static_assert(sizeof(Node) % alignof(Node) == 0, "the name starts right after the node");
+  void* memory = owner->Memory().Allocate(sizeof(Node) + name.size() + 1, alignof(Node));
+  Node* node = new (memory) Node(name.size(), owner);
+  char* text = reinterpret_cast<char*>(node + 1);
+  std::memcpy(text, name.data(), name.size());
+  text[name.size()] = '\0';
+  return node;
+}
 
 Node::~Node() {
   for (Port* port : ports_)
-    Arena::Destroy(port);
+    DestroyPort(port);
   for (Parameter* parameter : params_)
     Arena::Destroy(parameter);
+  if (hasIndexes_)
+    owner_->DropNameIndexes(this);
 }
 
 Port* Node::NewPort(const std::string& name, int direction) {
   if (Port* existing = GetPort(name)) {
-    QueueMessage(MessageLevel::Error,
-                 "Encountered duplicate port name '" + name + "' on node '" + name_ + "'. Ports require unique names.");
+    QueueMessage(MessageLevel::Error, "Encountered duplicate port name '" + name + "' on node '" +
+                                          std::string(GetName()) + "'. Ports require unique names.");
     return existing;
   }
   return NewPort(owner_->InternName(name), direction);
@@ -52,8 +61,8 @@ Port* Node::NewPort(const std::string& name, int direction) {
 Port* Node::NewPort(const InternedName* name, int direction) {
   if (Port* existing = GetPort(name->text)) {
     const std::string& text = name->text;
-    QueueMessage(MessageLevel::Error,
-                 "Encountered duplicate port name '" + text + "' on node '" + name_ + "'. Ports require unique names.");
+    QueueMessage(MessageLevel::Error, "Encountered duplicate port name '" + text + "' on node '" +
+                                          std::string(GetName()) + "'. Ports require unique names.");
     return existing;
   }
   if (direction != Port::kInput && direction != Port::kOutput) {
@@ -63,12 +72,13 @@ Port* Node::NewPort(const InternedName* name, int direction) {
   Port* port = MakePort(name, direction);
   if (!ports_.empty() && portsSorted_ && !ByName(ports_.back(), port))
     portsSorted_ = false;
-  ports_.push_back(owner_->Memory(), port, kFirstPorts);
+  ports_.push_back(owner_->Memory(), port);
   if (ports_.size() == kUnindexedNames + 1) {
+    auto& index = Indexes().ports;
     for (Port* known : ports_)
-      Indexes().ports.emplace(known->GetName(), known);
+      index.emplace(known->GetName(), known);
   } else if (PortsIndexed()) {
-    indexes_->ports.emplace(port->GetName(), port);
+    Indexes().ports.emplace(port->GetName(), port);
   }
   return port;
 }
@@ -77,11 +87,19 @@ bool Node::PortsIndexed() const { return ports_.size() > kUnindexedNames; }
 
 bool Node::ParametersIndexed() const { return params_.size() > kUnindexedNames; }
 
-Node::NameIndexes& Node::Indexes() {
-  if (indexes_ == nullptr)
-    indexes_ = std::make_unique<NameIndexes>();
-  return *indexes_;
+NodeNameIndexes& Node::Indexes() const {
+  hasIndexes_ = true;
+  return owner_->NameIndexesOf(this);
 }
+
+void Node::DestroyPort(Port* port) {
+  if (Input* input = port != nullptr ? port->AsInput() : nullptr)
+    input->~Input();
+  else if (port != nullptr)
+    port->~Port();
+}
+
+bool Node::IsSavedPort(const Port* port) { return !IsConstantPortName(port->GetName()); }
 
 Port* Node::MakePort(const InternedName* name, int direction) {
   Arena& memory = owner_->Memory();
@@ -90,10 +108,11 @@ Port* Node::MakePort(const InternedName* name, int direction) {
   return memory.New<Port>(name, this);
 }
 
-Port* Node::GetPort(const std::string& name) const {
+Port* Node::GetPort(std::string_view name) const {
   if (PortsIndexed()) {
-    const auto found = indexes_->ports.find(name);
-    return found == indexes_->ports.end() ? nullptr : found->second;
+    const auto& ports = Indexes().ports;
+    const auto found = ports.find(name);
+    return found == ports.end() ? nullptr : found->second;
   }
   for (Port* port : ports_)
     if (port->GetName() == name)
@@ -139,20 +158,22 @@ Parameter* Node::SetParameter(const InternedName* name, int number, const Intern
     params_[position] = parameter;
     return parameter;
   }
-  params_.push_back(owner_->Memory(), parameter, kFirstParameters);
+  params_.push_back(owner_->Memory(), parameter);
   if (params_.size() == kUnindexedNames + 1) {
+    auto& index = Indexes().params;
     for (size_t i = 0; i < params_.size(); ++i)
-      Indexes().params.emplace(params_[i]->GetName(), i);
+      index.emplace(params_[i]->GetName(), i);
   } else if (ParametersIndexed()) {
-    indexes_->params.emplace(parameter->GetName(), params_.size() - 1);
+    Indexes().params.emplace(parameter->GetName(), params_.size() - 1);
   }
   return parameter;
 }
 
 size_t Node::ParameterPosition(std::string_view name) const {
   if (ParametersIndexed()) {
-    const auto found = indexes_->params.find(name);
-    return found == indexes_->params.end() ? params_.size() : found->second;
+    const auto& params = Indexes().params;
+    const auto found = params.find(name);
+    return found == params.end() ? params_.size() : found->second;
   }
   for (size_t i = 0; i < params_.size(); ++i)
     if (params_[i]->GetName() == name)
@@ -181,18 +202,17 @@ void Node::ForEachParameter(const MemberCallback<Parameter*>& walk) const {
     walk(params_[i]);
 }
 
-void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, int saveCount) const {
-  writer.WriteString(name_);
+void Node::Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex) const {
+  writer.WriteString(GetName());
   saveIndex_ = nextIndex++;
-  saveCount_ = saveCount;
   writer.WriteInt(clockDomain_.Get());
   writer.WriteInt(operatorCode_.Get());
   SortPorts();
   for (const Port* port : ports_) {
-    if (IsConstantPortName(port->GetName()))
+    if (!IsSavedPort(port))
       continue;
     port->NameEntry()->saveIndex = nextIndex++;
-    port->Save(writer, slices);
+    port->Save(writer, sliceCount);
   }
   writer.WriteInt(DbFormat::kEndOfPorts);
   for (const Parameter* parameter : params_)
@@ -201,7 +221,7 @@ void Node::Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, i
 }
 
 void Node::Dump() const {
-  logfile_printf("NODE '%s'", name_.c_str());
+  logfile_printf("NODE '%s'", NameText());
   logfile_printf("operator: %d    clock domain: %d ", operatorCode_.Get(), clockDomain_.Get());
   logfile_indent(1);
   SortPorts();
@@ -257,7 +277,7 @@ void Node::LoadPort(DbReader& reader, LoadNames& names, int direction) {
   port->Load(reader);
   if (!IsSaneWidth(port->Width().Get()))
     reader.Fail();
-  Arena::Destroy(scratch);
+  DestroyPort(scratch);
 }
 
 } // namespace NDB

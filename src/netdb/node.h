@@ -10,7 +10,7 @@
 #include "netdb/param_value.h"
 #include "support/member_callback.h"
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,14 +24,25 @@ class Port;
 class SimDB;
 class Slice;
 
+// Lists of a node with many ports or parameters, found by name (a node with
+// few is searched in place). Kept by the database: most nodes have none.
+struct NodeNameIndexes {
+  std::unordered_map<std::string_view, Port*> ports;
+  std::unordered_map<std::string_view, size_t> params; // positions
+};
+
 class Node {
 public:
-  Node(const std::string& name, SimDB* owner);
+  // A node of the database named so, made in the database's arena with its
+  // name stored right after it.
+  static Node* Make(std::string_view name, SimDB* owner);
   ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
-  const std::string& GetName() const { return name_; }
+  // The name's characters are followed by a zero byte, so data() may be
+  // printed as a C string.
+  std::string_view GetName() const { return {NameText(), nameSize_}; }
   SimDB* GetDatabase() const { return owner_; }
 
   IntField& ClockDomain() { return clockDomain_; }
@@ -50,7 +61,7 @@ public:
   Port* NewPort(const std::string& name, int direction);
   // The same with a name the database has interned already.
   Port* NewPort(const InternedName* name, int direction);
-  Port* GetPort(const std::string& name) const;
+  Port* GetPort(std::string_view name) const;
   // The same for a name interned by this node's database: every port name is
   // interned there, so the entries compare by address.
   Port* GetPort(const InternedName* name) const;
@@ -72,13 +83,18 @@ public:
 
   // Writes the node record, numbering its name and port names from
   // nextIndex on (filing the numbers on the node and the port names) and
-  // gathering its inputs' slices. saveCount tells this save from earlier ones.
-  void Save(DbWriter& writer, std::vector<Slice*>& slices, int& nextIndex, int saveCount) const;
-  // The name index the node's name was last given by the save numbered
-  // saveCount; false when that save did not write the node.
-  bool SavedNameIndex(int saveCount, int* index) const {
+  // counting the slices of the inputs it writes into sliceCount.
+  void Save(DbWriter& writer, int64_t& sliceCount, int& nextIndex) const;
+  // Whether saving writes the port (the constant ports of (top) are made by
+  // the database itself, never stored); the slices of the inputs it writes
+  // follow the nodes in the model file, in port order.
+  static bool IsSavedPort(const Port* port);
+  // The name index the node's name was last given by saving; false when no
+  // save wrote the node. Every save writes every node of its database, so
+  // after the nodes are written the index is the current save's.
+  bool SavedNameIndex(int* index) const {
     *index = saveIndex_;
-    return saveCount_ == saveCount;
+    return saveIndex_ != 0;
   }
   void SetSavedNameIndex(int index) const { saveIndex_ = index; }
   // Reads the node record after its name, appending the node and port names
@@ -89,14 +105,12 @@ public:
   void Dump() const;
 
 private:
-  // Made for a node with many ports or parameters only (one pointer for
-  // both: a million nodes mostly have none).
-  struct NameIndexes {
-    std::unordered_map<std::string_view, Port*> ports;
-    std::unordered_map<std::string_view, size_t> params; // positions
-  };
+  Node(size_t nameSize, SimDB* owner);
+  const char* NameText() const { return reinterpret_cast<const char*>(this + 1); }
 
   void LoadPort(DbReader& reader, LoadNames& names, int direction);
+  // Ends a port of either direction.
+  static void DestroyPort(Port* port);
   Port* MakePort(const InternedName* name, int direction);
   // The parameter's position, or ParameterCount() when there is none.
   size_t ParameterPosition(std::string_view name) const;
@@ -104,25 +118,28 @@ private:
   // Whether the list is long enough to be found through its name index.
   bool PortsIndexed() const;
   bool ParametersIndexed() const;
-  NameIndexes& Indexes();
+  // The node's name indexes, made when missing; only a node whose lists
+  // are indexed has them.
+  NodeNameIndexes& Indexes() const;
 
+  // A million nodes: every field counts, the name follows the node.
   IntField clockDomain_{-1};
   IntField operatorCode_{0};
   SimDB* owner_;
-  std::string name_;
   // Ports and parameters are made in the database's arena; this node ends
   // them. A node has few of each, so they are searched in place; a name index
   // is made only for a node with many.
   mutable ArenaArray<Port*> ports_;
   ArenaArray<Parameter*> params_;
+  int buildIndex_ = -1;
+  // Filed by saving (name indices start above 0).
+  mutable int saveIndex_ = 0;
+  uint32_t nameSize_;
   // The ports are in name order unless one was added out of order; the next
   // walk sorts them (the model file lists them sorted, so loading never does).
   mutable bool portsSorted_ = true;
-  int buildIndex_ = -1;
-  // Filed by saving.
-  mutable int saveIndex_ = 0;
-  mutable int saveCount_ = 0;
-  std::unique_ptr<NameIndexes> indexes_;
+  // Whether the database keeps name indexes for this node.
+  mutable bool hasIndexes_ = false;
 };
 
 } // namespace NDB

@@ -8,6 +8,7 @@ namespace NDB {
 uint32_t NodeIndex::Hash(std::string_view name) { return TextHash(name); }
 
 size_t NodeIndex::Find(std::string_view name, const std::vector<Node*>& nodes) const {
+  Restore(nodes);
   if (slots_.empty())
     return kNone;
   const uint32_t hash = Hash(name);
@@ -21,7 +22,7 @@ size_t NodeIndex::Find(std::string_view name, const std::vector<Node*>& nodes) c
   }
 }
 
-void NodeIndex::Place(uint32_t hash, size_t position) {
+void NodeIndex::Place(uint32_t hash, size_t position) const {
   const size_t mask = slots_.size() - 1;
   size_t slot = hash & mask;
   while (slots_[slot].position != 0)
@@ -29,7 +30,7 @@ void NodeIndex::Place(uint32_t hash, size_t position) {
   slots_[slot] = {hash, static_cast<uint32_t>(position + 1)};
 }
 
-void NodeIndex::Resize(size_t slots, const std::vector<Node*>& nodes, size_t count) {
+void NodeIndex::Resize(size_t slots, const std::vector<Node*>& nodes, size_t count) const {
   slots_.assign(slots, Slot{});
   used_ = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -39,6 +40,7 @@ void NodeIndex::Resize(size_t slots, const std::vector<Node*>& nodes, size_t cou
 }
 
 void NodeIndex::Reserve(size_t count, const std::vector<Node*>& nodes) {
+  Restore(nodes);
   // At most half the slots are used, so every probe ends at an empty one.
   size_t slots = slots_.empty() ? 64 : slots_.size();
   while (slots < count * 2)
@@ -48,6 +50,11 @@ void NodeIndex::Reserve(size_t count, const std::vector<Node*>& nodes) {
 }
 
 void NodeIndex::Add(size_t position, const std::vector<Node*>& nodes) {
+  // The new node is the last of the list: restoring files only the earlier ones.
+  if (dropped_) {
+    dropped_ = false;
+    Resize(SlotsFor(position), nodes, position);
+  }
   if ((used_ + 1) * 2 > slots_.size())
     Grow();
   Place(Hash(nodes[position]->GetName()), position);
@@ -64,16 +71,34 @@ void NodeIndex::Grow() {
 }
 
 void NodeIndex::Rebuild(const std::vector<Node*>& nodes) {
+  dropped_ = false;
+  Resize(SlotsFor(nodes.size()), nodes, nodes.size());
+}
+
+void NodeIndex::Restore(const std::vector<Node*>& nodes) const {
+  if (!dropped_)
+    return;
+  dropped_ = false;
+  Resize(SlotsFor(nodes.size()), nodes, nodes.size());
+}
+
+size_t NodeIndex::SlotsFor(size_t count) {
   size_t slots = 64;
-  while (slots < nodes.size() * 2 + 2)
+  while (slots < count * 2 + 2)
     slots *= 2;
-  Resize(slots, nodes, nodes.size());
+  return slots;
 }
 
 void NodeIndex::Clear() {
   slots_.clear();
   slots_.shrink_to_fit();
   used_ = 0;
+  dropped_ = false;
+}
+
+void NodeIndex::Drop() {
+  Clear();
+  dropped_ = true;
 }
 
 } // namespace NDB

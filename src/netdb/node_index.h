@@ -23,6 +23,9 @@ public:
   void Rebuild(const std::vector<Node*>& nodes);
   void Reserve(size_t count, const std::vector<Node*>& nodes);
   void Clear();
+  // Gives the table back until the next Find or Add, which file the nodes
+  // anew: for a list that stops growing long before it is looked up again.
+  void Drop();
 
 private:
   struct Slot {
@@ -31,14 +34,21 @@ private:
   };
 
   static uint32_t Hash(std::string_view name);
-  void Place(uint32_t hash, size_t position);
+  void Place(uint32_t hash, size_t position) const;
   // Twice the slots, the filed entries placed anew.
   void Grow();
   // Files the first count nodes in a table of that many slots.
-  void Resize(size_t slots, const std::vector<Node*>& nodes, size_t count);
+  void Resize(size_t slots, const std::vector<Node*>& nodes, size_t count) const;
 
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
+  // A table size for that many nodes (at most half full).
+  static size_t SlotsFor(size_t count);
+  // Files every node again after a Drop.
+  void Restore(const std::vector<Node*>& nodes) const;
+
+  // Mutable: a Find after Drop restores them.
+  mutable std::vector<Slot> slots_;
+  mutable size_t used_ = 0;
+  mutable bool dropped_ = false;
 };
 
 } // namespace NDB

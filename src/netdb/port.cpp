@@ -8,20 +8,37 @@
 
 namespace NDB {
 
-Port::Port(const InternedName* name, Node* owner) : owner_(owner), name_(name) {}
+static_assert(alignof(InternedName) > 1, "the direction needs a free address bit");
 
-Port::~Port() = default;
+Port::Port(const InternedName* name, Node* owner, int direction)
+    : owner_(owner), name_(reinterpret_cast<uintptr_t>(name) | (direction == kInput ? kInputMark : 0)) {}
 
-void Port::Save(DbWriter& writer, std::vector<Slice*>& /*slices*/) const {
+void Port::Save(DbWriter& writer, int64_t& sliceCount) const {
+  if (const Input* input = AsInput()) {
+    writer.WriteInt(DbFormat::kInputPortMarker);
+    writer.WriteString(GetName());
+    writer.WriteInt(width_.Get());
+    writer.WriteInt(input->spare_);
+    sliceCount += input->SliceCount();
+    return;
+  }
   writer.WriteInt(DbFormat::kOutputPortMarker);
-  writer.WriteString(name_->text);
+  writer.WriteString(GetName());
   writer.WriteInt(width_.Get());
 }
 
-void Port::Load(DbReader& reader) { width_ = reader.ReadInt(); }
+void Port::Load(DbReader& reader) {
+  width_ = reader.ReadInt();
+  if (Input* input = AsInput())
+    input->spare_ = reader.ReadInt();
+}
 
 void Port::Dump() const {
-  logfile_printf("OUTPUT '%s'   port width: %d     fanout: %d", name_->text.c_str(), width_.Get(), fanout_);
+  if (const Input* input = AsInput()) {
+    input->DumpInput();
+    return;
+  }
+  logfile_printf("OUTPUT '%s'   port width: %d     fanout: %d", GetName().c_str(), width_.Get(), fanout_);
 }
 
 Input* Port::AsInput() { return Direction() == kInput ? static_cast<Input*>(this) : nullptr; }

@@ -4,8 +4,8 @@
 #include "netdb/int_field.h"
 #include "netdb/interned_name.h"
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace NDB {
 
@@ -21,26 +21,26 @@ public:
   static constexpr int kInput = 0;
   static constexpr int kOutput = 1;
 
-  // The name is the database's interned copy (SimDB::InternName).
-  Port(const InternedName* name, Node* owner);
-  virtual ~Port();
+  // An output port; the name is the database's interned copy
+  // (SimDB::InternName).
+  Port(const InternedName* name, Node* owner) : Port(name, owner, kOutput) {}
   Port(const Port&) = delete;
   Port& operator=(const Port&) = delete;
 
   // kOutput for a plain port, kInput for an NDB::Input.
-  virtual int Direction() const { return kOutput; }
+  int Direction() const { return (name_ & kInputMark) != 0 ? kInput : kOutput; }
 
   // Writes the port record (marker, name, width; an input adds its spare and
-  // hands its slices to the caller's list).
-  virtual void Save(DbWriter& writer, std::vector<Slice*>& slices) const;
+  // counts its slices into sliceCount).
+  void Save(DbWriter& writer, int64_t& sliceCount) const;
   // Reads the record fields that follow the name.
-  virtual void Load(DbReader& reader);
+  void Load(DbReader& reader);
   // Writes the port's line (an input adds its slices) to the current log file.
-  virtual void Dump() const;
+  void Dump() const;
 
-  const std::string& GetName() const { return name_->text; }
+  const std::string& GetName() const { return Name()->text; }
   // The database's entry for the name (saving files the name's index there).
-  InternedName* NameEntry() const { return const_cast<InternedName*>(name_); }
+  InternedName* NameEntry() const { return const_cast<InternedName*>(Name()); }
   Node* GetNode() const { return owner_; }
 
   IntField& Width() { return width_; }
@@ -53,13 +53,25 @@ public:
   Input* AsInput();
   const Input* AsInput() const;
 
+protected:
+  Port(const InternedName* name, Node* owner, int direction);
+  // Not virtual: a port is ended through its node, which ends an input as one.
+  ~Port() = default;
+
 private:
   friend class Slice; // keeps the fanout
+  friend class Node;  // ends its ports
+
+  // Ports have no table of virtual functions (a large design holds millions
+  // of them): the direction is the lowest bit of the name's address, which an
+  // interned name leaves free.
+  static constexpr uintptr_t kInputMark = 1;
+  const InternedName* Name() const { return reinterpret_cast<const InternedName*>(name_ & ~kInputMark); }
 
   IntField width_{1};
   int fanout_ = 0;
   Node* owner_;
-  const InternedName* name_;
+  uintptr_t name_;
 };
 
 } // namespace NDB

@@ -46,25 +46,35 @@ void SimDB::DestroyNodes() {
   Arena::Destroy(top_);
   nodes_.clear();
   nodeIndex_.Clear();
+  nameIndexes_.clear();
   top_ = nullptr;
   zero_ = nullptr;
   one_ = nullptr;
 }
 
+NodeNameIndexes& SimDB::NameIndexesOf(const Node* node) {
+  std::unique_ptr<NodeNameIndexes>& indexes = nameIndexes_[node];
+  if (indexes == nullptr)
+    indexes = std::make_unique<NodeNameIndexes>();
+  return *indexes;
+}
+
+void SimDB::DropNameIndexes(const Node* node) { nameIndexes_.erase(node); }
+
 const InternedName* SimDB::InternName(std::string_view text) { return interned_.Intern(text); }
 
 void SimDB::CreateTop() {
-  top_ = memory_.New<Node>(kTopName, this);
+  top_ = Node::Make(kTopName, this);
   zero_ = top_->NewPort("(zero)", Port::kOutput);
   one_ = top_->NewPort("(one)", Port::kOutput);
 }
 
-Node* SimDB::NewNode(const std::string& name) {
+Node* SimDB::NewNode(std::string_view name) {
   if (Node* existing = GetNode(name)) {
-    QueueMessage(MessageLevel::Error, "Namespace collision when creating node. Name:" + name);
+    QueueMessage(MessageLevel::Error, "Namespace collision when creating node. Name:" + std::string(name));
     return existing;
   }
-  Node* node = memory_.New<Node>(name, this);
+  Node* node = Node::Make(name, this);
   nodes_.push_back(node);
   nodeIndex_.Add(nodes_.size() - 1, nodes_);
   return node;
@@ -96,7 +106,7 @@ void SimDB::RemoveSlicesFrom(const Node* node) {
     ForEachInput(*other, [node](Input& input) { input.DeleteSlicesFrom(node); });
 }
 
-Node* SimDB::GetNode(const std::string& name) const {
+Node* SimDB::GetNode(std::string_view name) const {
   const size_t found = nodeIndex_.Find(name, nodes_);
   return found == NodeIndex::kNone ? nullptr : nodes_[found];
 }

@@ -33,12 +33,16 @@ public:
   SimDB& operator=(const SimDB&) = delete;
 
   // A name already registered returns the existing node, with a message.
-  Node* NewNode(const std::string& name);
+  Node* NewNode(std::string_view name);
   // Deletes a registered node and every slice that reads one of its ports;
   // nulls the caller's pointer. A pointer not in the registry is refused.
   void DeleteNode(Node*& node);
   // Null for an unknown name; never creates.
-  Node* GetNode(const std::string& name) const;
+  Node* GetNode(std::string_view name) const;
+  // Gives back the index of the node names until the next lookup by name,
+  // which builds it again: a caller done making nodes that goes on to link
+  // them lowers its peak so. Changes no result.
+  void DropNodeIndex() { nodeIndex_.Drop(); }
   // Every registered node in creation order.
   void ForEachNode(const MemberCallback<Node*>& walk) const;
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
@@ -88,6 +92,10 @@ public:
   const InternedName* InternName(std::string_view text);
 
 private:
+  friend class Node; // keeps the name indexes of its long lists here
+
+  NodeNameIndexes& NameIndexesOf(const Node* node);
+  void DropNameIndexes(const Node* node);
   void CreateTop();
   void DestroyNodes();
   void SetClock(const std::string& name, int number);
@@ -100,8 +108,8 @@ private:
   int NodeNameIndex(const Port* port) const;
   int PortNameIndex(const Port* port) const;
   // The final name index of a text that only the tables can tell.
-  int NameIndexOfText(const std::string& text) const;
-  Node* NodeForLink(const std::string& name) const;
+  int NameIndexOfText(std::string_view text) const;
+  Node* NodeForLink(std::string_view name) const;
   // The node a slice record's name entry stands for: the text's node, found
   // through the entry's bearer where it can be.
   Node* LinkNode(const LoadNames& names, size_t entry) const;
@@ -119,8 +127,8 @@ private:
   std::vector<Node*> nodes_;
   // Keyed by the nodes' own names.
   NodeIndex nodeIndex_;
-  // Counts saves, so a node knows whether its save index is this save's.
-  mutable int saveCount_ = 0;
+  // Of the few nodes with many ports or parameters.
+  std::unordered_map<const Node*, std::unique_ptr<NodeNameIndexes>> nameIndexes_;
   Node* top_ = nullptr;
   // The constant ports of (top), made with it and never removed.
   Port* zero_ = nullptr;

@@ -59,7 +59,7 @@ bool IsSaneBitPosition(int value) { return value >= 0 && value <= DbFormat::kMax
 
 // The index a text has before anything is written: the three fixed names have
 // theirs, every other text none (0, which reads back as "(ERROR)").
-int FixedNameIndex(const std::string& text) {
+int FixedNameIndex(std::string_view text) {
   if (text == "(top)")
     return DbFormat::kTopNameIndex;
   if (text == "(one)")
@@ -69,20 +69,40 @@ int FixedNameIndex(const std::string& text) {
   return 0;
 }
 
+// The slices of the inputs the node's record lists, in the order saving
+// counted them.
+template <typename Visit>
+void ForEachSavedSlice(const Node& node, Visit visit) {
+  struct Walker {
+    Visit* visit;
+    int Call(Port* port) {
+      const Input* input = port->AsInput();
+      if (input != nullptr && Node::IsSavedPort(port))
+        input->ForEachSlice(MakeMemberCallback(this, &Walker::Each));
+      return 0;
+    }
+    int Each(Slice* slice) {
+      (*visit)(*slice);
+      return 0;
+    }
+  } walker{&visit};
+  node.ForEachPort(MakeMemberCallback(&walker, &Walker::Call));
+}
+
 } // namespace
 
 // Nodes and port names hold the indices they were written with. A text written
 // more than once (a node named like a port, or like (top)) must refer to its
 // last index wherever it is used: indices only grow, so that is the largest.
 void SimDB::SettleNameIndices() const {
-  const auto settle = [this](const std::string& text, InternedName* interned) {
+  const auto settle = [this](std::string_view text, InternedName* interned) {
     int last = interned != nullptr ? interned->saveIndex : FixedNameIndex(text);
     int index = 0;
     Node* node = GetNode(text);
-    if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+    if (node != nullptr && node->SavedNameIndex(&index))
       last = std::max(last, index);
     const bool isTop = text == top_->GetName();
-    if (isTop && top_->SavedNameIndex(saveCount_, &index))
+    if (isTop && top_->SavedNameIndex(&index))
       last = std::max(last, index);
     if (interned != nullptr)
       interned->saveIndex = last;
@@ -96,14 +116,14 @@ void SimDB::SettleNameIndices() const {
     settle(top_->GetName(), nullptr);
 }
 
-int SimDB::NameIndexOfText(const std::string& text) const {
+int SimDB::NameIndexOfText(std::string_view text) const {
   if (const InternedName* interned = interned_.Find(text))
     return interned->saveIndex;
   int index = 0;
-  if (text == top_->GetName() && top_->SavedNameIndex(saveCount_, &index))
+  if (text == top_->GetName() && top_->SavedNameIndex(&index))
     return index;
   const Node* node = GetNode(text);
-  if (node != nullptr && node->SavedNameIndex(saveCount_, &index))
+  if (node != nullptr && node->SavedNameIndex(&index))
     return index;
   return FixedNameIndex(text);
 }
@@ -114,7 +134,7 @@ int SimDB::NodeNameIndex(const Port* port) const {
     return 0;
   int index = 0;
   // A node of another database (or one never registered) is found by its name.
-  if (node->GetDatabase() == this && node->SavedNameIndex(saveCount_, &index))
+  if (node->GetDatabase() == this && node->SavedNameIndex(&index))
     return index;
   return NameIndexOfText(node->GetName());
 }
@@ -139,14 +159,15 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(DbFormat::kThirdHeaderWord);
   // Names are numbered as they are written, and a slice refers to each by the
   // last number its text was given. The three fixed names start out numbered.
-  ++saveCount_;
   interned_.ForEach([](InternedName& name) { name.saveIndex = FixedNameIndex(name.text); });
   int nextIndex = DbFormat::kFirstFreeNameIndex;
-  std::vector<Slice*> slices;
+  // Counted as the nodes are written, then walked again in the same order:
+  // a list of them all would be a large part of the peak of a compile.
+  int64_t sliceCount = 0;
 
   writer.WriteInt(clockCount_);
   writer.WriteInt(NodeCount());
-  top_->Save(writer, slices, nextIndex, saveCount_);
+  top_->Save(writer, sliceCount, nextIndex);
   for (const auto& clock : clocks_) {
     writer.WriteInt(clock.second);
     writer.WriteString(clock.first);
@@ -154,16 +175,19 @@ bool SimDB::Save(const std::string& path) const {
   writer.WriteInt(0);
   for (const Node* node : nodes_) {
     writer.WriteBool(true);
-    node->Save(writer, slices, nextIndex, saveCount_);
+    node->Save(writer, sliceCount, nextIndex);
   }
   writer.WriteBool(false);
   SettleNameIndices();
-  writer.WriteInt(static_cast<int>(slices.size()));
-  for (const Slice* slice : slices) {
-    const int indices[4] = {NodeNameIndex(slice->GetSource()), PortNameIndex(slice->GetSource()),
-                            NodeNameIndex(slice->GetDest()), PortNameIndex(slice->GetDest())};
-    slice->Save(writer, indices);
-  }
+  writer.WriteInt(static_cast<int>(sliceCount));
+  const auto save = [this, &writer](const Slice& slice) {
+    const int indices[4] = {NodeNameIndex(slice.GetSource()), PortNameIndex(slice.GetSource()),
+                            NodeNameIndex(slice.GetDest()), PortNameIndex(slice.GetDest())};
+    slice.Save(writer, indices);
+  };
+  ForEachSavedSlice(*top_, save);
+  for (const Node* node : nodes_)
+    ForEachSavedSlice(*node, save);
   if (writer.Close()) {
     ReportSaveFailure(path, writer.FailureReason());
     return true;
@@ -230,9 +254,8 @@ bool SimDB::LoadContents(DbReader& reader) {
     SetClock(name, number);
   }
 
-  std::string name;
   while (reader.ReadBool()) {
-    name.assign(reader.ReadStringView());
+    const std::string_view name = reader.ReadStringView();
     if (reader.Failed())
       break;
     NewNode(name)->Load(reader, names);
@@ -258,7 +281,7 @@ int SimDB::ChargeLinkLimits(const Input& input, int destLow, int width) {
   return linkOverlaps_ > DbFormat::kMaxSliceOverlaps ? -1 : overlaps;
 }
 
-Node* SimDB::NodeForLink(const std::string& name) const { return name == top_->GetName() ? top_ : GetNode(name); }
+Node* SimDB::NodeForLink(std::string_view name) const { return name == top_->GetName() ? top_ : GetNode(name); }
 
 void SimDB::ReserveNodes(int count, int64_t bytesLeft) {
   // A node record takes at least its flag, name block, clock, code and end marker.
@@ -313,22 +336,18 @@ void SimDB::LoadLink(DbReader& reader, const LoadNames& names) {
   Node* sourceNode = LinkNode(names, entry(0));
   Node* destNode = LinkNode(names, entry(2));
   if (sourceNode == nullptr || destNode == nullptr) {
-    const std::string& sourceNodeName = names.Text(entry(0));
-    const std::string& destNodeName = names.Text(entry(2));
-    QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find node '" +
-                                                  (destNode != nullptr ? sourceNodeName : destNodeName) +
-                                                  "'. Could not link netlist.");
+    const std::string_view missing = names.Text(entry(destNode != nullptr ? 0 : 2));
+    QueueMessage(MessageLevel::InternalError,
+                 "SimDB Load Error: Unable to find node '" + std::string(missing) + "'. Could not link netlist.");
     return;
   }
   Port* destPort = LinkPort(names, entry(3), destNode);
   Input* input = destPort != nullptr ? destPort->AsInput() : nullptr;
   Port* sourcePort = LinkPort(names, entry(1), sourceNode);
   if (input == nullptr || sourcePort == nullptr) {
-    const std::string& sourcePortName = names.Text(entry(1));
-    const std::string& destPortName = names.Text(entry(3));
-    QueueMessage(MessageLevel::InternalError, "SimDB Load Error: Unable to find port '" +
-                                                  (input != nullptr ? sourcePortName : destPortName) +
-                                                  "'. Could not link netlist.");
+    const std::string_view missing = names.Text(entry(input != nullptr ? 1 : 3));
+    QueueMessage(MessageLevel::InternalError,
+                 "SimDB Load Error: Unable to find port '" + std::string(missing) + "'. Could not link netlist.");
     return;
   }
   const int overlaps = ChargeLinkLimits(*input, destLow, width);

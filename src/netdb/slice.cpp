@@ -62,7 +62,7 @@ int LastBit(int low, int width) {
 // A slice made without a source has no names to show; the model file calls that "(ERROR)".
 const char* SourceNodeName(const Port* source) {
   const Node* node = source != nullptr ? source->GetNode() : nullptr;
-  return node != nullptr ? node->GetName().c_str() : "(ERROR)";
+  return node != nullptr ? node->GetName().data() : "(ERROR)";
 }
 
 const char* SourcePortName(const Port* source) { return source != nullptr ? source->GetName().c_str() : "(ERROR)"; }

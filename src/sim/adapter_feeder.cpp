@@ -14,12 +14,11 @@ bool AdapterFeeder::AddSlice(NDB::Slice* slice) {
   NDB::Port* source = slice != nullptr ? slice->GetSource(&sourceLow) : nullptr;
   if (source == nullptr)
     return true;
-  const std::string& sourceNodeName = source->GetNode()->GetName();
   Node_Base* sourceNode = context->EntryOf(*source->GetNode())->node;
   // Cannot happen for a database whose nodes were all created; the field then
   // stays 0 rather than reading an unknown port.
   if (sourceNode == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceNodeName);
+    QueueMessage(MessageLevel::Error, "Linker could not find output node " + std::string(source->GetNode()->GetName()));
     return true;
   }
   adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), context->PortOf(sourceNode, *source),

@@ -42,10 +42,10 @@ void WarnOnWidthMismatch(const NDB::Input& input, int cellWidth) {
   const int width = input.Width().Get();
   if (width == cellWidth)
     return;
-  QueueMessage(MessageLevel::Warning, "Connection width differs from the port: " + input.GetNode()->GetName() + "." +
-                                          input.GetName() + " has " + IntToString(cellWidth) +
-                                          " bits, its connection " + IntToString(width) +
-                                          " (a width parameter may be missing)");
+  QueueMessage(MessageLevel::Warning,
+               "Connection width differs from the port: " + std::string(input.GetNode()->GetName()) + "." +
+                   input.GetName() + " has " + IntToString(cellWidth) + " bits, its connection " + IntToString(width) +
+                   " (a width parameter may be missing)");
 }
 
 } // namespace
@@ -57,7 +57,7 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   const OperatorCodeRow* row = FindOperatorCode(code);
   if (row == nullptr) {
     QueueMessage(MessageLevel::FatalError,
-                 "Unrecognized operator code (" + IntToString(code) + ") for DB node " + node->GetName());
+                 "Unrecognized operator code (" + IntToString(code) + ") for DB node " + std::string(node->GetName()));
     failed_ = true;
     return true;
   }
@@ -152,11 +152,10 @@ bool BuildContext::LinkPort(NDB::Port* port) {
     LinkThroughAdapter(input, cellWidth);
     return true;
   }
-  const std::string& nodeName = input->GetNode()->GetName();
   NDB::Slice* slice = input->GetSliceAt(0);
   if (slice == nullptr) {
-    QueueMessage(MessageLevel::Warning,
-                 "Found a floating input port    (unconnected: " + nodeName + "." + input->GetName() + ")");
+    QueueMessage(MessageLevel::Warning, "Found a floating input port    (unconnected: " +
+                                            std::string(input->GetNode()->GetName()) + "." + input->GetName() + ")");
     Manager::Entry* top = manager_->EntryOf(kTop);
     ConnectPorts(top, Named("(unused)"), EntryOf(*input->GetNode()), NameOf(*input), false);
     return true;
@@ -190,7 +189,7 @@ int BuildContext::CellPortWidth(const NDB::Input& input) {
 // The adapter covers the cell's whole port, so bits the connection leaves out
 // read 0 however wide the port is.
 void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
-  const std::string& nodeName = input->GetNode()->GetName();
+  const std::string_view nodeName = input->GetNode()->GetName();
   std::string name;
   name.reserve(nodeName.size() + input->GetName().size() + 10);
   name.append("Adapter(").append(nodeName).append(":").append(input->GetName()).append(")");
@@ -209,7 +208,7 @@ void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
 bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) {
   int sourceLow = 0;
   NDB::Port* source = slice->GetSource(&sourceLow);
-  const std::string& sourceNodeName = source->GetNode()->GetName();
+  const std::string sourceNodeName(source->GetNode()->GetName());
   const std::string& sourcePortName = source->GetName();
   Manager::Entry* sourceEntry = EntryOf(*source->GetNode());
   Node_Base* sourceNode = sourceEntry->node;

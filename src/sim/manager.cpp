@@ -39,11 +39,11 @@ Manager::~Manager() {
 
 namespace {
 
-uint32_t HashOfName(const std::string& name) { return NDB::TextHash(name); }
+uint32_t HashOfName(std::string_view name) { return NDB::TextHash(name); }
 
 } // namespace
 
-size_t Manager::IndexSlot(const std::string& name, uint32_t hash) const {
+size_t Manager::IndexSlot(std::string_view name, uint32_t hash) const {
   return ProbeSlots::Find(index_, hash, [&](uint32_t position) {
     return nameHashes_[position] == hash && registry_[position].name == name;
   });
@@ -65,21 +65,21 @@ void Manager::ReserveNodes(size_t count) {
   nameHashes_.reserve(count);
 }
 
-Manager::Entry* Manager::FindEntry(const std::string& name) {
+Manager::Entry* Manager::FindEntry(std::string_view name) {
   if (index_.empty())
     return nullptr;
   const uint32_t filed = index_[IndexSlot(name, HashOfName(name))];
   return filed == 0 ? nullptr : &registry_[filed - 1];
 }
 
-Manager::Entry* Manager::EntryOf(const std::string& name) {
+Manager::Entry* Manager::EntryOf(std::string_view name) {
   if (2 * (registry_.size() + 1) > index_.size())
     GrowIndex(2 * (registry_.size() + 1));
   const uint32_t hash = HashOfName(name);
   const size_t slot = IndexSlot(name, hash);
   if (index_[slot] != 0)
     return &registry_[index_[slot] - 1];
-  registry_.push_back({name, nullptr});
+  registry_.push_back({std::string(name), nullptr});
   nameHashes_.push_back(hash);
   index_[slot] = static_cast<uint32_t>(registry_.size());
   return &registry_.back();
@@ -168,14 +168,14 @@ void Manager::DumpDependents(Node_Base* node) {
     scheduler_->DumpDependents(node);
 }
 
-unsigned Manager::RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName) {
+unsigned Manager::RegisterNewNode(std::string_view name, Node_Base* node, const std::string** storedName) {
   Entry* entry = EntryOf(name);
   lastRegistered_ = entry;
   if (storedName != nullptr)
     *storedName = &entry->name;
   if (entry->node) {
     QueueMessage(MessageLevel::FatalError,
-                 "Node name '" + name + "' was not unique. This is an unrecoverable design violation.");
+                 "Node name '" + std::string(name) + "' was not unique. This is an unrecoverable design violation.");
     if (!entry->node->IsDeletable()) {
       // "(top)" is shared by every manager and is never replaced.
       Retire(node);

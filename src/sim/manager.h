@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Sim {
@@ -40,9 +41,9 @@ public:
   // The name's registry entry, made (null) when unknown. Entries never move,
   // and an entry's node is always what FindNode answers for its name, so a
   // caller may keep the entry instead of looking the name up again.
-  Entry* EntryOf(const std::string& name);
+  Entry* EntryOf(std::string_view name);
   // The name's registry entry, or null; never makes one.
-  Entry* FindEntry(const std::string& name);
+  Entry* FindEntry(std::string_view name);
   // Registry size, null entries included.
   int NodeCount() const { return static_cast<int>(registry_.size()); }
   // Registry entries in their fixed (insertion) order.
@@ -87,7 +88,7 @@ public:
   // new node is then retired at once. Ids are unique across the manager.
   // The registry's copy of the name, which outlives the node, is left in
   // *storedName when it is given.
-  unsigned RegisterNewNode(const std::string& name, Node_Base* node, const std::string** storedName = nullptr);
+  unsigned RegisterNewNode(std::string_view name, Node_Base* node, const std::string** storedName = nullptr);
   // The entry the last registration filed its node under, or null: a builder
   // that just made a node finds its entry here without hashing the name again
   // (registry names are unique, so an entry bearing the name is the one).
@@ -110,7 +111,7 @@ private:
 
   // The slot of the name in index_: where it is filed, or the free slot where
   // it would go.
-  size_t IndexSlot(const std::string& name, uint32_t hash) const;
+  size_t IndexSlot(std::string_view name, uint32_t hash) const;
   void GrowIndex(size_t slots);
 
   // Entries never move once made.

@@ -7,6 +7,7 @@
 #include "support/message_queue.h"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace Mgr {
@@ -14,7 +15,7 @@ namespace Mgr {
 // The node and its ports are made in the manager's arenas, which end them at
 // teardown; the node's name is the registry's copy.
 template <typename T>
-T* NewNode(Sim::Manager* manager, const std::string& name, NDB::ParamQuery parameterQuery) {
+T* NewNode(Sim::Manager* manager, std::string_view name, NDB::ParamQuery parameterQuery) {
   static_assert(std::is_base_of<Sim::Node_Concurrent, T>::value, "Mgr::NewNode makes node classes only");
   if (manager == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Failed in Mgr::NewNode when provided non-Node class");

@@ -55,6 +55,7 @@ void Node_Adapter::SetSize(int inputs, int width) {
   width_ = width < 1 ? 1 : width;
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
+  out64_ = Port_Out_Con64::Exactly(out_);
   narrow_ = width_ <= 32;
   wide64_ = width_ <= 64;
   ResetValue(assembly_, width_, false);
@@ -198,32 +199,47 @@ void Node_Adapter::AppendRead64(int i) {
   Port_In* input = inputs_[i];
   const Port_In::Direct64 direct = input->DirectRead64();
   Read64 read;
-  read.value = direct.value;
-  read.word = direct.word;
+  if (direct.value64 != nullptr) {
+    read.kind = Read64::kValue64;
+    read.at = direct.value64;
+  } else if (direct.value != nullptr) {
+    read.kind = Read64::kValue;
+    read.at = direct.value;
+  } else if (direct.word != nullptr) {
+    read.kind = Read64::kWord;
+    read.at = direct.word;
+  } else {
+    read.input = input;
+  }
   read.invert = direct.invert;
-  read.input = direct.value == nullptr && direct.word == nullptr ? input : nullptr;
-  read.srcLow = field.srcLow;
+  read.srcLow = static_cast<uint8_t>(field.srcLow);
   read.mask = Mask64(field.width);
   read.place = field.destLow < 64 ? uint64_t{1} << field.destLow : 0;
-  std::vector<Read64>& reads = *reads64_;
-  if (!reads.empty()) {
-    Read64& last = reads.back();
-    if (read.input == nullptr && read.mask == 1 && last.mask == 1 && last.value == read.value &&
-        last.word == read.word && last.invert == read.invert && last.srcLow == read.srcLow) {
+  if (reads64Count_ != 0) {
+    Read64& last = reads64_[reads64Count_ - 1];
+    if (read.kind != Read64::kCall && read.mask == 1 && last.mask == 1 && last.kind == read.kind &&
+        last.at == read.at && last.invert == read.invert && last.srcLow == read.srcLow) {
       last.place |= read.place;
       return;
     }
   }
-  reads.push_back(read);
+  // Full when the count has reached a power of two from 2: the room doubles.
+  if (reads64Count_ >= 2 && (reads64Count_ & (reads64Count_ - 1)) == 0) {
+    auto grown = std::make_unique<Read64[]>(2 * size_t{reads64Count_});
+    std::copy(reads64_.get(), reads64_.get() + reads64Count_, grown.get());
+    reads64_ = std::move(grown);
+  }
+  reads64_[reads64Count_++] = read;
 }
 
 // Only the 64-bit assembly has a plan, made apart so narrow adapters stay small.
 void Node_Adapter::RebuildReads64() {
-  if (narrow_ || !wide64_) {
-    reads64_.reset();
+  reads64_.reset();
+  reads64Count_ = 0;
+  if (narrow_ || !wide64_)
     return;
-  }
-  reads64_ = std::make_unique<std::vector<Read64>>();
+  // Made even without fields: a plan is what chooses EvaluateWide64.
+  reads64_ = std::make_unique<Read64[]>(2);
   for (int i = 0; i < count_; ++i)
     AppendRead64(i);
 }
@@ -291,29 +307,36 @@ bool Node_Adapter::EvaluateWide() {
 bool Node_Adapter::EvaluateWide64() {
   uint64_t known = 0, undefined = 0;
   int32_t flags = 0;
-  for (const Read64& read : *reads64_) {
+  for (const Read64 *read = reads64_.get(), *end = read + reads64Count_; read != end; ++read) {
     uint64_t value, x = 0;
-    if (read.word != nullptr) {
-      value = *read.word ^ read.invert;
-    } else if (read.value != nullptr) {
-      value = read.value->value64();
-      x = read.value->x64();
-      flags |= read.value->state();
+    if (read->kind == Read64::kWord) {
+      value = *static_cast<const uint32_t*>(read->at) ^ read->invert;
+    } else if (read->kind == Read64::kValue64) {
+      const auto* v = static_cast<const Value64*>(read->at);
+      value = v->value;
+      x = v->x;
+      flags |= v->flags;
+    } else if (read->kind == Read64::kValue) {
+      const auto* v = static_cast<const NUVO_UINTEGER*>(read->at);
+      value = v->value64();
+      x = v->x64();
+      flags |= v->state();
     } else {
-      const Value64 v = read.input->GetValue64();
+      const Value64 v = read->input->GetValue64();
       value = v.value;
       x = v.x;
       flags |= v.flags;
     }
-    value = ((value >> read.srcLow) & read.mask) * read.place;
-    x = ((x >> read.srcLow) & read.mask) * read.place;
+    value = ((value >> read->srcLow) & read->mask) * read->place;
+    x = ((x >> read->srcLow) & read->mask) * read->place;
     known |= value & ~x;
     undefined |= x;
   }
   const uint64_t mask = Mask64(width_);
   if (outWord_ != nullptr)
     return outWord_->SetWord(static_cast<uint32_t>(known & mask));
-  return out_->SetValue64(Value64{known & mask, undefined & ~known & mask, flags});
+  const Value64 result{known & mask, undefined & ~known & mask, flags};
+  return out64_ != nullptr ? out64_->Store64(result) : out_->SetValue64(result);
 }
 
 std::unique_ptr<std::string> Node_Adapter::Describe() const {

@@ -64,17 +64,21 @@ private:
   };
 
   // How a field of a 64-bit assembly is read: from where its input finds its
-  // value for good (value or word, see Port_In::DirectRead64), else through
-  // the input port; both planes shifted down by srcLow, cut by mask and
-  // multiplied by place. place is 2^destLow, or for a run of one-bit fields
-  // of the same source bit the mask of all their destinations (0 for bits
-  // beyond 64, which then give only their flags).
+  // value for good (a Value64, a value or a word, see Port_In::DirectRead64),
+  // else through the input port; both planes shifted down by srcLow, cut by
+  // mask and multiplied by place. place is 2^destLow, or for a run of one-bit
+  // fields of the same source bit the mask of all their destinations (0 for
+  // bits beyond 64, which then give only their flags). 32 bytes, so that the
+  // common plans of one or two reads fit a line.
   struct Read64 {
-    const NUVO_UINTEGER* value = nullptr;
-    const uint32_t* word = nullptr;
-    Port_In* input = nullptr;
+    enum Kind : uint8_t { kCall, kValue64, kValue, kWord };
+    union {
+      const void* at = nullptr; // the Value64, value or word
+      Port_In* input;           // kCall
+    };
+    Kind kind = kCall;
+    uint8_t srcLow = 0; // below 64 on this path
     uint32_t invert = 0;
-    int srcLow = 0;
     uint64_t mask = 0;
     uint64_t place = 0;
   };
@@ -106,13 +110,18 @@ private:
   // Not narrow, but the output and every input within 64 bits: assembled on
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
+  uint32_t reads64Count_ = 0; // reads in reads64_; its room is the next power of two from 2
   // The fields and their input ports, capacity_ entries each, in one block
   // (AllocateFieldTables).
   Field* fields_ = nullptr;
   Port_In** inputs_ = nullptr;
   std::unique_ptr<char[]> heapFieldTables_; // the block, for an adapter made without an arena
   Port_Base* out_ = nullptr;
-  std::unique_ptr<std::vector<Read64>> reads64_; // the plan of EvaluateWide64
+  // The plan of EvaluateWide64 (null when the adapter has none), held in one
+  // block so that evaluation reaches the reads in one step.
+  std::unique_ptr<Read64[]> reads64_;
+  // out_ when it is a Port_Out_Con64, stored into without a virtual call.
+  Port_Out_Con64* out64_ = nullptr;
   // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
   NUVO_UINTEGER assembly_;
   std::vector<NUVO_UINTEGER> fieldScratch_;

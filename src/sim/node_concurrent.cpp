@@ -5,6 +5,8 @@
 namespace Sim {
 
 std::unique_ptr<Port_Base> Node_Concurrent::NewCombOutputPort(const std::string& name, int width) {
+  if (width > 32 && width <= 64)
+    return MakePort<Port_Out_Con64>(name, this, width);
   if (width >= 32)
     return MakePort<Port_Out_Con>(name, this, width);
   return MakePort<Port_Out_Con_Int>(name, this, width);

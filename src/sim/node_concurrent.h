@@ -11,7 +11,8 @@ class Node_Concurrent : public Node_Base {
 public:
   bool IsSequential() const override { return false; }
   void CreatePorts(const NDB::ParamQuery& parameterQuery) override = 0;
-  // Width 32 or more gives a Port_Out_Con, else a Port_Out_Con_Int.
+  // Width 33 to 64 gives a Port_Out_Con64, other widths of 32 or more a
+  // Port_Out_Con, narrower ones a Port_Out_Con_Int.
   std::unique_ptr<Port_Base> NewCombOutputPort(const std::string& name, int width) override;
 
   // Names the node, gives it its id, declares its ports and resets it.

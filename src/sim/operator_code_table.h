@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace NDB {
 class Node;
@@ -21,7 +22,7 @@ class Node_Base;
 // Everything a row needs to make the node of one database node.
 struct NodeRequest {
   Manager* manager;
-  const std::string& name;
+  std::string_view name;
   NDB::ParamQuery query; // bound to the database node's parameters
   const NDB::Node& dbNode;
 

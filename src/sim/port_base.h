@@ -66,6 +66,9 @@ public:
   // (no undefined bits, no flags). Readers that plan their reads once at
   // build time use them to skip the virtual calls.
   virtual const NUVO_UINTEGER* StableValue() const { return nullptr; }
+  // The same as a Value64 (Read64 of the value), for ports that keep one in
+  // place beside it; null otherwise.
+  virtual const Value64* StableValue64() const { return nullptr; }
   virtual bool IsWordOnly() const { return false; }
 
 protected:

@@ -64,8 +64,11 @@ void Port_In::AttachDriver(Port_Base* driver) {
 }
 
 void Port_In::UpdateDirect64() {
-  if (wide_)
-    wide_->direct64 = DirectRead64().value;
+  if (!wide_)
+    return;
+  const Direct64 direct = DirectRead64();
+  wide_->direct64v = direct.value64;
+  wide_->direct64 = direct.value;
 }
 
 const NUVO_UINTEGER& Port_In::Source() {
@@ -89,6 +92,8 @@ Port_In::Direct64 Port_In::DirectRead64() const {
     return direct;
   if (wideConstant_)
     direct.value = wide_ ? wide_->constantValue.get() : nullptr;
+  else if (const Value64* value64 = driver_->StableValue64())
+    direct.value64 = value64;
   else if (const NUVO_UINTEGER* value = driver_->StableValue())
     direct.value = value;
   else if (driver_->IsWordOnly())
@@ -115,8 +120,12 @@ bool Port_In::TryRead64(Value64& value) {
 }
 
 Value64 Port_In::GetValue64() {
-  if (wide_ != nullptr && wide_->direct64 != nullptr)
-    return AtWidth64(Sim::Read64(*wide_->direct64), width_);
+  if (wide_ != nullptr) {
+    if (wide_->direct64v != nullptr)
+      return AtWidth64(*wide_->direct64v, width_);
+    if (wide_->direct64 != nullptr)
+      return AtWidth64(Sim::Read64(*wide_->direct64), width_);
+  }
   Value64 value;
   if (TryRead64(value))
     return value;

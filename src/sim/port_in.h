@@ -48,12 +48,14 @@ public:
   uint32_t InversionWord() const { return inversionWord_; }
 
   // Where a read of at most 64 bits finds its value for good, for readers that
-  // plan their reads at build time: GetValue64 is *value (the driver's value,
-  // or a narrower constant driver at this width) cut to the port's width, or
-  // (*word ^ invert) cut to it with no undefined bits or flags. Both null when
+  // plan their reads at build time: GetValue64 is *value64 (the driver's, when
+  // it keeps one) cut to the port's width, or Read64(*value) (the driver's
+  // value, or a narrower constant driver at this width) cut to it, or
+  // (*word ^ invert) cut to it with no undefined bits or flags. All null when
   // a read needs the call (a wide inversion, a driver that keeps no value in
   // one place). Valid until the port is relinked or its inversion changes.
   struct Direct64 {
+    const Value64* value64 = nullptr;
     const NUVO_UINTEGER* value = nullptr;
     const uint32_t* word = nullptr;
     uint32_t invert = 0;
@@ -82,7 +84,8 @@ private:
     NUVO_UINTEGER cache; // the buffer GetValue fills and returns
     std::unique_ptr<NUVO_UINTEGER> inversion;
     std::unique_ptr<NUVO_UINTEGER> constantValue; // the constant driver at this width
-    // DirectRead64().value: GetValue64 reads it without a call.
+    // DirectRead64().value64 and .value: GetValue64 reads them without a call.
+    const Value64* direct64v = nullptr;
     const NUVO_UINTEGER* direct64 = nullptr;
   };
   std::unique_ptr<WideState> wide_;

@@ -62,6 +62,38 @@ __attribute__((noinline)) bool Port_Out_Con::SetOtherValue64(const Value64& valu
   return true;
 }
 
+Port_Out_Con64::Port_Out_Con64(const std::string& name, Node_Base* owner, int width)
+    : Port_Out_Con(name, owner, width), mask_(Mask64(width_)) {
+  lowWord_ = &lowWord64_;
+}
+
+Port_Out_Con64* Port_Out_Con64::Exactly(Port_Base* port) {
+  return port != nullptr && typeid(*port) == typeid(Port_Out_Con64) ? static_cast<Port_Out_Con64*>(port) : nullptr;
+}
+
+const NUVO_UINTEGER& Port_Out_Con64::GetValue() {
+  if (!Equal64(current_, value64_))
+    current_.set_planes64(value64_.value, value64_.x, value64_.flags);
+  return current_;
+}
+
+bool Port_Out_Con64::SetValue(const NUVO_UINTEGER& value) {
+  if (value.width() <= 64)
+    return Store64(Read64(value));
+  // The general comparison and store on current_, brought in step first.
+  Port_Out_Con64::GetValue();
+  const bool changed = Port_Out_Con::SetValue(value);
+  value64_ = Read64(current_);
+  lowWord64_ = static_cast<uint32_t>(value64_.value);
+  return changed;
+}
+
+void Port_Out_Con64::Reset() {
+  Port_Out_Con::Reset();
+  value64_ = Read64(current_);
+  lowWord64_ = static_cast<uint32_t>(value64_.value);
+}
+
 Port_Out_Reg::Port_Out_Reg(const std::string& name, Node_Base* owner, int width)
     : Port_Out(name, owner, width), next_(0, width_) {
   next_.set_all_x();

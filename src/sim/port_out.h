@@ -55,6 +55,48 @@ private:
   bool SetOtherValue64(const Value64& value);
 };
 
+// The combinational output of 33 to 64 bits that word-level cells write: its
+// value kept as a Value64 inside the port, so that storing compares and
+// readers read it there instead of following the value's word pointer to
+// another line. current_ is brought in step only when GetValue asks for it.
+class Port_Out_Con64 final : public Port_Out_Con {
+public:
+  Port_Out_Con64(const std::string& name, Node_Base* owner, int width);
+
+  // The port when it is of this class, else null: its owner may then store
+  // through Store64, which the compiler inlines.
+  static Port_Out_Con64* Exactly(Port_Base* port);
+
+  bool IsZero() override { return value64_.value == 0; }
+  uint32_t GetValueInt() override { return lowWord64_; }
+  const NUVO_UINTEGER& GetValue() override;
+  Value64 GetValue64() override { return value64_; }
+  // current_ is not kept in step, so readers plan on the Value64.
+  const NUVO_UINTEGER* StableValue() const override { return nullptr; }
+  const Value64* StableValue64() const override { return &value64_; }
+  bool SetValueInt(uint32_t value) override { return Store64(Value64{value, 0, 0}); }
+  bool SetValue(const NUVO_UINTEGER& value) override;
+  bool SetValue64(const Value64& value) override { return Store64(value); }
+  void Reset() override;
+
+  // SetValue64 as Port_Out_Con has it: unchanged when the planes and flags
+  // given equal the stored ones (bits above the width count as a change),
+  // else stored cut to the width.
+  bool Store64(const Value64& value) {
+    if (value == value64_)
+      return false;
+    value64_ = {value.value & mask_, value.x & mask_, value.flags & NUVO_UINTEGER::kStateFlags};
+    lowWord64_ = static_cast<uint32_t>(value64_.value);
+    return true;
+  }
+
+private:
+  // Together, so that a store and its readers touch one place.
+  Value64 value64_;        // what Read64(current_) gives once current_ is in step
+  uint32_t lowWord64_ = 0; // its low 32 bits: LowWordAddress() points here
+  uint64_t mask_;
+};
+
 class Port_Out_Reg : public Port_Out {
 public:
   Port_Out_Reg(const std::string& name, Node_Base* owner, int width);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -18,7 +20,37 @@ Arena::~Arena() { Release(); }
 
 void Arena::BlockFree::operator()(char* block) const { std::free(block); }
 
+int Arena::ReuseClass(size_t bytes, size_t alignment) {
+  if (bytes < sizeof(void*) || (bytes & (bytes - 1)) != 0 || alignment > alignof(void*))
+    return -1;
+  int power = 0;
+  while ((size_t{1} << power) < bytes)
+    ++power;
+  return power < kReuseClasses ? power : -1;
+}
+
+void* Arena::AllocateReusable(size_t bytes, size_t alignment) {
+  const int sizeClass = ReuseClass(bytes, alignment);
+  if (sizeClass < 0)
+    return Allocate(bytes, alignment);
+  void*& head = reusable_[sizeClass];
+  if (head == nullptr)
+    return Allocate(bytes, alignof(void*));
+  void* block = head;
+  std::memcpy(&head, block, sizeof(void*));
+  return block;
+}
+
+void Arena::Reuse(void* block, size_t bytes) {
+  const int sizeClass = ReuseClass(bytes, alignof(void*));
+  if (block == nullptr || sizeClass < 0)
+    return;
+  std::memcpy(block, &reusable_[sizeClass], sizeof(void*));
+  reusable_[sizeClass] = block;
+}
+
 void Arena::Release() {
+  std::fill(std::begin(reusable_), std::end(reusable_), nullptr);
   blocks_.clear();
   block_ = nullptr;
   used_ = 0;

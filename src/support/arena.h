@@ -27,6 +27,13 @@ public:
     return block_ + at;
   }
 
+  // Storage that may be handed back with Reuse when it is outgrown: bytes a
+  // power of two, aligned for a pointer. A block handed back earlier with the
+  // same size is taken first.
+  void* AllocateReusable(size_t bytes, size_t alignment);
+  // Hands back a block of AllocateReusable for a later request of that size.
+  void Reuse(void* block, size_t bytes);
+
   template <typename T, typename... Args>
   T* New(Args&&... args) {
     return new (Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
@@ -46,6 +53,13 @@ public:
 
 private:
   void NewBlock(size_t atLeast);
+  // The free list of the size, or -1 when the size has none.
+  static int ReuseClass(size_t bytes, size_t alignment);
+
+  // Blocks handed back, one list per power of two, linked through their
+  // first word.
+  static constexpr int kReuseClasses = 32;
+  void* reusable_[kReuseClasses] = {};
 
   struct BlockFree {
     void operator()(char* block) const;

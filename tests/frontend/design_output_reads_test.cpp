@@ -21,7 +21,7 @@ struct SliceText {
     int low = 0;
     const NDB::Port* source = slice->GetSource(&low);
     text += std::to_string(slice->DestLow().Get()) + "+" + std::to_string(slice->Width().Get()) + "<-" +
-            source->GetNode()->GetName() + "." + source->GetName() + "@" + std::to_string(low) +
+            std::string(source->GetNode()->GetName()) + "." + source->GetName() + "@" + std::to_string(low) +
             (slice->Inverted().Get() ? "~" : "") + " ";
     return false;
   }

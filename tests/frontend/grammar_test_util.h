@@ -58,8 +58,8 @@ private:
     int sourceLow = 0;
     const NDB::Port* source = slice->GetSource(&sourceLow);
     text_ += " [" + std::to_string(slice->DestLow().Get()) + "+" + std::to_string(slice->Width().Get()) + "] <- " +
-             (slice->Inverted().Get() != 0 ? "~" : "") + source->GetNode()->GetName() + "." + source->GetName() + "[" +
-             std::to_string(sourceLow) + "]";
+             (slice->Inverted().Get() != 0 ? "~" : "") + std::string(source->GetNode()->GetName()) + "." +
+             source->GetName() + "[" + std::to_string(sourceLow) + "]";
     return 0;
   }
   int ParameterText(NDB::Parameter* parameter) {

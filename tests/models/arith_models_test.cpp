@@ -396,6 +396,26 @@ TEST(LpmCounterModel, SynchronousAndAsynchronousControlsInPriority) {
   EXPECT_EQ(c.h.Hex("eq"), "XXXX");
 }
 
+// A control counts only once declared connected, also when that comes after
+// the counter has run: until then it reads its idle value whatever was sent.
+TEST(LpmCounterModel, AControlConnectedAfterARunTakesEffect) {
+  Counter c({}, {});
+  EXPECT_EQ(c.Run(2), (std::vector<uint32_t>{1, 2}));
+  c.h.Set("aclr", 1u);
+  c.h.Set("clk_en", 0u);
+  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{3}));
+  c.h.Input("aclr", 1);
+  c.h.Set("aclr", 1u);
+  c.h.Evaluate();
+  EXPECT_EQ(c.h.Word("q"), 0u);
+  c.h.Set("aclr", 0u);
+  c.h.Input("clk_en", 1);
+  c.h.Set("clk_en", 0u);
+  EXPECT_EQ(c.Run(2), (std::vector<uint32_t>{0, 0}));
+  c.h.Set("clk_en", 1u);
+  EXPECT_EQ(c.Run(1), (std::vector<uint32_t>{1}));
+}
+
 // Value parameters as decimal texts of any size, cut to the counter's width;
 // a text that is not a number is reported and leaves the default.
 TEST(LpmCounterModel, ValueTextsOfAnySize) {

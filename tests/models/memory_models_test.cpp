@@ -69,6 +69,31 @@ TEST(SyncRamModelTest, LatencyFollowsTheOutputRegister) {
   }
 }
 
+// An input counts only once declared connected, also when that comes after
+// the RAM has run: until then it reads its idle value whatever was sent.
+TEST(SyncRamModelTest, AnInputConnectedAfterARunTakesEffect) {
+  ModelHarness h("zmod_hemsyncram");
+  ASSERT_TRUE(h.Ready());
+  DeclareSyncRam(h, "SINGLE_PORT", 8, 8);
+  h.Init();
+  const auto read = [&](uint32_t address) {
+    h.Set("address_a", address);
+    h.Cycle();
+    return h.Hex("q_a");
+  };
+  h.Set("clocken0", 0u); // not connected: the enable stays 1
+  WriteA(h, 1, 0x21);
+  EXPECT_EQ(read(1), "21");
+  h.Input("clocken0", 1);
+  h.Set("clocken0", 0u);
+  WriteA(h, 1, 0x99); // disabled: neither the write nor the address register acts
+  h.Set("clocken0", 1u);
+  EXPECT_EQ(read(1), "21");
+  h.Input("addressstall_a", 1);
+  h.Set("addressstall_a", 1u);
+  EXPECT_EQ(read(2), "21"); // the stalled address register keeps address 1
+}
+
 TEST(SyncRamModelTest, ByteEnablesWriteOnlyTheirBytes) {
   ModelHarness h("zmod_hemsyncram");
   h.Param("read_during_write_mode_port_a", "NEW_DATA_WITH_NBE_READ");

@@ -196,19 +196,25 @@ TEST_F(ModelFileTest, SlicesReferToTheLastIndexOfEachText) {
   top->NewSlice(0, 1, db.GetZero(), 0);
   top->NewSlice(1, 1, one->NewPort("o", Port::kOutput), 0);
   later->NewSlice(0, 1, stranger, 0);
-  const std::string path = dir.File("names.simdb");
-  ASSERT_FALSE(db.Save(path));
-  const NameIndexUse use = ReadNameIndexUse(path);
-  ASSERT_EQ(use.sliceIndices.size(), 24u);
-  for (const int index : use.sliceIndices) {
-    ASSERT_GE(index, 0);
-    ASSERT_LT(static_cast<size_t>(index), use.names.size());
-    const std::string& text = use.names[static_cast<size_t>(index)];
-    const auto last = std::find(use.names.rbegin(), use.names.rend(), text);
-    EXPECT_EQ(use.names.rend() - last - 1, index) << text;
+  // A second save numbers everything afresh: the indices of the first must
+  // not leak into it, though every name moved.
+  for (const size_t slices : {6u, 7u}) {
+    const std::string path = dir.File("names.simdb");
+    ASSERT_FALSE(db.Save(path));
+    const NameIndexUse use = ReadNameIndexUse(path);
+    ASSERT_EQ(use.sliceIndices.size(), slices * 4);
+    for (const int index : use.sliceIndices) {
+      ASSERT_GE(index, 0);
+      ASSERT_LT(static_cast<size_t>(index), use.names.size());
+      const std::string& text = use.names[static_cast<size_t>(index)];
+      const auto last = std::find(use.names.rbegin(), use.names.rend(), text);
+      EXPECT_EQ(use.names.rend() - last - 1, index) << text;
+    }
+    // The stranger's node name was never written: "(ERROR)".
+    EXPECT_EQ(use.sliceIndices[20], 0);
+    db.NewDesignInput("b");
+    db.NewNode("w")->NewPort("e", Port::kInput)->AsInput()->NewSlice(0, 1, q, 0);
   }
-  // The stranger's node name was never written: "(ERROR)".
-  EXPECT_EQ(use.sliceIndices[20], 0);
 }
 
 TEST_F(ModelFileTest, StringsArePaddedToWholeWordsAndScrambled) {

@@ -101,7 +101,7 @@ public:
 
 private:
   int NodeText(NDB::Node* node) {
-    text_ += "node " + node->GetName() + " clock " + IntToString(node->ClockDomain().Get()) + " code " +
+    text_ += "node " + std::string(node->GetName()) + " clock " + IntToString(node->ClockDomain().Get()) + " code " +
              IntToString(node->OperatorCode().Get()) + "\n";
     node->ForEachPort(MakeMemberCallback(this, &Describer::PortText));
     node->ForEachParameter(MakeMemberCallback(this, &Describer::ParameterText));
@@ -121,9 +121,9 @@ private:
   int SliceText(NDB::Slice* slice) {
     int sourceLow = 0;
     const NDB::Port* source = slice->GetSource(&sourceLow);
-    text_ += "  slice from " + source->GetNode()->GetName() + "." + source->GetName() + "[" + IntToString(sourceLow) +
-             "] to [" + IntToString(slice->DestLow().Get()) + "] width " + IntToString(slice->Width().Get()) +
-             " inverted " + IntToString(slice->Inverted().Get()) + "\n";
+    text_ += "  slice from " + std::string(source->GetNode()->GetName()) + "." + source->GetName() + "[" +
+             IntToString(sourceLow) + "] to [" + IntToString(slice->DestLow().Get()) + "] width " +
+             IntToString(slice->Width().Get()) + " inverted " + IntToString(slice->Inverted().Get()) + "\n";
     return 0;
   }
   int ParameterText(NDB::Parameter* parameter) {

@@ -55,7 +55,7 @@ TEST_F(SimDBTest, ManyNodesStayFindableThroughGrowthAndDeletion) {
   struct Collect {
     std::vector<std::string>* names;
     int Add(Node* node) {
-      names->push_back(node->GetName());
+      names->emplace_back(node->GetName());
       return 0;
     }
   } collect{&order};
@@ -64,6 +64,33 @@ TEST_F(SimDBTest, ManyNodesStayFindableThroughGrowthAndDeletion) {
   EXPECT_EQ(order[0], "n1");
   EXPECT_EQ(order[1], "n2");
   EXPECT_EQ(order.back(), "n0");
+  EXPECT_EQ(TakeMessages().size(), 0u);
+}
+
+// Dropping the name index changes no answer: each kind of lookup after a drop
+// (find, create, duplicate, delete) files every node again first.
+TEST_F(SimDBTest, DroppedNodeIndexIsRebuiltByTheNextLookup) {
+  std::vector<Node*> made;
+  for (int i = 0; i < 300; ++i)
+    made.push_back(db.NewNode("n" + std::to_string(i)));
+  db.DropNodeIndex();
+  EXPECT_EQ(db.GetNode("n299"), made[299]);
+  db.DropNodeIndex();
+  Node* added = db.NewNode("added");
+  EXPECT_EQ(db.GetNode("added"), added);
+  EXPECT_EQ(db.GetNode("n0"), made[0]);
+  db.DropNodeIndex();
+  EXPECT_EQ(db.NewNode("n7"), made[7]);
+  EXPECT_EQ(MessagesText(TakeMessages()), "3 Namespace collision when creating node. Name:n7\n");
+  db.DropNodeIndex();
+  db.DeleteNode(made[5]);
+  EXPECT_EQ(made[5], nullptr);
+  EXPECT_EQ(db.GetNode("n5"), nullptr);
+  db.DropNodeIndex();
+  EXPECT_EQ(db.GetNode("missing"), nullptr);
+  for (int i = 0; i < 300; ++i)
+    EXPECT_EQ(db.GetNode("n" + std::to_string(i)), made[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(db.NodeCount(), 300);
   EXPECT_EQ(TakeMessages().size(), 0u);
 }
 
@@ -94,7 +121,7 @@ TEST_F(SimDBTest, NodesWalkInCreationOrder) {
   struct Names {
     std::string text;
     int Add(Node* node) {
-      text += node->GetName() + " ";
+      text += std::string(node->GetName()) + " ";
       return 0;
     }
   } names;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -68,7 +69,11 @@ TEST(Value64Test, InputsReadAsTheWideCodeDoes) {
     const int width = 32 + static_cast<int>(random() % 33);
     const bool inverted = random() % 2 == 0;
     SCOPED_TRACE(testing::Message() << driverWidth << " -> " << width << (inverted ? " inverted" : ""));
-    Sim::Port_Out_Con driver("q", nullptr, driverWidth);
+    // Drivers of 33 to 64 bits as cells make them, which keep a Value64.
+    std::unique_ptr<Sim::Port_Out_Con> owned = driverWidth > 32 && driverWidth <= 64 && random() % 2 == 0
+                                                   ? std::make_unique<Sim::Port_Out_Con64>("q", nullptr, driverWidth)
+                                                   : std::make_unique<Sim::Port_Out_Con>("q", nullptr, driverWidth);
+    Sim::Port_Out_Con& driver = *owned;
     driver.SetValue(RandomValue(random, driverWidth));
     // The 96-bit reader keeps the general code; its low bits are the answer.
     Sim::Port_In fast("a", nullptr, width, Sim::Unconnected::Undefined);
@@ -95,17 +100,34 @@ TEST(Value64Test, RegisteredAndCombinationalOutputsStoreAsTheWideCodeDoes) {
     const NUVO_UINTEGER first = RandomValue(random, 1 + static_cast<int>(random() % static_cast<uint64_t>(width)));
     const NUVO_UINTEGER second = random() % 3 == 0 ? first : RandomValue(random, width);
     Sim::Port_Out_Con comb("c", nullptr, width), combWide("w", nullptr, 96);
+    Sim::Port_Out_Con64 comb64("k", nullptr, width);
     Sim::Port_Out_Reg reg("r", nullptr, width), regWide("v", nullptr, 96);
     for (const NUVO_UINTEGER* value : {&first, &second}) {
       const bool changed = combWide.SetValue(*value);
       EXPECT_EQ(comb.SetValue64(Sim::Read64(*value)), changed);
       EXPECT_EQ(Sim::Read64(comb.GetValue()), Low(combWide.GetValue(), width));
       EXPECT_EQ(comb.GetValueInt(), combWide.GetValueInt());
+      // Every setter of the port that keeps a Value64, and both its reads.
+      switch (random() % 3) {
+      case 0: EXPECT_EQ(comb64.SetValue64(Sim::Read64(*value)), changed); break;
+      case 1: EXPECT_EQ(comb64.SetValue(*value), changed); break;
+      default:
+        if (value->has_x() || value->is_z() || value->width() > 32)
+          comb64.SetValue(*value);
+        else
+          EXPECT_EQ(comb64.SetValueInt(value->to_uint()), changed);
+        break;
+      }
+      EXPECT_EQ(Sim::Read64(comb64.GetValue()), Low(combWide.GetValue(), width));
+      EXPECT_EQ(comb64.GetValue64(), Low(combWide.GetValue(), width));
+      EXPECT_EQ(comb64.GetValueInt(), combWide.GetValueInt());
       reg.SetValue(*value);
       regWide.SetValue(*value);
       EXPECT_EQ(reg.Latch(), regWide.Latch());
       EXPECT_EQ(Sim::Read64(reg.GetValue()), Low(regWide.GetValue(), width));
     }
+    comb64.Reset();
+    EXPECT_EQ(comb64.GetValue64(), Sim::Read64(comb64.GetValue()));
   }
 }
 

@@ -36,7 +36,7 @@ std::string WriteModel(const ScratchDir& scratch) {
     return port;
   };
   auto addOutput = [&db](const char* name, int width, NDB::Port* source) {
-    auto* port = dynamic_cast<NDB::Input*>(db.NewDesignOutput(name));
+    auto* port = db.NewDesignOutput(name)->AsInput();
     port->Width() = width;
     port->NewSlice(0, width, source, 0);
   };

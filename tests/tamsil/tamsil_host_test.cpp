@@ -56,7 +56,7 @@ protected:
     NDB::Port* w = db.NewDesignInput("w");
     w->Width() = 64;
     auto output = [&db](const char* name, int width) {
-      auto* port = dynamic_cast<NDB::Input*>(db.NewDesignOutput(name));
+      auto* port = db.NewDesignOutput(name)->AsInput();
       port->Width() = width;
       return port;
     };

@@ -2,10 +2,13 @@
 
 #include "sim/model_dll_path.h"
 #include "sim/nodes/node_frame.h"
+#include "sim/port_constant.h"
 #include "sim/port_in.h"
 #include "sim/value64.h"
 #include "support/message_queue.h"
 #include "support/platform.h"
+
+#include <algorithm>
 
 namespace Sim {
 
@@ -37,7 +40,7 @@ Node_ZMOD::Node_ZMOD() = default;
 Node_ZMOD::~Node_ZMOD() {
   hotInputs_.clear();
   hotOutputs_.clear();
-  clockNames_.clear();
+  clockCount_ = 0;
   inputs_.clear();
   outputs_.clear();
   clocks_.clear();
@@ -149,7 +152,8 @@ uint32_t Node_ZMOD::PackName(const std::string& name) {
 
 void Node_ZMOD::AddClockPort(const std::string& name) {
   clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
-  clockNames_.push_back(PackName(name));
+  hotOutputs_.insert(hotOutputs_.begin() + static_cast<std::ptrdiff_t>(clockCount_++),
+                     HotOutput{nullptr, PackName(name)});
   AddPortInformation(name, 1, 1);
 }
 
@@ -159,7 +163,9 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
   inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
   InputBinding* binding = inputs_.back().get();
-  hotInputs_.push_back(HotInput{port, binding, PackName(name), binding->lastSent.to_uint(), binding->lastSent.width()});
+  const uint32_t order = static_cast<uint32_t>(hotInputs_.size());
+  hotInputs_.push_back(HotInput{port, binding, {}, Read64(binding->lastSent), PackName(name), clamped, order, false});
+  PlanRead(port);
 }
 
 void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
@@ -175,7 +181,23 @@ void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
     AddPortInformation(port->GetName(), 1, port->GetWidth());
 }
 
-void Node_ZMOD::OnInputConnected(Port_In* port) { RegisterConnectedInput(port); }
+void Node_ZMOD::OnInputConnected(Port_In* port) {
+  PlanRead(port);
+  RegisterConnectedInput(port);
+}
+
+void Node_ZMOD::OnInputInverted(Port_In* port) { PlanRead(port); }
+
+void Node_ZMOD::PlanRead(Port_Base* port) {
+  allInputsDue_ = true;
+  for (HotInput& input : hotInputs_) {
+    if (input.port != port || port == nullptr)
+      continue;
+    input.read.Refresh(port);
+    const auto* in = dynamic_cast<const Port_In*>(port);
+    input.constant = in != nullptr && dynamic_cast<const Port_Constant*>(in->GetDriver()) != nullptr;
+  }
+}
 
 void Node_ZMOD::InitModel() {
   if (IsModelUsable())
@@ -206,45 +228,71 @@ bool Node_ZMOD::ReadOutputs() {
   // Held in locals: the calls out could change members as far as the compiler knows.
   const zmod_get_port_value_as_nuvo_int_fn getValue = entries_.getValue;
   const ZmodHandle handle = handle_;
-  for (const HotOutput& output : hotOutputs_) {
-    const NUVO_UINTEGER* value = getValue(handle, Name(output.name));
-    if (value != nullptr && output.port != nullptr)
-      changed |= output.port->SetValue(*value);
+  const char* const names = names_.data();
+  const HotOutput* const end = hotOutputs_.data() + hotOutputs_.size();
+  for (const HotOutput* output = hotOutputs_.data() + clockCount_; output != end; ++output) {
+    const NUVO_UINTEGER* value = getValue(handle, names + output->name);
+    if (value != nullptr && output->port != nullptr)
+      changed |= output->port->SetValue(*value);
   }
   return changed;
 }
 
+void Node_ZMOD::SendIfChanged(HotInput& input) {
+  NUVO_UINTEGER& lastSent = input.binding->lastSent;
+  if (input.width < 32) {
+    // A narrow input carries its value plane only, so its word alone tells a
+    // change, and the last value sent never holds undefined bits or flags.
+    const uint32_t word = input.read.ReadWord(input.port);
+    if (word == input.last.value)
+      return;
+    input.last.value = word;
+    lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
+  } else if (input.width <= 64) {
+    // Up to 64 bits the port's planes and flags are compared with the copy of
+    // the last value sent, as operator== would compare them with that value.
+    const Value64 value = input.read.Read(input.port);
+    if (value == input.last)
+      return;
+    lastSent.set_planes64(value.value, value.x, value.flags);
+    input.last = Read64(lastSent);
+  } else {
+    const NUVO_UINTEGER& value = input.port->GetValue();
+    if (value == lastSent)
+      return;
+    lastSent = value;
+  }
+  entries_.setValue(handle_, Name(input.name), &lastSent);
+}
+
+// The sorts rearrange the few records in place (nothing allocated); the
+// orders are unique, so the arrangement is the same every time.
+void Node_ZMOD::SendAllInputs() {
+  const auto live = [](const HotInput& input) { return input.port != nullptr && !input.constant; };
+  std::sort(hotInputs_.begin(), hotInputs_.end(),
+            [](const HotInput& a, const HotInput& b) { return a.order < b.order; });
+  for (HotInput& input : hotInputs_) {
+    if (input.port != nullptr)
+      SendIfChanged(input);
+  }
+  std::sort(hotInputs_.begin(), hotInputs_.end(),
+            [&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
+  liveInputs_ = static_cast<size_t>(std::count_if(hotInputs_.begin(), hotInputs_.end(), live));
+  allInputsDue_ = false;
+}
+
 // A handle is only ever held while the library is loaded (MarkUnusable drops
-// both), so the per-cycle calls test the handle alone.
+// both), so the per-cycle calls test the handle alone. An input driven by a
+// constant reads the same for good once sent, so after a pass over every
+// input only the others are looked at: the calls are the same.
 bool Node_ZMOD::Evaluate() {
   if (handle_ == 0)
     return false;
-  for (HotInput& input : hotInputs_) {
-    if (input.port == nullptr)
-      continue;
-    NUVO_UINTEGER& lastSent = input.binding->lastSent;
-    if (input.width < 32) {
-      // A narrow input carries its value plane only, so its word alone tells a
-      // change, and the last value sent never holds undefined bits or flags.
-      const uint32_t word = input.port->GetValueInt();
-      if (word == input.lastWord)
-        continue;
-      input.lastWord = word;
-      lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
-    } else if (input.width <= 64) {
-      // Up to 64 bits the port's planes and flags are read and compared in
-      // place, as operator== and the assignment below would take them.
-      const Value64 value = input.port->GetValue64();
-      if (Equal64(lastSent, value))
-        continue;
-      lastSent.set_planes64(value.value, value.x, value.flags);
-    } else {
-      const NUVO_UINTEGER& value = input.port->GetValue();
-      if (value == lastSent)
-        continue;
-      lastSent = value;
-    }
-    entries_.setValue(handle_, Name(input.name), &lastSent);
+  if (allInputsDue_) {
+    SendAllInputs();
+  } else {
+    for (size_t i = 0; i < liveInputs_; ++i)
+      SendIfChanged(hotInputs_[i]);
   }
   entries_.evaluate(handle_);
   return ReadOutputs();
@@ -256,9 +304,12 @@ bool Node_ZMOD::ClockHook() {
     return false;
   const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
   const ZmodHandle handle = handle_;
+  const char* const names = names_.data();
+  const HotOutput* const clocks = hotOutputs_.data();
+  const HotOutput* const clocksEnd = clocks + clockCount_;
   for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
-    for (const uint32_t clock : clockNames_)
-      setValue(handle, Name(clock), level);
+    for (const HotOutput* clock = clocks; clock != clocksEnd; ++clock)
+      setValue(handle, names + clock->name, level);
     entries_.evaluate(handle);
   }
   return ReadOutputs();

@@ -9,6 +9,8 @@
 #include "sim/models/dynamic_library.h"
 #include "sim/models/model_cell_tables.h"
 #include "sim/node_concurrent.h"
+#include "sim/nodes/node_frame.h"
+#include "sim/value64.h"
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
@@ -59,6 +61,7 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   // The model sees the input declared again, as connected.
   void OnInputConnected(Port_In* port) override;
+  void OnInputInverted(Port_In* port) override;
   // Each scheduler build initialises the model (again).
   void PreSchedule() override;
   // Every clock to 1, evaluate, every clock to 0, evaluate, read every output.
@@ -136,9 +139,17 @@ private:
   struct HotInput {
     Port_Base* port;
     InputBinding* binding;
+    // The port's read without the call where its driver keeps the value in
+    // one place; refreshed whenever the port is relinked or inverted.
+    Frame::Read64Plan read;
+    // binding->lastSent's planes and flags while the input is at most 64 bits
+    // wide, so that an unchanged input is told without touching the binding.
+    Value64 last;
     uint32_t name;
-    uint32_t lastWord; // binding->lastSent's word while the input is narrow
-    int32_t width;     // binding->lastSent's width
+    int32_t width;  // binding->lastSent's width
+    uint32_t order; // the input's place among the declarations
+    // Driven by a constant: once sent, it never changes until relinked.
+    bool constant;
   };
   struct HotOutput {
     Port_Base* port;
@@ -146,12 +157,26 @@ private:
   };
   // Appends the name to names_ and answers its offset.
   uint32_t PackName(const std::string& name);
+  // Refreshes the read plan of the hot input on this port; the next
+  // evaluation looks at every input again.
+  void PlanRead(Port_Base* port);
+  // Sends the input when it changed since its last send.
+  void SendIfChanged(HotInput& input);
+  // Every input in declaration order, then the live ones put first.
+  void SendAllInputs();
   const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
   ZmodHandle handle_ = 0;
+  // After a pass over every input in declaration order, the inputs not driven
+  // by a constant come first (still in that order), side by side: only these
+  // can change until a relink starts a full pass again.
   std::vector<HotInput> hotInputs_;
+  size_t liveInputs_ = 0;
+  bool allInputsDue_ = true;
+  // The clocks' names (first clockCount_ entries, no port), then the outputs:
+  // one block for what a clock pulse and the reads after it walk.
   std::vector<HotOutput> hotOutputs_;
-  std::vector<uint32_t> clockNames_;
+  size_t clockCount_ = 0;
   std::vector<char> names_;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];

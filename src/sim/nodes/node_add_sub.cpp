@@ -29,6 +29,7 @@ void Node_AddSub::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   wordPath_ = widthA_ < 32 && widthB_ < 32 && widthOut_ < 32;
   path64_ = widthA_ <= 64 && widthB_ <= 64 && widthOut_ <= 64;
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
+  out64_ = Port_Out_Con64::Exactly(ports_[kDataout]);
   Frame::MakeZero(result_, widthOut_);
   UpdatePlans();
 }
@@ -73,7 +74,7 @@ bool Node_AddSub::Evaluate64(bool add) {
   const uint64_t ea = extend(a.value, widthA_), eb = extend(b.value, widthB_);
   Value64 result = AtWidth64(add && (signed_ || widthB_ >= widthOut_) ? b : a, widthOut_);
   result.value = (add ? ea + eb : ea - eb) & Mask64(widthOut_);
-  return ports_[kDataout]->SetValue64(SyncX64(result));
+  return Frame::Store64(out64_, ports_[kDataout], SyncX64(result));
 }
 
 std::unique_ptr<std::string> Node_AddSub::Describe() const {

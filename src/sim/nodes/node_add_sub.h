@@ -21,24 +21,27 @@ public:
   void OnInputInverted(Port_In*) override { UpdatePlans(); }
 
 protected:
-  Node_AddSub(const char* label, bool isSigned) : label_(label), signed_(isSigned) {}
+  Node_AddSub(const char* label, bool isSigned) : signed_(isSigned), label_(label) {}
 
 private:
   enum Port { kDataa, kDatab, kFlag, kDataout, kPortCount };
 
-  const char* label_;
-  bool signed_;
-  Port_Base* ports_[kPortCount] = {};
-  // How the inputs are read, by port index.
-  Frame::Read64Plan reads_[3];
   void UpdatePlans();
-  int widthA_ = 32, widthB_ = 32, widthOut_ = 32;
+  bool Evaluate64(bool add);
+
+  // What evaluation reads first, together.
+  bool signed_;
   // Every port under 32 bits: no undefined bits to carry, one 64-bit sum.
   bool wordPath_ = false;
   // Otherwise every port within 64 bits: the value and its undefined plane on
   // two words.
   bool path64_ = false;
-  bool Evaluate64(bool add);
+  int widthA_ = 32, widthB_ = 32, widthOut_ = 32;
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
+  Port_Out_Con64* out64_ = nullptr; // dataout again (see Frame::Store64)
+  Port_Base* ports_[kPortCount] = {};
+  const char* label_;
   NUVO_UINTEGER result_; // at the output width, reused
 };
 

@@ -45,6 +45,8 @@ void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   if (!row_.wide && widthOut_ > 31)
     QueueMessage(MessageLevel::InternalError, "Small UnsnAdd configured with bitwidth beyond limits");
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
+  out64_ = Port_Out_Con64::Exactly(ports_[kDataout]);
+  coutWord_ = Port_Out_Con_Int::Exactly(ports_[kCout]);
   Frame::MakeZero(sum_, widthOut_ + 1);
   UpdatePlans();
 }
@@ -98,8 +100,8 @@ bool Node_Adder::Evaluate64() {
   const Wide sum = extend(reads_[0].Read(ports_[kDataa]).value, widthA_) +
                    extend(reads_[1].Read(ports_[kDatab]).value, widthB_) + reads_[kCin].ReadWord(ports_[kCin]);
   const uint32_t carry = static_cast<uint32_t>(sum >> widthOut_) & 1u;
-  bool changed = ports_[kCout]->SetValueInt(carry);
-  changed |= ports_[kDataout]->SetValue64(Value64{static_cast<uint64_t>(sum) & Mask64(widthOut_), 0, 0});
+  bool changed = Frame::StoreWord(coutWord_, ports_[kCout], carry);
+  changed |= Frame::Store64(out64_, ports_[kDataout], Value64{static_cast<uint64_t>(sum) & Mask64(widthOut_), 0, 0});
   return changed;
 }
 

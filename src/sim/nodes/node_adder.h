@@ -33,16 +33,21 @@ private:
   bool EvaluateWide();
   bool Evaluate64();
 
-  const AdderRow& row_;
-  Port_Base* ports_[kPortCount] = {};
-  // How the inputs are read, by port index.
-  Frame::Read64Plan reads_[3];
   void UpdatePlans();
+
+  // What evaluation reads first, together.
+  const AdderRow& row_;
   int widthA_ = 1, widthB_ = 1, widthOut_ = 1;
   // The sum fits 64-bit arithmetic on the inputs' low words.
   bool wordPath_ = true;
   // Otherwise every port within 64 bits: the sum in 128-bit arithmetic.
   bool path64_ = false;
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
+  // dataout and cout again when they are the plain classes (see Frame::Store64).
+  Port_Out_Con64* out64_ = nullptr;
+  Port_Out_Con_Int* coutWord_ = nullptr;
+  Port_Base* ports_[kPortCount] = {};
   NUVO_UINTEGER sum_; // wo + 1 bits, reused so evaluating allocates nothing
 };
 

@@ -25,7 +25,11 @@ void Node_BusMux2::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   for (int i = 0; i < kHolderCount; ++i)
     widths[i] = Frame::ClampWidth(holders[i].GetInt(), *this);
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
-  Frame::MakeZero(result_, widths[kWidthOut]);
+  out64_ = Port_Out_Con64::Exactly(ports_[kDataout]);
+  widthOut_ = widths[kWidthOut];
+  for (int k : {kDataa, kDatab})
+    path64_[k] = widthOut_ <= 64 && ports_[k] != nullptr && ports_[k]->GetWidth() <= 64;
+  Frame::MakeZero(result_, widthOut_);
   UpdatePlans();
 }
 
@@ -38,8 +42,8 @@ bool Node_BusMux2::Evaluate() {
   const int pick = reads_[kSelect].ReadWord(ports_[kSelect]) == 0 ? kDataa : kDatab;
   Port_Base* chosen = ports_[pick];
   // Within 64 bits on two words, as below.
-  if (result_.width() <= 64 && chosen->GetWidth() <= 64)
-    return ports_[kDataout]->SetValue64(SyncX64(AtWidth64(reads_[pick].Read(chosen), result_.width())));
+  if (path64_[pick])
+    return Frame::Store64(out64_, ports_[kDataout], SyncX64(AtWidth64(reads_[pick].Read(chosen), widthOut_)));
   result_ = chosen->GetValue();
   // Cutting may drop every undefined bit; the flag must then say so.
   Frame::SyncUndefinedFlag(result_);

@@ -25,10 +25,16 @@ public:
 
 private:
   enum Port { kDataa, kDatab, kSelect, kDataout, kPortCount };
-  Port_Base* ports_[kPortCount] = {};
+  void UpdatePlans();
+
   // How the inputs are read, by port index.
   Frame::Read64Plan reads_[3];
-  void UpdatePlans();
+  // The output width; by input, whether it and the output are within 64
+  // bits; the output again when it is a Port_Out_Con64 (see Frame::Store64).
+  int widthOut_ = 1;
+  bool path64_[2] = {};
+  Port_Out_Con64* out64_ = nullptr;
+  Port_Base* ports_[kPortCount] = {};
   // The chosen value at the output width: a wider input's high bits must not
   // make every evaluation report a change.
   NUVO_UINTEGER result_;

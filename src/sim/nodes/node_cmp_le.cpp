@@ -31,6 +31,7 @@ void Node_CmpLE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   widthA_ = widths[Frame::kWidthA];
   widthB_ = widths[Frame::kWidthB];
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
+  outWord_ = Port_Out_Con_Int::Exactly(ports_[kOut]);
   UpdatePlans();
 }
 
@@ -52,7 +53,7 @@ bool Node_CmpLE::Evaluate() {
     order = Arith::Compare(ports_[kDataa]->GetValue(), ports_[kDatab]->GetValue(), signed_);
   }
   const bool orEqual = reads_[kEquOk].ReadWord(ports_[kEquOk]) != 0;
-  return ports_[kOut]->SetValueInt(orEqual ? order <= 0 : order < 0);
+  return Frame::StoreWord(outWord_, ports_[kOut], orEqual ? order <= 0 : order < 0);
 }
 
 std::unique_ptr<std::string> Node_CmpLE::Describe() const {

@@ -21,18 +21,21 @@ public:
   void OnInputInverted(Port_In*) override { UpdatePlans(); }
 
 protected:
-  Node_CmpLE(const char* label, bool isSigned) : label_(label), signed_(isSigned) {}
+  Node_CmpLE(const char* label, bool isSigned) : signed_(isSigned), label_(label) {}
 
 private:
   enum Port { kDataa, kDatab, kEquOk, kOut, kPortCount };
 
-  const char* label_;
+  void UpdatePlans();
+
+  // What evaluation reads first, together.
   bool signed_;
-  Port_Base* ports_[kPortCount] = {};
+  int widthA_ = 6, widthB_ = 6;
   // How the inputs are read, by port index.
   Frame::Read64Plan reads_[3];
-  void UpdatePlans();
-  int widthA_ = 6, widthB_ = 6;
+  Port_Out_Con_Int* outWord_ = nullptr; // out again (see Frame::StoreWord)
+  Port_Base* ports_[kPortCount] = {};
+  const char* label_;
 };
 
 class Node_UnsnCmpLE : public Node_CmpLE {

@@ -129,7 +129,7 @@ bool Node_CombReduce::Evaluate() {
     bit = Reduce64(reads_[0].Read(ports_[kDatain]).value);
   else
     bit = ReduceWide(ports_[kDatain]->GetValue());
-  return wordOut_ != nullptr ? wordOut_->SetWord(bit) : ports_[kDataout]->SetValueInt(bit);
+  return Frame::StoreWord(wordOut_, ports_[kDataout], bit);
 }
 
 std::unique_ptr<std::string> Node_CombReduce::Describe() const {

@@ -51,10 +51,10 @@ private:
   const ReductionRow& row_;
   // The input again when it is the plain narrow class, else null.
   Port_In_Int* wordIn_ = nullptr;
-  Port_Base* ports_[kPortCount] = {};
-  // How the 64-bit path reads the input (in port order).
+  // How the 64-bit path reads the input (in port order), and the width.
   Frame::Read64Plan reads_[1];
   int width_ = 2;
+  Port_Base* ports_[kPortCount] = {};
 };
 
 class Node_CombOr_Sm : public Node_CombReduce {

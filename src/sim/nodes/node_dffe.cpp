@@ -18,6 +18,7 @@ void Node_DFFE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   width_ = Frame::ClampWidth(holders[0].GetInt(), *this);
   const int widths[] = {width_};
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
+  out64_ = Port_Out_Con64::Exactly(ports_[kDataout]);
   Frame::MakeZero(state_, width_);
   Frame::MakeZero(sampledData_, width_);
   Frame::MakeZero(sampledEnable_, width_);
@@ -131,7 +132,7 @@ bool Node_DFFE::Evaluate64() {
   if (!asyncAction)
     return false;
   outputHeld_ = true;
-  return ports_[kDataout]->SetValue64(state64_);
+  return Frame::Store64(out64_, ports_[kDataout], state64_);
 }
 
 bool Node_DFFE::Evaluate() {
@@ -158,7 +159,7 @@ bool Node_DFFE::ClockHook64() {
   if (outputHeld_ && state64_ == before)
     return false;
   outputHeld_ = true;
-  return ports_[kDataout]->SetValue64(state64_);
+  return Frame::Store64(out64_, ports_[kDataout], state64_);
 }
 
 bool Node_DFFE::ClockHook() {

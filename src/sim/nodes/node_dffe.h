@@ -54,8 +54,13 @@ private:
   // The state and samples as values, for the wide path and the trace texts.
   NUVO_UINTEGER Value(const NUVO_UINTEGER& wide, const Value64& v) const;
 
-  Port_Base* ports_[Dffe::kPortCount] = {};
+  // What evaluation and the clock edge read, together.
   int width_ = 1;
+  bool asyncQuiet_ = true;
+  // The output holds state64_ (so a clock edge that keeps the state stores
+  // nothing); false until the first store and after a reset.
+  bool outputHeld_ = false;
+  bool pending_ = false;
   // Within 64 bits the state and samples live in the Value64s, else in the
   // NUVO_UINTEGERs.
   Value64 state64_;
@@ -63,14 +68,11 @@ private:
   Value64 enable64_;
   Frame::Read64Plan dataRead_;
   Frame::Read64Plan enableRead_;
-  bool asyncQuiet_ = true;
-  // The output holds state64_ (so a clock edge that keeps the state stores
-  // nothing); false until the first store and after a reset.
-  bool outputHeld_ = false;
+  Port_Out_Con64* out64_ = nullptr; // dataout again (see Frame::Store64)
+  Port_Base* ports_[Dffe::kPortCount] = {};
   NUVO_UINTEGER state_;
   NUVO_UINTEGER sampledData_;
   NUVO_UINTEGER sampledEnable_;
-  bool pending_ = false;
   Manager* manager_ = nullptr;
 };
 

@@ -144,10 +144,18 @@ void Read64Plan::Refresh(Port_Base* input) {
   if (in == nullptr || in->GetWidth() > 64)
     return;
   const Port_In::Direct64 direct = in->DirectRead64();
-  value_ = direct.value;
-  word_ = direct.word;
+  width_ = static_cast<uint8_t>(in->GetWidth());
   invert_ = direct.invert;
-  mask_ = Mask64(in->GetWidth());
+  if (direct.value64 != nullptr) {
+    kind_ = kValue64;
+    source_ = direct.value64;
+  } else if (direct.value != nullptr) {
+    kind_ = kValue;
+    source_ = direct.value;
+  } else if (direct.word != nullptr) {
+    kind_ = kWord;
+    source_ = direct.word;
+  }
 }
 
 bool ReadsZeroForGood(Port_Base* input) {

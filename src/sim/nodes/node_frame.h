@@ -8,6 +8,7 @@
 #include "sim/node_base.h"
 #include "sim/port_base.h"
 #include "sim/port_in.h"
+#include "sim/port_out.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,27 +123,49 @@ bool IsDrivenByLogic(Port_Base* input);
 class Read64Plan {
 public:
   void Refresh(Port_Base* input);
-  bool Planned() const { return value_ != nullptr || word_ != nullptr; }
+  bool Planned() const { return kind_ != kCall; }
   Value64 Read(Port_Base* input) const {
-    if (value_ != nullptr)
-      return {value_->value64() & mask_, value_->x64() & mask_, value_->state()};
-    if (word_ != nullptr)
-      return {(*word_ ^ invert_) & mask_, 0, 0};
-    return input->GetValue64();
+    switch (kind_) {
+    case kValue64: {
+      const auto* value = static_cast<const Value64*>(source_);
+      return {value->value & Mask(), value->x & Mask(), value->flags};
+    }
+    case kValue: {
+      const auto* value = static_cast<const NUVO_UINTEGER*>(source_);
+      return {value->value64() & Mask(), value->x64() & Mask(), value->state()};
+    }
+    case kWord: return {(*static_cast<const uint32_t*>(source_) ^ invert_) & Mask(), 0, 0};
+    default: return input->GetValue64();
+    }
   }
   // What GetValueInt reads, for an input of any width.
   uint32_t ReadWord(Port_Base* input) const {
-    if (word_ != nullptr)
-      return static_cast<uint32_t>((*word_ ^ invert_) & mask_);
+    if (kind_ == kWord)
+      return static_cast<uint32_t>((*static_cast<const uint32_t*>(source_) ^ invert_) & Mask());
     return input->GetValueInt();
   }
 
 private:
-  const NUVO_UINTEGER* value_ = nullptr;
-  const uint32_t* word_ = nullptr;
+  // Where the read goes (Port_In::Direct64): a Value64, a NUVO_UINTEGER or a
+  // word for good, else the call. Small, since a cell holds one per input.
+  enum Kind : uint8_t { kCall, kValue64, kValue, kWord };
+  uint64_t Mask() const { return ~uint64_t{0} >> (64 - width_); }
+
+  const void* source_ = nullptr;
   uint32_t invert_ = 0;
-  uint64_t mask_ = 0;
+  Kind kind_ = kCall;
+  uint8_t width_ = 64; // the input's, 1 to 64 when planned
 };
+
+// SetValue64 on a cell's output; fast is the port again when it is a
+// Port_Out_Con64 (Port_Out_Con64::Exactly), stored into without a call.
+inline bool Store64(Port_Out_Con64* fast, Port_Base* port, const Value64& value) {
+  return fast != nullptr ? fast->Store64(value) : port->SetValue64(value);
+}
+// SetValueInt on a narrow output the same way (Port_Out_Con_Int::Exactly).
+inline bool StoreWord(Port_Out_Con_Int* fast, Port_Base* port, uint32_t value) {
+  return fast != nullptr ? fast->SetWord(value) : port->SetValueInt(value);
+}
 
 // True when the input's value plane reads 0 for good: a constant driver whose
 // value plane is 0, read without inversion.

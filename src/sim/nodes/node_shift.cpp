@@ -91,7 +91,10 @@ void Node_Shift::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::MakeZero(work_, workWidth);
   Frame::MakeZero(spare_, workWidth);
   Frame::MakeZero(result_, widths[kWidthOut]);
+  widthWork_ = workWidth;
+  widthOut_ = widths[kWidthOut];
   fits64_ = workWidth <= 64 && widths[kWidthOut] <= 64;
+  out64_ = Port_Out_Con64::Exactly(ports_[kDataout]);
   UpdatePlans();
 }
 
@@ -102,7 +105,7 @@ void Node_Shift::UpdatePlans() {
 
 bool Node_Shift::Evaluate64() {
   const uint32_t n = reads_[kAmount].ReadWord(ports_[kAmount]);
-  const int width = work_.width();
+  const int width = widthWork_;
   Value64 work = AtWidth64(reads_[0].Read(ports_[kDatain]), width);
   switch (row_.op) {
   case ShiftOp::Left: {
@@ -147,7 +150,7 @@ bool Node_Shift::Evaluate64() {
     break;
   }
   }
-  return ports_[kDataout]->SetValue64(AtWidth64(SyncX64(work), result_.width()));
+  return Frame::Store64(out64_, ports_[kDataout], AtWidth64(SyncX64(work), widthOut_));
 }
 
 bool Node_Shift::Evaluate() {

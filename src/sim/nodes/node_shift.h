@@ -42,15 +42,20 @@ private:
   // Copies bit `from` of work_ (both planes) into bits [from + 1, to).
   void ExtendSign(int from, int to);
 
-  const ShiftRow& row_;
-  Port_Base* ports_[kPortCount] = {};
-  // How the inputs are read, by port index.
-  Frame::Read64Plan reads_[3];
   void UpdatePlans();
+
+  // What evaluation reads first, together.
+  const ShiftRow& row_;
   int widthIn_ = 6;
+  // work_'s width and the output's.
+  int widthWork_ = 6, widthOut_ = 6;
   // The left shifter's sign-extend mode, or the right shifter's arithmetic mode.
   bool signedMode_ = false;
   bool fits64_ = false; // Evaluate64 serves
+  // How the inputs are read, by port index.
+  Frame::Read64Plan reads_[3];
+  Port_Out_Con64* out64_ = nullptr; // dataout again (see Frame::Store64)
+  Port_Base* ports_[kPortCount] = {};
   // Both sized once: the working value (W bits, or the input width for the
   // rotators) and the result at the output width. A result carrying bits above
   // the output width would report a change at every evaluation.

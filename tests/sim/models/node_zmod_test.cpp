@@ -199,6 +199,43 @@ TEST_F(NodeZmodTest, GoldenCallLog) {
                                 "1: get qw\n");
 }
 
+// An input left to its constant is looked at again once linked after a run:
+// what its driver gives is sent, in declaration order with the other changes,
+// and from then on whenever it changes.
+TEST_F(NodeZmodTest, AnInputLinkedAfterARunIsSentFromThenOn) {
+  ASSERT_TRUE(recorder.Loaded());
+  Params params{{{"n", 6}}};
+  RecorderNode* node = MakeNode(&params);
+  Sim::Node_Perimeter_In* a = DesignInput("a", 6);
+  Sim::Node_Perimeter_In* z = DesignInput("z", 4);
+  node->FindPort("d")->SetDriver(a->GetPort());
+  DesignOutput("yq", 6, node->FindPort("q"));
+  a->SetInput(NUVO_UINTEGER(0x3u, 6));
+  z->SetInput(NUVO_UINTEGER(0x5u, 4));
+  manager.Run(1);
+  recorder.TakeLog();
+
+  node->FindPort("nz")->SetDriver(z->GetPort());
+  a->SetInput(NUVO_UINTEGER(0x7u, 6));
+  manager.Run(0);
+  EXPECT_EQ(recorder.TakeLog(), "1: port nz connected 1 width 4\n"
+                                "1: set nz = 4'h5\n"
+                                "1: set d = 6'h07\n"
+                                "1: evaluate\n"
+                                "1: get q\n"
+                                "1: get qw\n");
+  // The scheduler was built before the link, so the node runs when d changes.
+  z->SetInput(NUVO_UINTEGER(0x6u, 4));
+  manager.Run(0);
+  a->SetInput(NUVO_UINTEGER(0x8u, 6));
+  manager.Run(0);
+  EXPECT_EQ(recorder.TakeLog(), "1: set nz = 4'h6\n"
+                                "1: set d = 6'h08\n"
+                                "1: evaluate\n"
+                                "1: get q\n"
+                                "1: get qw\n");
+}
+
 // A model-library directory of links to the installed libraries, without the
 // ones a case leaves out; its model library "zmod_cell" is the named variant.
 class LibraryDirectory {
