@@ -21,7 +21,7 @@ bool AdapterFeeder::AddSlice(NDB::Slice* slice) {
     QueueMessage(MessageLevel::Error, "Linker could not find output node " + std::string(source->GetNode()->GetName()));
     return true;
   }
-  adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), sourceNode->FindPort(source->GetName()),
+  adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), context->PortOf(sourceNode, *source),
                     slice->Inverted().Get() != 0);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "sim/node_perimeter_out.h"
 #include "sim/operator_code_table.h"
 #include "sim/port_in.h"
+#include "sim/port_names.h"
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 
@@ -65,18 +66,43 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   // A node that was not registered gets its (null) entry only when linking
   // first asks for it, as a lookup by name would: entries fix registry positions.
   node->SetBuildIndex(static_cast<int>(entries_.size()));
-  entries_.push_back(manager_->FindEntry(node->GetName()));
+  Manager::Entry* last = manager_->LastRegisteredEntry();
+  entries_.push_back(
+      {last != nullptr && last->name == node->GetName() ? last : manager_->FindEntry(node->GetName()), node});
   return true;
 }
 
 Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) const {
   const int index = node.GetBuildIndex();
-  Manager::Entry* entry =
-      index >= 0 && static_cast<size_t>(index) < entries_.size() ? entries_[static_cast<size_t>(index)] : nullptr;
+  const Filed* filed =
+      index >= 0 && static_cast<size_t>(index) < entries_.size() ? &entries_[static_cast<size_t>(index)] : nullptr;
   // (top), a node pass 1 did not see or did not register: by name.
-  if (entry == nullptr || entry->name != node.GetName())
+  if (filed == nullptr || filed->node != &node || filed->entry == nullptr)
     return manager_->EntryOf(node.GetName());
-  return entry;
+  return filed->entry;
+}
+
+Manager::Entry* BuildContext::RegisteredEntry(const std::string& name) {
+  Manager::Entry* last = manager_->LastRegisteredEntry();
+  return last != nullptr && last->name == name ? last : manager_->EntryOf(name);
+}
+
+const std::string* BuildContext::SharedName(const NDB::Port& port) {
+  const NDB::InternedName* key = port.NameEntry();
+  const auto found = sharedNames_.find(key);
+  if (found != sharedNames_.end())
+    return found->second;
+  // A name no port bears yet is not kept: a port made later may take it.
+  const std::string* shared = FindPortName(port.GetName());
+  if (shared != nullptr)
+    sharedNames_.emplace(key, shared);
+  return shared;
+}
+
+BuildContext::PortName BuildContext::NameOf(const NDB::Port& port) { return {port.GetName(), SharedName(port)}; }
+
+Port_Base* BuildContext::PortOf(Node_Base* node, const NDB::Port& port) {
+  return node->FindPortShared(SharedName(port), port.GetName());
 }
 
 bool BuildContext::CreateDesignInput(NDB::Port* port) {
@@ -131,7 +157,7 @@ bool BuildContext::LinkPort(NDB::Port* port) {
     QueueMessage(MessageLevel::Warning, "Found a floating input port    (unconnected: " +
                                             std::string(input->GetNode()->GetName()) + "." + input->GetName() + ")");
     Manager::Entry* top = manager_->EntryOf(kTop);
-    Connect(top, "(unused)", EntryOf(*input->GetNode()), input->GetName(), false);
+    ConnectPorts(top, Named("(unused)"), EntryOf(*input->GetNode()), NameOf(*input), false);
     return true;
   }
   WarnOnWidthMismatch(*input, cellWidth);
@@ -150,28 +176,31 @@ bool BuildContext::LinkPort(NDB::Port* port) {
     return LinkThroughDownshifter(input, slice);
   // The source is looked up before the destination, as names always were.
   Manager::Entry* from = EntryOf(*source->GetNode());
-  Connect(from, source->GetName(), EntryOf(*input->GetNode()), input->GetName(), slice->Inverted().Get() != 0);
+  ConnectPorts(from, NameOf(*source), EntryOf(*input->GetNode()), NameOf(*input), slice->Inverted().Get() != 0);
   return true;
 }
 
-int BuildContext::CellPortWidth(const NDB::Input& input) const {
+int BuildContext::CellPortWidth(const NDB::Input& input) {
   const Node_Base* cell = EntryOf(*input.GetNode())->node;
-  const Port_Base* port = cell != nullptr ? cell->OwnPort(input.GetName()) : nullptr;
+  const Port_Base* port = cell != nullptr ? cell->OwnPortShared(SharedName(input)) : nullptr;
   return port != nullptr ? port->GetWidth() : input.Width().Get();
 }
 
 // The adapter covers the cell's whole port, so bits the connection leaves out
 // read 0 however wide the port is.
 void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
-  const std::string name = "Adapter(" + std::string(input->GetNode()->GetName()) + ":" + input->GetName() + ")";
+  const std::string_view nodeName = input->GetNode()->GetName();
+  std::string name;
+  name.reserve(nodeName.size() + input->GetName().size() + 10);
+  name.append("Adapter(").append(nodeName).append(":").append(input->GetName()).append(")");
   Node_Adapter* adapter = Mgr::NewNode<Node_Adapter>(manager_, name, NDB::ParamQuery());
   if (adapter == nullptr)
     return;
   adapter->SetSize(input->SliceCount(), std::max(input->Width().Get(), cellWidth));
   AdapterFeeder feeder{this, adapter};
   input->ForEachSlice(MakeMemberCallback(&feeder, &AdapterFeeder::AddSlice));
-  Manager::Entry* from = manager_->EntryOf(name);
-  Connect(from, "out", EntryOf(*input->GetNode()), input->GetName(), false);
+  Manager::Entry* from = RegisteredEntry(name);
+  ConnectPorts(from, Named("out"), EntryOf(*input->GetNode()), NameOf(*input), false);
 }
 
 // Every input that reads the same source port from the same low bit shares one
@@ -187,7 +216,7 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
     QueueMessage(MessageLevel::InternalError, "Linker could not find downshifted output node " + sourceNodeName);
     return false;
   }
-  Port_Base* sourcePort = sourceNode->FindPort(sourcePortName);
+  Port_Base* sourcePort = PortOf(sourceNode, *source);
   if (sourcePort == nullptr) {
     QueueMessage(MessageLevel::InternalError,
                  "Linker could not find downshifted output port" + sourceNodeName + "." + sourcePortName);
@@ -200,14 +229,21 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
     Node_Downshifter* shifter = Mgr::NewNode<Node_Downshifter>(manager_, name, WidthQuery());
     if (shifter != nullptr)
       shifter->SetShift(static_cast<uint16_t>(sourceLow));
-    Connect(sourceEntry, sourcePortName, shifterEntry, "from", false);
+    ConnectPorts(sourceEntry, NameOf(*source), shifterEntry, Named("from"), false);
   }
-  Connect(shifterEntry, "to", EntryOf(*input->GetNode()), input->GetName(), slice->Inverted().Get() != 0);
+  ConnectPorts(shifterEntry, Named("to"), EntryOf(*input->GetNode()), NameOf(*input), slice->Inverted().Get() != 0);
   return true;
 }
 
 bool BuildContext::Connect(Manager::Entry* sourceEntry, const std::string& sourcePort, Manager::Entry* destEntry,
                            const std::string& destPort, bool inverted) {
+  return ConnectPorts(sourceEntry, Named(sourcePort), destEntry, Named(destPort), inverted);
+}
+
+bool BuildContext::ConnectPorts(Manager::Entry* sourceEntry, const PortName& sourcePortName, Manager::Entry* destEntry,
+                                const PortName& destPortName, bool inverted) {
+  const std::string& sourcePort = sourcePortName.text;
+  const std::string& destPort = destPortName.text;
   Node_Base* source = sourceEntry->node;
   Node_Base* dest = destEntry->node;
   const std::string& sourceNode = sourceEntry->name;
@@ -221,8 +257,8 @@ bool BuildContext::Connect(Manager::Entry* sourceEntry, const std::string& sourc
     return false;
   }
   // On (top), a design port's name resolves to its perimeter node's port.
-  Port_Base* from = source->FindPort(sourcePort);
-  Port_Base* to = dest->FindPort(destPort);
+  Port_Base* from = source->FindPortShared(sourcePortName.shared, sourcePort);
+  Port_Base* to = dest->FindPortShared(destPortName.shared, destPort);
   if (from == nullptr) {
     QueueMessage(MessageLevel::Error, "Linker could not find output port " + sourceNode + "." + sourcePort);
     return false;

@@ -6,10 +6,12 @@
 #include "sim/manager.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace NDB {
 class Input;
+struct InternedName;
 class Node;
 class Port;
 class Slice;
@@ -24,6 +26,8 @@ public:
   explicit BuildContext(Manager* manager) : manager_(manager) {}
 
   bool Failed() const { return failed_; }
+  // Room for the registry entries of that many database nodes.
+  void Reserve(size_t nodes) { entries_.reserve(nodes); }
 
   // Pass 1: the node of the operator-code table for one database node.
   bool CreateNode(NDB::Node* node);
@@ -43,19 +47,42 @@ public:
   // The registry entry of a database node's simulation node, found by the
   // index filed on the node in pass 1 instead of by its name.
   Manager::Entry* EntryOf(const NDB::Node& node) const;
+  // The port of the simulation node bearing the database port's name, as
+  // FindPort answers it.
+  Port_Base* PortOf(Node_Base* node, const NDB::Port& port);
 
 private:
   template <typename T>
   void NewPerimeterNode(const NDB::Port& port);
   // The width of the cell's own port for the input, or the input's width when
   // the cell has no such port (a design output, or a port the link reports).
-  int CellPortWidth(const NDB::Input& input) const;
+  int CellPortWidth(const NDB::Input& input);
   void LinkThroughAdapter(NDB::Input* input, int cellWidth);
   bool LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice);
   NDB::ParamQuery WidthQuery() { return NDB::ParamQuery(this, &BuildContext::AnswerWidth); }
+  // A port name and, when known, its shared copy (port_names.h).
+  struct PortName {
+    const std::string& text;
+    const std::string* shared;
+  };
+  PortName NameOf(const NDB::Port& port);
+  static PortName Named(const std::string& text) { return {text, nullptr}; }
+  // The shared copy of a database port name, found once per name: links ask
+  // for the same few names again and again. Null while no port bears it.
+  const std::string* SharedName(const NDB::Port& port);
+  bool ConnectPorts(Manager::Entry* sourceNode, const PortName& sourcePort, Manager::Entry* destNode,
+                    const PortName& destPort, bool inverted);
+  // The registry entry of the node just registered under the name.
+  Manager::Entry* RegisteredEntry(const std::string& name);
   Manager* manager_;
-  // By build index; null for a node that was not registered.
-  std::vector<Manager::Entry*> entries_;
+  // By build index: the registry entry (null for a node that was not
+  // registered) and the database node it was filed for.
+  struct Filed {
+    Manager::Entry* entry;
+    const NDB::Node* node;
+  };
+  std::vector<Filed> entries_;
+  std::unordered_map<const NDB::InternedName*, const std::string*> sharedNames_;
   int width_ = 0;
   bool failed_ = false;
 };

@@ -17,6 +17,7 @@ bool GraphBuilder::Build(NDB::SimDB& database, Manager& manager) {
   // downshifter per node.
   manager.ReserveNodes(manager.Entries().size() + 2 * static_cast<size_t>(database.NodeCount()) + 64);
   BuildContext context(&manager);
+  context.Reserve(static_cast<size_t>(database.NodeCount()));
   database.ForEachNode(MakeMemberCallback(&context, &BuildContext::CreateNode));
   // Perimeter nodes before linking: the links of internal nodes reach design
   // ports through them. Design outputs are linked as they are made.

@@ -1,5 +1,6 @@
 #include "sim/manager.h"
 
+#include "netdb/text_hash.h"
 #include "sim/node_base.h"
 #include "sim/node_constant_sngl.h"
 #include "sim/scheduler.h"
@@ -38,7 +39,7 @@ Manager::~Manager() {
 
 namespace {
 
-uint32_t HashOfName(std::string_view name) { return static_cast<uint32_t>(std::hash<std::string_view>{}(name)); }
+uint32_t HashOfName(std::string_view name) { return NDB::TextHash(name); }
 
 } // namespace
 
@@ -169,6 +170,7 @@ void Manager::DumpDependents(Node_Base* node) {
 
 unsigned Manager::RegisterNewNode(std::string_view name, Node_Base* node, const std::string** storedName) {
   Entry* entry = EntryOf(name);
+  lastRegistered_ = entry;
   if (storedName != nullptr)
     *storedName = &entry->name;
   if (entry->node) {

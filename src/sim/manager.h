@@ -89,6 +89,10 @@ public:
   // The registry's copy of the name, which outlives the node, is left in
   // *storedName when it is given.
   unsigned RegisterNewNode(std::string_view name, Node_Base* node, const std::string** storedName = nullptr);
+  // The entry the last registration filed its node under, or null: a builder
+  // that just made a node finds its entry here without hashing the name again
+  // (registry names are unique, so an entry bearing the name is the one).
+  Entry* LastRegisteredEntry() const { return lastRegistered_; }
   // Where Mgr::NewNode makes nodes and their ports, and apart the nodes'
   // details; given back at teardown.
   Arena& NodeMemory() { return nodeMemory_; }
@@ -122,6 +126,7 @@ private:
   Arena nodeMemory_;
   Arena detailMemory_;
   unsigned lastId_ = 0;
+  Entry* lastRegistered_ = nullptr;
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<std::string> traceNames_;
   std::string name_;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -26,10 +28,16 @@ std::string SourceName(const Port_In* input) {
   return owner != nullptr ? owner->GetName() : std::string();
 }
 
-std::string InputName(int index) {
-  char text[16];
-  std::snprintf(text, sizeof text, "in %03d", index);
-  return text;
+// "in 000", "in 001", ...: every adapter asks for the same few, so each is
+// formatted once and kept (a deque, so the references handed out stay valid).
+const std::string& InputName(int index) {
+  static std::deque<std::string> names;
+  while (names.size() <= static_cast<size_t>(index)) {
+    char text[16];
+    std::snprintf(text, sizeof text, "in %03d", static_cast<int>(names.size()));
+    names.emplace_back(text);
+  }
+  return names[static_cast<size_t>(index)];
 }
 
 } // namespace
@@ -39,11 +47,11 @@ std::string Node_Adapter::TypeLabel() const { return Labels::Node_Adapter; }
 void Node_Adapter::SetSize(int inputs, int width) {
   capacity_ = inputs < 0 ? 0 : inputs;
   count_ = 0;
-  fields_.assign(capacity_, Field());
-  inputs_.assign(capacity_, nullptr);
+  AllocateFieldTables();
   width_ = width < 1 ? 1 : width;
   AllocateNearReads64();
   AllocateWordReads();
+  ReservePorts(static_cast<size_t>(capacity_) + 1, static_cast<size_t>(capacity_));
   // Only wide fields need a scratch value; it is made with the first one.
   fieldScratch_.clear();
   out_ = AddPort(NewCombOutputPort("out", width_));
@@ -116,6 +124,27 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
 }
 
 Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
+
+// The fields and their inputs are read while the adapter is linked and on the
+// wide paths: one block in its detail arena (a heap block for an adapter made
+// without one) rather than two heap vectors per adapter.
+void Node_Adapter::AllocateFieldTables() {
+  const size_t n = static_cast<size_t>(capacity_);
+  const size_t bytes = n * (sizeof(Port_In*) + sizeof(Field));
+  static_assert(alignof(Port_In*) % alignof(Field) == 0, "the fields follow the inputs aligned");
+  char* block = nullptr;
+  heapFieldTables_.reset();
+  if (Arena* arena = DetailArena()) {
+    block = static_cast<char*>(arena->Allocate(bytes, alignof(Port_In*)));
+  } else {
+    heapFieldTables_.reset(new char[bytes]);
+    block = heapFieldTables_.get();
+  }
+  inputs_ = reinterpret_cast<Port_In**>(block);
+  fields_ = reinterpret_cast<Field*>(block + n * sizeof(Port_In*));
+  std::uninitialized_fill_n(inputs_, n, nullptr);
+  std::uninitialized_fill_n(fields_, n, Field());
+}
 
 // The plan goes to the node's arena, between the node and the output port
 // made next, where gathering finds the three together.

@@ -102,6 +102,7 @@ private:
   uint32_t FieldWord(int i) const;
   void AllocateWordReads();
   void AllocateNearReads64();
+  void AllocateFieldTables();
   void UpdateWordRead(int i);
   void UpdateWordsOnly();
   void AppendRead64(int i);
@@ -112,8 +113,11 @@ private:
   // Not narrow, but the output and every input within 64 bits: assembled on
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
-  std::vector<Field> fields_;
-  std::vector<Port_In*> inputs_;
+  // The fields and their input ports, capacity_ entries each, in one block
+  // (AllocateFieldTables).
+  Field* fields_ = nullptr;
+  Port_In** inputs_ = nullptr;
+  std::unique_ptr<char[]> heapFieldTables_; // the block, for an adapter made without an arena
   Port_Base* out_ = nullptr;
   // Room for the first two reads of the 64-bit plan in the node's arena just
   // after the node (made for outputs of 33 to 64 bits), or null; and the

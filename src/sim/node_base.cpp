@@ -24,7 +24,7 @@ void Node_Base::ConstructIn(Arena* memory, Arena* detailMemory) {
   constructionDetailArena = detailMemory;
 }
 
-Node_Base::Details::Details(Arena* arena) : memory(arena) {
+Node_Base::Details::Details(Arena* arena, Arena* detailArena) : memory(arena), detailMemory(detailArena) {
   static const std::string unnamed;
   name = &unnamed;
 }
@@ -32,12 +32,15 @@ Node_Base::Details::Details(Arena* arena) : memory(arena) {
 Node_Base::Node_Base() {
   Arena* memory = std::exchange(constructionArena, nullptr);
   Arena* detailMemory = std::exchange(constructionDetailArena, nullptr);
-  details_ = memory != nullptr ? detailMemory->New<Details>(memory) : new Details(nullptr);
+  details_ = memory != nullptr ? detailMemory->New<Details>(memory, detailMemory) : new Details(nullptr, nullptr);
 }
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
-  details_->displacedPorts.reset();
+  if (details_->rare)
+    details_->rare->displacedPorts.clear();
+  for (Port_Base* port : details_->ports)
+    DestroyPort(port);
   details_->ports.clear();
   if (details_->memory != nullptr)
     Arena::Destroy(details_);
@@ -70,8 +73,7 @@ void Node_Base::AddHotAddresses(std::vector<uintptr_t>& addresses, bool) const {
   const auto start = reinterpret_cast<uintptr_t>(this);
   addresses.push_back(start);
   addresses.push_back(start + 63);
-  for (const auto& owned : details_->ports) {
-    const Port_Base* port = owned.get();
+  for (const Port_Base* port : details_->ports) {
     addresses.push_back(reinterpret_cast<uintptr_t>(port));
     addresses.push_back(reinterpret_cast<uintptr_t>(port) + 55);
     // Input and not output: a Port_In (constant ports answer both).
@@ -91,17 +93,27 @@ Port_Base* Node_Base::FindPort(const std::string& name) {
   return ReportMissingPort(name);
 }
 
-Port_Base* Node_Base::OwnPort(const std::string& name) const {
-  const long slot = PortSlot(FindPortName(name));
-  return slot < 0 ? nullptr : details_->ports[static_cast<size_t>(slot)].get();
+Port_Base* Node_Base::OwnPort(const std::string& name) const { return OwnPortShared(FindPortName(name)); }
+
+Port_Base* Node_Base::OwnPortShared(const std::string* shared) const {
+  const long slot = PortSlot(shared);
+  return slot < 0 ? nullptr : details_->ports[static_cast<size_t>(slot)];
+}
+
+// Every FindPort looks among the node's own ports first, so a port found
+// there is what FindPort would answer.
+Port_Base* Node_Base::FindPortShared(const std::string* shared, const std::string& name) {
+  Port_Base* port = OwnPortShared(shared);
+  return port != nullptr ? port : FindPort(name);
 }
 
 long Node_Base::PortSlot(const std::string* name) const {
   if (name == nullptr)
     return -1;
-  if (details_->portIndex) {
-    const auto found = details_->portIndex->find(name);
-    return found == details_->portIndex->end() ? -1 : static_cast<long>(found->second);
+  if (details_->rare && !details_->rare->portIndex.empty()) {
+    const auto& index = details_->rare->portIndex;
+    const auto found = index.find(name);
+    return found == index.end() ? -1 : static_cast<long>(found->second);
   }
   const auto& ports = details_->ports;
   for (size_t i = 0; i < ports.size(); ++i)
@@ -161,8 +173,8 @@ bool Node_Base::HashFlag() const { return false; }
 
 namespace {
 
-template <typename T>
-void EraseFirst(std::vector<T*>& list, const T* item) {
+template <typename List, typename T>
+void EraseFirst(List& list, const T* item) {
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (*it == item) {
       list.erase(it);
@@ -183,40 +195,36 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
   auto& ports = details_->ports;
   const long existing = PortSlot(&added->GetName());
   if (existing >= 0) {
-    std::unique_ptr<Port_Base>& slot = ports[static_cast<size_t>(existing)];
+    Port_Base*& slot = ports[static_cast<size_t>(existing)];
     // The displaced port leaves the lists (it no longer belongs to the node's
     // interface) but other ports may still read it.
-    EraseFirst(details_->inputs, slot.get());
-    EraseFirst(details_->registeredOutputs, slot.get());
-    if (!details_->displacedPorts)
-      details_->displacedPorts = std::make_unique<std::vector<std::unique_ptr<Port_Base>>>();
-    details_->displacedPorts->push_back(std::move(slot));
-    slot = std::move(port);
+    EraseFirst(details_->inputs, slot);
+    EraseFirst(details_->registeredOutputs, slot);
+    details_->RareFields().displacedPorts.emplace_back(slot);
+    slot = port.release();
   } else {
-    // Most nodes have two or three ports: one allocation (of the smallest
-    // size the heap hands out) instead of two.
-    if (ports.empty())
-      ports.reserve(3);
-    ports.push_back(std::move(port));
+    ports.push_back(port.release(), details_->detailMemory);
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
-    if (details_->portIndex) {
-      details_->portIndex->emplace(&added->GetName(), ports.size() - 1);
+    if (details_->rare && !details_->rare->portIndex.empty()) {
+      details_->rare->portIndex.emplace(&added->GetName(), ports.size() - 1);
     } else if (ports.size() >= kIndexFrom) {
-      details_->portIndex = std::make_unique<std::unordered_map<const std::string*, size_t>>();
+      auto& index = details_->RareFields().portIndex;
       for (size_t i = 0; i < ports.size(); ++i)
-        details_->portIndex->emplace(&ports[i]->GetName(), i);
+        index.emplace(&ports[i]->GetName(), i);
     }
   }
-  if (added->IsInput()) {
-    if (details_->inputs.empty())
-      details_->inputs.reserve(3);
-    details_->inputs.push_back(added);
-  }
+  if (added->IsInput())
+    details_->inputs.push_back(added, details_->detailMemory);
   if (added->IsOutput() && added->IsRegistered())
-    details_->registeredOutputs.push_back(added);
+    details_->registeredOutputs.push_back(added, details_->detailMemory);
   hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
   return added;
+}
+
+void Node_Base::ReservePorts(size_t ports, size_t inputs) {
+  details_->ports.reserve(ports, details_->detailMemory);
+  details_->inputs.reserve(inputs, details_->detailMemory);
 }
 
 bool Node_Base::ChangesAtOnceFrom(const Node_Base*) const { return true; }
@@ -285,8 +293,9 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
 void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
   // A name kept at the registry's address (KeepName) is not copied.
   if (&name != details_->name) {
-    details_->ownName = std::make_unique<std::string>(name);
-    details_->name = details_->ownName.get();
+    std::string& own = details_->RareFields().ownName;
+    own = name;
+    details_->name = &own;
   }
   id_ = id;
   queued_ = false;

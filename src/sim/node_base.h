@@ -4,6 +4,7 @@
 #pragma once
 
 #include "netdb/param_value.h"
+#include "sim/node_list.h"
 #include "sim/port_ownership.h"
 #include "support/arena.h"
 
@@ -91,6 +92,9 @@ public:
   // port lists but stays alive until the node goes, since links may still
   // point at it.
   Port_Base* AddPort(std::unique_ptr<Port_Base> port);
+  // Room in the port and input lists for a node that knows how many ports it
+  // will file.
+  void ReservePorts(size_t ports, size_t inputs);
 
   // Makes a node in the arena, where its ports will follow it, so that a node
   // and its ports sit together; its details, which evaluation never reads, go
@@ -144,16 +148,24 @@ public:
   void SetQueued(bool queued) { queued_ = queued; }
   Node_Base* GetSuccessor() const { return details_->successor; }
   void SetSuccessor(Node_Base* successor) { details_->successor = successor; }
-  std::vector<Node_Base*>& Fanout() { return details_->fanout; }
-  const std::vector<Node_Base*>& Fanout() const { return details_->fanout; }
-  const std::vector<Port_Base*>& Inputs() const { return details_->inputs; }
-  const std::vector<Port_Base*>& RegisteredOutputs() const { return details_->registeredOutputs; }
+  using FanoutList = NodeList<Node_Base*, 2>;
+  using PortList = NodeList<Port_Base*, 2>;
+  FanoutList& Fanout() { return details_->fanout; }
+  const FanoutList& Fanout() const { return details_->fanout; }
+  // Adds to the fan-out list, in the node's arena when it has one.
+  void AddFanout(Node_Base* node) { details_->fanout.push_back(node, DetailArena()); }
+  const PortList& Inputs() const { return details_->inputs; }
+  const NodeList<Port_Base*, 1>& RegisteredOutputs() const { return details_->registeredOutputs; }
 
   // The 17-bit hash of a name, bit 0 the flag.
   static int NameHash(const std::string& name, bool flag);
 
   // The port filed under the name, or null; no message.
   Port_Base* OwnPort(const std::string& name) const;
+  // OwnPort and FindPort for a name whose shared copy (port_names.h) the
+  // caller already holds, null when the name has none: no hashing.
+  Port_Base* OwnPortShared(const std::string* shared) const;
+  Port_Base* FindPortShared(const std::string* shared, const std::string& name);
 
 protected:
   // A port of this node, from the node's arena when it has one.
@@ -176,6 +188,9 @@ protected:
   void SetNameAndId(const std::string& name, unsigned id);
   // Set by the design-input node's constructor, for it and every node made from it.
   void MarkPerimeterIn() { perimeterIn_ = true; }
+  // The arena of the node's details, or null for a node made on the heap:
+  // set-up tables that live as long as the node may take their room there.
+  Arena* DetailArena() const { return details_->detailMemory; }
 
 private:
   // The arena the next Node_Base constructed on this thread takes.
@@ -190,25 +205,37 @@ private:
   // What the per-cycle path never reads lives apart, so that a node's own
   // fields (its port pointers, mostly) follow closely on the few it does.
   struct Details {
-    explicit Details(Arena* arena);
+    Details(Arena* arena, Arena* detailArena);
     Details(const Details&) = delete;
     Details& operator=(const Details&) = delete;
-    Arena* memory; // where the node and its ports live, or null for the heap
+    Arena* memory;       // where the node and its ports live, or null for the heap
+    Arena* detailMemory; // where these details and their longer lists live, or null
     int nameHash = 0;
     int visitCount = 0;
     Node_Base* successor = nullptr;
-    std::vector<Node_Base*> fanout;
-    // Every filed port in filing order; found by its shared name (port_names.h),
-    // through the index once a node has many ports.
-    std::vector<std::unique_ptr<Port_Base>> ports;
-    std::unique_ptr<std::unordered_map<const std::string*, size_t>> portIndex;
-    std::vector<Port_Base*> inputs;
-    std::vector<Port_Base*> registeredOutputs;
-    // The name, unless it is kept at the registry's address (KeepName).
-    std::unique_ptr<std::string> ownName;
+    FanoutList fanout;
+    // Every filed port in filing order, owned (ended with the node); found by
+    // its shared name (port_names.h), through the index once a node has many.
+    NodeList<Port_Base*, 3> ports;
+    PortList inputs;
+    NodeList<Port_Base*, 1> registeredOutputs;
     const std::string* name;
-    // Rare, so made on the first displacement.
-    std::unique_ptr<std::vector<std::unique_ptr<Port_Base>>> displacedPorts;
+    // What few nodes need, made on the first need, so that the details of
+    // the many others stay small.
+    struct Rare {
+      // The port index of a node with many ports (never empty once made).
+      std::unordered_map<const std::string*, size_t> portIndex;
+      // The name, unless it is kept at the registry's address (KeepName).
+      std::string ownName;
+      // Ports displaced by a later one of the same name, kept alive.
+      std::vector<std::unique_ptr<Port_Base>> displacedPorts;
+    };
+    std::unique_ptr<Rare> rare;
+    Rare& RareFields() {
+      if (!rare)
+        rare = std::make_unique<Rare>();
+      return *rare;
+    }
   };
 
   unsigned id_ = 0;

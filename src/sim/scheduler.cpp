@@ -76,8 +76,6 @@ void Scheduler::Initialise() {
   constexpr size_t kPrefetchFromNodes = 32768;
   prefetch_ = nodes_.size() >= kPrefetchFromNodes;
   hotLines_.clear();
-  if (prefetch_)
-    hotLines_.reserve(nodes_.size() * 12); // a node and a few ports each
 
   clockWords_.assign((clockPending_.size() + 63) / 64, 0);
   for (size_t k = 0; k < clockPending_.size(); ++k)
@@ -114,20 +112,33 @@ void Scheduler::Initialise() {
   }
   slots_[slotCount].successorsBegin = static_cast<uint32_t>(successorIds_.size());
   // A reader's lines take in those of its folded adapters, which are never
-  // queued themselves and have none.
+  // queued themselves and have none. The lines are counted first so that they
+  // take exactly their room: growing them, and the copy that gives the spare
+  // room back, would both add to set-up's peak memory.
   hotLinesBegin_.clear();
   if (prefetch_) {
+    const auto collects = [this](uint32_t rank) {
+      const Node_Base* node = slots_[rank].node;
+      return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0;
+    };
     hotLinesBegin_.assign(slotCount + 1, 0);
+    size_t lines = 0;
+    for (uint32_t rank = 0; rank != slotCount; ++rank) {
+      if (!collects(rank))
+        continue;
+      CollectHotLines(rank);
+      lines += hotLines_.size();
+      hotLines_.clear();
+    }
+    std::vector<uintptr_t>().swap(hotLines_);
+    hotLines_.reserve(lines);
     for (uint32_t rank = 0; rank != slotCount; ++rank) {
       hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
-      Node_Base* node = slots_[rank].node;
-      if (node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0)
+      if (collects(rank))
         CollectHotLines(rank);
     }
     hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
   }
-  // The lines were reserved for the most a node may need; keep only those used.
-  hotLines_.shrink_to_fit();
   std::vector<uintptr_t>().swap(hotScratch_);
   // The set-up tables go back to the heap rather than staying reserved.
   ClearDependents();
@@ -162,15 +173,14 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
       successorIds_.push_back(FoldedEntry(rankAt_[static_cast<size_t>(*d)], rankAt_[static_cast<size_t>(reader)]));
   }
 
-  std::vector<Node_Base*>& fanout = node->Fanout();
-  fanout.clear();
+  node->Fanout().clear();
   if (DependentCount(k) == 1) {
     node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
     return;
   }
   node->SetSuccessor(nullptr);
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
-    fanout.push_back(nodeAt_[*d]);
+    node->AddFanout(nodeAt_[*d]);
 }
 
 int Scheduler::EvaluationLimitFor(size_t nodeCount) {

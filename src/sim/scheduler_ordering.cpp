@@ -67,13 +67,23 @@ void Scheduler::BuildDependents() {
 
 // A driver takes the id of its smallest-id dependent when that is smaller than
 // its own; a driver of a single node does so only when that node drives
-// something itself. At most 64 passes are made. The ids live in a flat array
-// during the passes.
+// something itself. At most 64 passes are made, each over the drivers in
+// registry order, until one exchanges nothing.
+//
+// A driver exchanges when some candidate's id is below its own, so a driver
+// that exchanged nothing when last looked at can only do so now after a
+// candidate's id fell below its own or its own id rose. An exchange does
+// exactly one of each: the driver's id falls (marking the drivers that list it
+// as a candidate and have a larger id) and the chosen node's rises (marking
+// that node's own driver entry). A pass looks only at the marked drivers, still in registry order (a
+// mark behind the pass's position waits for the next pass), so it exchanges
+// exactly what a pass over every driver would.
 void Scheduler::Renumber() {
   if (dependentStart_.size() != nodeAt_.size() + 1)
     return;
-  std::vector<uint32_t> ids(nodeAt_.size(), 0);
-  for (size_t k = 0; k < nodeAt_.size(); ++k)
+  const size_t count = nodeAt_.size();
+  std::vector<uint32_t> ids(count, 0);
+  for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k])
       ids[k] = nodeAt_[k]->GetId();
 
@@ -82,15 +92,15 @@ void Scheduler::Renumber() {
   // without any are left out.
   std::vector<uint32_t> drivers;
   std::vector<uint32_t> candidateStart;
-  std::vector<int> candidates;
-  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+  std::vector<uint32_t> candidates;
+  for (size_t k = 0; k < count; ++k) {
     const int m = DependentCount(static_cast<int>(k));
     if (nodeAt_[k] == nullptr || m == 0)
       continue;
     const size_t before = candidates.size();
     for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d)
       if (m > 1 || DependentCount(*d) >= m)
-        candidates.push_back(*d);
+        candidates.push_back(static_cast<uint32_t>(*d));
     if (candidates.size() == before)
       continue;
     drivers.push_back(static_cast<uint32_t>(k));
@@ -98,30 +108,67 @@ void Scheduler::Renumber() {
   }
   candidateStart.push_back(static_cast<uint32_t>(candidates.size()));
 
-  // A pass that swaps nothing leaves the ids as it found them, so every later
-  // pass would swap nothing too: stopping there gives the same ids.
+  // By node: its own position in drivers (or none), and the drivers listing
+  // it as a candidate.
+  constexpr uint32_t kNoDriver = ~uint32_t{0};
+  std::vector<uint32_t> driverAt(count, kNoDriver);
+  for (size_t i = 0; i < drivers.size(); ++i)
+    driverAt[drivers[i]] = static_cast<uint32_t>(i);
+  std::vector<uint32_t> listedStart(count + 1, 0);
+  for (const uint32_t c : candidates)
+    ++listedStart[c + 1];
+  for (size_t k = 1; k <= count; ++k)
+    listedStart[k] += listedStart[k - 1];
+  std::vector<uint32_t> listedBy(candidates.size());
+  {
+    std::vector<uint32_t> fill(listedStart.begin(), listedStart.end() - 1);
+    for (size_t i = 0; i < drivers.size(); ++i)
+      for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c)
+        listedBy[fill[candidates[c]]++] = static_cast<uint32_t>(i);
+  }
+
+  // Every driver is looked at in the first pass.
+  std::vector<uint64_t> marked((drivers.size() + 63) / 64, ~uint64_t{0});
+  if (drivers.size() % 64 != 0)
+    marked.back() = (uint64_t{1} << (drivers.size() % 64)) - 1;
+  const auto mark = [&marked](uint32_t i) { marked[i >> 6] |= uint64_t{1} << (i & 63); };
+
   bool swapped = true;
   for (int pass = 0; pass < 64 && swapped; ++pass) {
     swapped = false;
-    for (size_t i = 0; i < drivers.size(); ++i) {
-      const uint32_t k = drivers[i];
-      uint32_t best = 2147483647u;
-      int chosen = -1;
-      for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c) {
-        if (ids[candidates[c]] < best) {
-          best = ids[candidates[c]];
-          chosen = candidates[c];
+    for (size_t word = 0; word < marked.size(); ++word) {
+      // Read again after every look: an exchange may mark drivers further on.
+      uint64_t ahead = ~uint64_t{0};
+      while (const uint64_t bits = marked[word] & ahead) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
+        ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
+        marked[word] &= ~(uint64_t{1} << bit);
+        const size_t i = word * 64 + bit;
+        const uint32_t k = drivers[i];
+        uint32_t best = 2147483647u;
+        int64_t chosen = -1;
+        for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c) {
+          if (ids[candidates[c]] < best) {
+            best = ids[candidates[c]];
+            chosen = candidates[c];
+          }
         }
+        if (chosen < 0 || best >= ids[k])
+          continue;
+        ids[static_cast<size_t>(chosen)] = ids[k];
+        ids[k] = best;
+        swapped = true;
+        // A driver whose own id is not above the fallen one still cannot.
+        for (uint32_t w = listedStart[k]; w < listedStart[k + 1]; ++w)
+          if (best < ids[drivers[listedBy[w]]])
+            mark(listedBy[w]);
+        if (driverAt[static_cast<size_t>(chosen)] != kNoDriver)
+          mark(driverAt[static_cast<size_t>(chosen)]);
       }
-      if (chosen < 0 || best >= ids[k])
-        continue;
-      ids[chosen] = ids[k];
-      ids[k] = best;
-      swapped = true;
     }
   }
 
-  for (size_t k = 0; k < nodeAt_.size(); ++k)
+  for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k])
       nodeAt_[k]->SetId(ids[k]);
 }

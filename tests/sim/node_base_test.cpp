@@ -88,7 +88,7 @@ TEST_F(NodeBaseTest, AddPortDisplacesAnEarlierPortOfTheSameName) {
   EXPECT_NE(replacement, old);
   EXPECT_EQ(node.FindPort("a"), replacement);
   EXPECT_EQ(node.FindPort("r"), output);
-  EXPECT_EQ(node.Inputs(), std::vector<Port_Base*>{replacement});
+  EXPECT_EQ(std::vector<Port_Base*>(node.Inputs().begin(), node.Inputs().end()), std::vector<Port_Base*>{replacement});
   EXPECT_TRUE(node.RegisteredOutputs().empty());
   EXPECT_EQ(old->GetWidth(), 8) << "a displaced port stays readable for links that still point at it";
 

@@ -2,6 +2,8 @@
 
 #include "support/console.h"
 
+#include <map>
+#include <random>
 #include <utility>
 
 namespace schedtest {
@@ -59,6 +61,88 @@ TEST_F(OrderingTest, IdsAreExchangedNeverCreated) {
     ids.push_back(gate->GetId());
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<unsigned>{2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// The id exchange as plainly written: every pass looks at every driver. The
+// scheduler skips the drivers that cannot exchange, which must give these ids.
+std::map<const Sim::Node_Base*, unsigned> ReferenceIds(const Sim::Manager& manager) {
+  std::vector<const Sim::Node_Base*> nodes;
+  for (const Sim::Manager::Entry& entry : manager.Entries())
+    if (entry.node != nullptr && entry.name != "(top)")
+      nodes.push_back(entry.node);
+  std::map<const Sim::Node_Base*, std::vector<const Sim::Node_Base*>> dependents;
+  std::map<const Sim::Node_Base*, unsigned> ids;
+  for (const Sim::Node_Base* node : nodes)
+    ids[node] = node->GetId();
+  for (const Sim::Node_Base* node : nodes)
+    for (int k = 0; k < node->InputCount(); ++k)
+      if (const Sim::Node_Base* driver = node->InputDriver(static_cast<size_t>(k)); ids.count(driver) != 0)
+        dependents[driver].push_back(node);
+  const auto count = [&](const Sim::Node_Base* node) {
+    const auto found = dependents.find(node);
+    return found == dependents.end() ? size_t{0} : found->second.size();
+  };
+  for (int pass = 0; pass < 64; ++pass) {
+    bool swapped = false;
+    for (const Sim::Node_Base* driver : nodes) {
+      const size_t m = count(driver);
+      const Sim::Node_Base* chosen = nullptr;
+      unsigned best = 2147483647u;
+      for (size_t i = 0; i < m; ++i) {
+        const Sim::Node_Base* d = dependents[driver][i];
+        if ((m > 1 || count(d) >= m) && ids[d] < best) {
+          best = ids[d];
+          chosen = d;
+        }
+      }
+      if (chosen == nullptr || best >= ids[driver])
+        continue;
+      ids[chosen] = ids[driver];
+      ids[driver] = best;
+      swapped = true;
+    }
+    if (!swapped)
+      break;
+  }
+  return ids;
+}
+
+// Layers of gates reading two gates of the layer before through late-made
+// joiners (as adapters are made after the cells they feed), with wide fan-out
+// from the inputs: ids travel many passes.
+TEST_F(OrderingTest, RenumberGivesThePlainPassesIds) {
+  std::mt19937 random(7);
+  std::vector<Sim::Node_Base*> sources;
+  for (int i = 0; i < 6; ++i)
+    sources.push_back(Input("i" + std::to_string(i)));
+  std::vector<std::vector<Sim::Node_Base*>> layers{sources};
+  for (int level = 0; level < 12; ++level) {
+    layers.emplace_back();
+    for (int j = 0; j < 40; ++j)
+      layers.back().push_back(Gate("g" + std::to_string(level) + "_" + std::to_string(j)));
+  }
+  for (size_t level = 1; level < layers.size(); ++level) {
+    const std::vector<Sim::Node_Base*>& previous = layers[level - 1];
+    for (Sim::Node_Base* gate : layers[level]) {
+      TestGate* joiner = Gate("j" + gate->GetName(), 2);
+      Link(previous[random() % previous.size()], joiner, "in0");
+      Link(random() % 5 == 0 ? sources[random() % sources.size()] : previous[random() % previous.size()], joiner,
+           "in1");
+      Link(joiner, gate);
+    }
+  }
+  const std::vector<Sim::Node_Base*>& previous = layers.back();
+  Link(previous.front(), Output("y"));
+  manager.Run(-1);
+  const std::map<const Sim::Node_Base*, unsigned> expected = ReferenceIds(manager);
+  size_t moved = 0;
+  for (const auto& [node, id] : expected)
+    moved += node->GetId() != id;
+  manager.GetScheduler()->Initialise();
+  for (const auto& [node, id] : expected)
+    EXPECT_EQ(node->GetId(), id) << node->GetName();
+  // The exchange did move most ids.
+  EXPECT_GT(moved, 300u);
 }
 
 TEST_F(OrderingTest, DesignInputsSortByHostOrderMissingNamesLast) {

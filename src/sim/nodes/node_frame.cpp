@@ -29,6 +29,10 @@ int ClampWidth(int64_t width, const Node_Base& node) {
 }
 
 void DeclarePorts(Node_Base& node, const PortRow* rows, size_t rowCount, const int* widths, Port_Base** ports) {
+  size_t inputs = 0;
+  for (size_t i = 0; i < rowCount; ++i)
+    inputs += rows[i].kind != kOutput ? 1 : 0;
+  node.ReservePorts(rowCount, inputs);
   for (size_t i = 0; i < rowCount; ++i) {
     const PortRow& row = rows[i];
     const int width = row.widthSlot == kOneBit ? 1 : widths[row.widthSlot];
