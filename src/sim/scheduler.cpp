@@ -226,9 +226,9 @@ void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) 
 }
 
 void Scheduler::PrefetchNext() {
-  if (queue_.Empty())
-    return;
   const uint32_t rank = queue_.PeekMin();
+  if (rank == queue_.End())
+    return;
   for (uint32_t i = hotLinesBegin_[rank]; i != hotLinesBegin_[rank + 1]; ++i)
     __builtin_prefetch(reinterpret_cast<const void*>(hotLines_[i]));
 }
@@ -286,8 +286,8 @@ void Scheduler::Propagate() {
       Queue(RankOf(input));
   int64_t evaluations = 0;
   const int64_t limit = evaluationLimit_;
-  while (!queue_.Empty()) {
-    const uint32_t rank = queue_.PopMin();
+  const uint32_t end = queue_.End();
+  for (uint32_t rank = queue_.PopMin(); rank != end; rank = queue_.PopMin()) {
     if (prefetch_)
       PrefetchNext();
     if (folds_[rank] != 0 && !EvaluateFolded(rank, evaluations))
@@ -366,8 +366,7 @@ void Scheduler::ReportUnstable() {
     node->SetQueued(true);
     drained.push_back(node);
   };
-  while (!queue_.Empty()) {
-    const uint32_t rank = queue_.PopMin();
+  for (uint32_t rank = queue_.PopMin(); rank != queue_.End(); rank = queue_.PopMin()) {
     for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
       if (queued_[folded] == 1)
         drain(folded);
