@@ -263,21 +263,32 @@ void Scheduler::ClockStep() {
 // True when the reader is then to evaluate.
 inline bool Scheduler::EvaluateFolded(uint32_t rank, int64_t& evaluations) {
   bool changed = false;
-  for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded) {
-    if (queued_[folded] != 1)
-      continue;
-    queued_[folded] = 0;
-    changed |= static_cast<Node_Adapter*>(slots_[folded].node)->EvaluateFolded();
-    if (++evaluations > evaluationLimit_) {
-      // What is still pending here is drained with the rest.
-      if (changed && queued_[rank] == 0)
-        queued_[rank] = 1;
-      queue_.Push(rank);
-      ReportUnstable();
+  // The first adapter is taken out of the loop: most readers gather one.
+  const uint32_t first = rank - folds_[rank];
+  if (!EvaluatePendingAdapter(first, rank, changed, evaluations))
+    return false;
+  for (uint32_t folded = first + 1; folded != rank; ++folded)
+    if (!EvaluatePendingAdapter(folded, rank, changed, evaluations))
       return false;
-    }
-  }
-  return queued_[rank] == 1 || (changed && queued_[rank] == 0);
+  // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
+  return (queued_[rank] | static_cast<uint8_t>(changed)) == 1;
+}
+
+// One folded adapter, evaluated and counted when pending. False when that
+// reached the evaluation limit, after reporting it.
+inline bool Scheduler::EvaluatePendingAdapter(uint32_t folded, uint32_t rank, bool& changed, int64_t& evaluations) {
+  if (queued_[folded] != 1)
+    return true;
+  queued_[folded] = 0;
+  changed |= static_cast<Node_Adapter*>(slots_[folded].node)->EvaluateFolded();
+  if (++evaluations <= evaluationLimit_)
+    return true;
+  // What is still pending here is drained with the rest.
+  if (changed && queued_[rank] == 0)
+    queued_[rank] = 1;
+  queue_.Push(rank);
+  ReportUnstable();
+  return false;
 }
 
 void Scheduler::Propagate() {
