@@ -341,21 +341,18 @@ inline void Scheduler::QueueFolded(uint32_t entry) {
   queue_.Push(reader);
 }
 
-void Scheduler::QueueSuccessors(uint32_t rank) {
-  const uint32_t begin = slots_[rank].successorsBegin;
-  if (SuccessorsEnd(rank) - begin == 1) {
-    Queue(successorIds_[begin]);
-    return;
-  }
-  ScheduleFanout(rank);
-}
-
-void Scheduler::ScheduleFanout(uint32_t rank) {
+// Plain successors first, then folded adapters; a single successor is a
+// range of one. Walked by pointer, since the queued-flag stores would
+// otherwise reload the range's ends from the slot on every successor.
+inline void Scheduler::QueueSuccessors(uint32_t rank) {
+  const uint32_t* const ids = successorIds_.data();
   const IdSlot& slot = slots_[rank];
-  for (uint32_t i = slot.successorsBegin; i != slot.foldedSuccessors; ++i)
-    QueueRank(successorIds_[i]);
-  for (uint32_t i = slot.foldedSuccessors, end = SuccessorsEnd(rank); i != end; ++i)
-    QueueFolded(successorIds_[i]);
+  const uint32_t* const folded = ids + slot.foldedSuccessors;
+  const uint32_t* const end = ids + SuccessorsEnd(rank);
+  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id)
+    QueueRank(*id);
+  for (const uint32_t* id = folded; id != end; ++id)
+    QueueFolded(*id);
 }
 
 void Scheduler::ReportUnstable() {
