@@ -236,9 +236,9 @@ void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) 
 }
 
 void Scheduler::PrefetchNext() {
-  if (queue_.Empty())
-    return;
   const uint32_t rank = queue_.PeekMin();
+  if (rank == queue_.End())
+    return;
   for (uint32_t i = hotLinesBegin_[rank]; i != hotLinesBegin_[rank + 1]; ++i)
     __builtin_prefetch(reinterpret_cast<const void*>(hotLines_[i]));
 }
@@ -273,21 +273,32 @@ void Scheduler::ClockStep() {
 // True when the reader is then to evaluate.
 inline bool Scheduler::EvaluateFolded(uint32_t rank, int64_t& evaluations) {
   bool changed = false;
-  for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded) {
-    if (queued_[folded] != 1)
-      continue;
-    queued_[folded] = 0;
-    changed |= static_cast<Node_Adapter*>(slots_[folded].node)->EvaluateFolded();
-    if (++evaluations > evaluationLimit_) {
-      // What is still pending here is drained with the rest.
-      if (changed && queued_[rank] == 0)
-        queued_[rank] = 1;
-      queue_.Push(rank);
-      ReportUnstable();
+  // The first adapter is taken out of the loop: most readers gather one.
+  const uint32_t first = rank - folds_[rank];
+  if (!EvaluatePendingAdapter(first, rank, changed, evaluations))
+    return false;
+  for (uint32_t folded = first + 1; folded != rank; ++folded)
+    if (!EvaluatePendingAdapter(folded, rank, changed, evaluations))
       return false;
-    }
-  }
-  return queued_[rank] == 1 || (changed && queued_[rank] == 0);
+  // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
+  return (queued_[rank] | static_cast<uint8_t>(changed)) == 1;
+}
+
+// One folded adapter, evaluated and counted when pending. False when that
+// reached the evaluation limit, after reporting it.
+inline bool Scheduler::EvaluatePendingAdapter(uint32_t folded, uint32_t rank, bool& changed, int64_t& evaluations) {
+  if (queued_[folded] != 1)
+    return true;
+  queued_[folded] = 0;
+  changed |= static_cast<Node_Adapter*>(slots_[folded].node)->EvaluateFolded();
+  if (++evaluations <= evaluationLimit_)
+    return true;
+  // What is still pending here is drained with the rest.
+  if (changed && queued_[rank] == 0)
+    queued_[rank] = 1;
+  queue_.Push(rank);
+  ReportUnstable();
+  return false;
 }
 
 void Scheduler::Propagate() {
@@ -296,8 +307,8 @@ void Scheduler::Propagate() {
       Queue(RankOf(input));
   int64_t evaluations = 0;
   const int64_t limit = evaluationLimit_;
-  while (!queue_.Empty()) {
-    const uint32_t rank = queue_.PopMin();
+  const uint32_t end = queue_.End();
+  for (uint32_t rank = queue_.PopMin(); rank != end; rank = queue_.PopMin()) {
     if (prefetch_)
       PrefetchNext();
     if (folds_[rank] != 0 && !EvaluateFolded(rank, evaluations))
@@ -340,21 +351,19 @@ inline void Scheduler::QueueFolded(uint32_t entry) {
   queue_.Push(reader);
 }
 
-void Scheduler::QueueSuccessors(uint32_t rank) {
-  const uint32_t begin = slots_[rank].successorsBegin;
-  if (SuccessorsEnd(rank) - begin == 1) {
-    Queue(successorIds_[begin]);
-    return;
-  }
-  ScheduleFanout(rank);
-}
-
-void Scheduler::ScheduleFanout(uint32_t rank) {
+// Plain successors first, then folded adapters; a single successor is a
+// range of one. Walked by pointer, since the queued-flag stores would
+// otherwise reload the range's ends from the slot on every successor. Forced
+// inline: as a call it cost 4% of the evaluation loop's instructions.
+__attribute__((always_inline)) inline void Scheduler::QueueSuccessors(uint32_t rank) {
+  const uint32_t* const ids = successorIds_.data();
   const IdSlot& slot = slots_[rank];
-  for (uint32_t i = slot.successorsBegin; i != slot.foldedSuccessors; ++i)
-    QueueRank(successorIds_[i]);
-  for (uint32_t i = slot.foldedSuccessors, end = SuccessorsEnd(rank); i != end; ++i)
-    QueueFolded(successorIds_[i]);
+  const uint32_t* const folded = ids + slot.foldedSuccessors;
+  const uint32_t* const end = ids + SuccessorsEnd(rank);
+  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id)
+    QueueRank(*id);
+  for (const uint32_t* id = folded; id != end; ++id)
+    QueueFolded(*id);
 }
 
 void Scheduler::ReportUnstable() {
@@ -376,8 +385,7 @@ void Scheduler::ReportUnstable() {
     node->SetQueued(true);
     drained.push_back(node);
   };
-  while (!queue_.Empty()) {
-    const uint32_t rank = queue_.PopMin();
+  for (uint32_t rank = queue_.PopMin(); rank != queue_.End(); rank = queue_.PopMin()) {
     for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
       if (queued_[folded] == 1)
         drain(folded);

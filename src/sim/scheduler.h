@@ -99,8 +99,8 @@ private:
   // The reader's turn: evaluates its pending folded adapters, each counted as
   // the evaluation it stands for; true when the reader itself is to evaluate.
   bool EvaluateFolded(uint32_t rank, int64_t& evaluations);
+  bool EvaluatePendingAdapter(uint32_t folded, uint32_t rank, bool& changed, int64_t& evaluations);
   void QueueSuccessors(uint32_t rank);
-  void ScheduleFanout(uint32_t rank);
   // The node's successor or fan-out list, and its range of successor ids,
   // which begins where the last one linked ended.
   void LinkSuccessors(Node_Base* node);

@@ -1,7 +1,13 @@
 // A set of small unsigned ids that always yields its smallest member first.
 // Ids are dense, so a two-level bitmap answers push and pop in a few word
 // operations without allocating: one bit per id, and one summary bit per
-// 64-bit word of ids telling whether that word holds any id.
+// 64-bit word of ids telling whether that word may hold any id.
+//
+// Pops mostly come from the word the last pop came from, so a cursor keeps
+// that word and the summary is only consulted once it runs dry. Summary bits
+// are cleared there, lazily, rather than on every pop; a word past the last
+// one stays empty with its summary bit set, so the search always ends and
+// an empty queue answers End() instead of needing a count.
 #pragma once
 
 #include <cstddef>
@@ -13,51 +19,45 @@ public:
   // Makes room for ids 0 .. capacity - 1 and empties the queue.
   void Reset(size_t capacity);
 
-  size_t Capacity() const { return words_.size() * 64; }
-  bool Empty() const { return count_ == 0; }
-  size_t Size() const { return count_; }
+  size_t Capacity() const { return (words_.size() - 1) * 64; }
+  // What PopMin and PeekMin answer on an empty queue; above every id.
+  uint32_t End() const { return static_cast<uint32_t>(Capacity()); }
+  bool Empty() const;
+  size_t Size() const;
 
   // Adds an id below Capacity(); an id already present is not added twice.
   void Push(uint32_t id) {
     const size_t w = id >> 6;
-    const uint64_t bit = uint64_t{1} << (id & 63);
-    if (words_[w] & bit)
-      return;
-    words_[w] |= bit;
+    words_[w] |= uint64_t{1} << (id & 63);
     summary_[w >> 6] |= uint64_t{1} << (w & 63);
-    ++count_;
-    if (w >> 6 < firstSummary_)
-      firstSummary_ = w >> 6;
+    if (w < firstWord_)
+      firstWord_ = w;
   }
 
-  // The smallest id, left in the queue; the queue must not be empty.
+  // The smallest id, left in the queue, or End() when it is empty.
   uint32_t PeekMin() {
-    const size_t w = FirstWord();
-    return static_cast<uint32_t>((w << 6) + static_cast<size_t>(__builtin_ctzll(words_[w])));
+    if (words_[firstWord_] == 0 && !Advance())
+      return End();
+    return static_cast<uint32_t>((firstWord_ << 6) + static_cast<size_t>(__builtin_ctzll(words_[firstWord_])));
   }
 
-  // Removes and returns the smallest id; the queue must not be empty.
+  // Removes and returns the smallest id, or returns End() when it is empty.
   uint32_t PopMin() {
-    const size_t w = FirstWord();
-    const uint64_t word = words_[w];
-    const uint32_t id = static_cast<uint32_t>((w << 6) + static_cast<size_t>(__builtin_ctzll(word)));
-    words_[w] = word & (word - 1);
-    if (words_[w] == 0)
-      summary_[w >> 6] &= ~(uint64_t{1} << (w & 63));
-    --count_;
-    return id;
+    uint64_t word = words_[firstWord_];
+    if (word == 0) {
+      if (!Advance())
+        return End();
+      word = words_[firstWord_];
+    }
+    words_[firstWord_] = word & (word - 1);
+    return static_cast<uint32_t>((firstWord_ << 6) + static_cast<size_t>(__builtin_ctzll(word)));
   }
 
 private:
-  // The first non-empty word; the queue must not be empty.
-  size_t FirstWord() {
-    while (summary_[firstSummary_] == 0)
-      ++firstSummary_;
-    return (firstSummary_ << 6) + static_cast<size_t>(__builtin_ctzll(summary_[firstSummary_]));
-  }
+  // Moves the cursor to the first non-empty word; false when there is none.
+  bool Advance();
 
-  std::vector<uint64_t> words_;
-  std::vector<uint64_t> summary_;
-  size_t firstSummary_ = 0; // no summary word below this one is non-zero
-  size_t count_ = 0;
+  std::vector<uint64_t> words_;   // one more than the ids need: the end word
+  std::vector<uint64_t> summary_; // set for every non-empty word, and the end
+  size_t firstWord_ = 0;          // no word below this one holds an id
 };

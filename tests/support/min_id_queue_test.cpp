@@ -55,6 +55,26 @@ TEST(MinIdQueue, MatchesAnOrderedSetOnMixedTraffic) {
   }
 }
 
+TEST(MinIdQueue, AnEmptyQueueAnswersEndAndStaysUsable) {
+  MinIdQueue queue;
+  queue.Reset(200);
+  EXPECT_EQ(queue.PopMin(), queue.End());
+  EXPECT_EQ(queue.PeekMin(), queue.End());
+  queue.Push(130);
+  queue.Push(5);
+  EXPECT_EQ(queue.PopMin(), 5u);
+  EXPECT_EQ(queue.PopMin(), 130u);
+  EXPECT_EQ(queue.PopMin(), queue.End());
+  EXPECT_TRUE(queue.Empty());
+  queue.Push(199);
+  queue.Push(70);
+  EXPECT_EQ(queue.PopMin(), 70u);
+  EXPECT_FALSE(queue.Empty());
+  EXPECT_EQ(queue.PeekMin(), 199u);
+  EXPECT_EQ(queue.PopMin(), 199u);
+  EXPECT_EQ(queue.PopMin(), queue.End());
+}
+
 TEST(MinIdQueue, ResetEmpties) {
   MinIdQueue queue;
   queue.Reset(1);
