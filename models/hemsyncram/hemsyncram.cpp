@@ -367,6 +367,23 @@ void SyncRamCell::WriteBoth() {
   }
 }
 
+// Of one word of a read after writes: the bits that take the word before the
+// edge, and those that read undefined.
+struct ReadWordMasks {
+  uint32_t takeOld;
+  uint32_t spoil;
+};
+
+ReadWordMasks ReadMasks(const Side& side, uint32_t own, uint32_t byOther, uint32_t inWord, bool ownWrite) {
+  const uint32_t mixed = byOther & ~own;
+  const uint32_t takeOld = (side.samePort.old ? own : 0u) | (side.mixedPort.old ? mixed : 0u);
+  uint32_t spoil = (!side.samePort.old && !side.samePort.newData ? own : 0u) |
+                   (!side.mixedPort.old && !side.mixedPort.newData ? mixed : 0u);
+  if (ownWrite && side.unwrittenBytesUndefined)
+    spoil |= ~(own | byOther) & inWord; // a byte this write left alone reads undefined in this mode
+  return {takeOld, spoil};
+}
+
 // The read register after this edge's writes, by the read-during-write rules:
 // bits written on this port follow its own mode, bits only the other port
 // wrote the mixed-port mode; old data takes the word before the edge, neither
@@ -391,13 +408,7 @@ void SyncRamCell::ReadAfterWrites(int p) {
   if (value.fits_word()) { // the loop below on its one word, flags as it leaves them
     const uint32_t own = a.writes ? static_cast<uint32_t>(a.bitMask.value64()) : 0u;
     const uint32_t byOther = other.writes ? ModelKit::WordAt(other.bitMask, offset - otherOffset) : 0u;
-    const uint32_t mixed = byOther & ~own;
-    const uint32_t untouched = ~(own | byOther) & top;
-    const uint32_t takeOld = (side.samePort.old ? own : 0u) | (side.mixedPort.old ? mixed : 0u);
-    uint32_t spoil = (!side.samePort.old && !side.samePort.newData ? own : 0u) |
-                     (!side.mixedPort.old && !side.mixedPort.newData ? mixed : 0u);
-    if (ownWrite && side.unwrittenBytesUndefined)
-      spoil |= untouched;
+    const auto [takeOld, spoil] = ReadMasks(side, own, byOther, top, ownWrite);
     const uint32_t v =
         (static_cast<uint32_t>(value.value64()) & ~takeOld) | (static_cast<uint32_t>(a.before.value64()) & takeOld);
     const uint32_t x =
@@ -410,13 +421,7 @@ void SyncRamCell::ReadAfterWrites(int p) {
     const uint32_t inWord = i == value.num_words() - 1 ? top : ~0u;
     const uint32_t own = a.writes ? a.bitMask.word(i) : 0u;
     const uint32_t byOther = other.writes ? ModelKit::WordAt(other.bitMask, offset + 32 * i - otherOffset) : 0u;
-    const uint32_t mixed = byOther & ~own;
-    const uint32_t untouched = ~(own | byOther) & inWord;
-    const uint32_t takeOld = (side.samePort.old ? own : 0u) | (side.mixedPort.old ? mixed : 0u);
-    uint32_t spoil = (!side.samePort.old && !side.samePort.newData ? own : 0u) |
-                     (!side.mixedPort.old && !side.mixedPort.newData ? mixed : 0u);
-    if (ownWrite && side.unwrittenBytesUndefined)
-      spoil |= untouched; // a byte this write left alone reads undefined in this mode
+    const auto [takeOld, spoil] = ReadMasks(side, own, byOther, inWord, ownWrite);
     const uint32_t v = (value.word(i) & ~takeOld) | (a.before.word(i) & takeOld);
     const uint32_t x = (value.x_word(i) & ~takeOld) | (a.before.x_word(i) & takeOld) | spoil;
     value.set_word(i, v);
