@@ -75,7 +75,7 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
                                           " (link source: " + source->GetName() + ")");
   const int64_t lastBit = std::clamp<int64_t>(int64_t{destLow} + width - 1, INT32_MIN, INT32_MAX);
   highestBit_ = std::max(highestBit_, static_cast<int>(lastBit));
-  slices_.push_back(GetNode()->GetDatabase()->Memory(), slice);
+  slices_.push_back(slice, &GetNode()->GetDatabase()->Memory());
   return slice;
 }
 

@@ -2,9 +2,9 @@
 // insertion order.
 #pragma once
 
-#include "netdb/arena_array.h"
 #include "netdb/port.h"
 #include "support/member_callback.h"
+#include "support/small_list.h"
 
 #include <cstdint>
 #include <string>
@@ -76,7 +76,7 @@ private:
   // files keep their bits below 2^25, so that never changes what is charged.
   int highestBit_ = INT32_MIN;
   // Made in the database's arena; this input ends them.
-  ArenaArray<Slice*> slices_;
+  SmallList<Slice*, 1> slices_;
 };
 
 } // namespace NDB

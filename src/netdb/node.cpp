@@ -75,7 +75,7 @@ Port* Node::NewPort(const InternedName* name, int direction) {
   Port* port = MakePort(name, direction);
   if (!ports_.empty() && portsSorted_ && !ByName(ports_.back(), port))
     portsSorted_ = false;
-  ports_.push_back(owner_->Memory(), port);
+  ports_.push_back(port, &owner_->Memory());
   if (ports_.size() == kUnindexedNames + 1) {
     auto& index = Indexes().ports;
     for (Port* known : ports_)
@@ -161,7 +161,7 @@ Parameter* Node::SetParameter(const InternedName* name, int number, const Intern
     params_[position] = parameter;
     return parameter;
   }
-  params_.push_back(owner_->Memory(), parameter);
+  params_.push_back(parameter, &owner_->Memory());
   if (params_.size() == kUnindexedNames + 1) {
     auto& index = Indexes().params;
     for (size_t i = 0; i < params_.size(); ++i)

@@ -2,13 +2,13 @@
 // code, a clock domain, ports by name and parameters by name.
 #pragma once
 
-#include "netdb/arena_array.h"
 #include "netdb/db_reader.h"
 #include "netdb/db_writer.h"
 #include "netdb/int_field.h"
 #include "netdb/load_names.h"
 #include "netdb/param_value.h"
 #include "support/member_callback.h"
+#include "support/small_list.h"
 
 #include <cstdint>
 #include <string>
@@ -129,8 +129,8 @@ private:
   // Ports and parameters are made in the database's arena; this node ends
   // them. A node has few of each, so they are searched in place; a name index
   // is made only for a node with many.
-  mutable ArenaArray<Port*> ports_;
-  ArenaArray<Parameter*> params_;
+  mutable SmallList<Port*, 1> ports_;
+  SmallList<Parameter*, 1> params_;
   int buildIndex_ = -1;
   // Filed by saving (name indices start above 0).
   mutable int saveIndex_ = 0;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "netdb/param_value.h"
-#include "sim/node_list.h"
 #include "sim/port_ownership.h"
 #include "support/arena.h"
+#include "support/small_list.h"
 
 #include <cstdint>
 #include <memory>
@@ -148,14 +148,14 @@ public:
   void SetQueued(bool queued) { queued_ = queued; }
   Node_Base* GetSuccessor() const { return details_->successor; }
   void SetSuccessor(Node_Base* successor) { details_->successor = successor; }
-  using FanoutList = NodeList<Node_Base*, 2>;
-  using PortList = NodeList<Port_Base*, 2>;
+  using FanoutList = SmallList<Node_Base*, 2>;
+  using PortList = SmallList<Port_Base*, 2>;
   FanoutList& Fanout() { return details_->fanout; }
   const FanoutList& Fanout() const { return details_->fanout; }
   // Adds to the fan-out list, in the node's arena when it has one.
   void AddFanout(Node_Base* node) { details_->fanout.push_back(node, DetailArena()); }
   const PortList& Inputs() const { return details_->inputs; }
-  const NodeList<Port_Base*, 1>& RegisteredOutputs() const { return details_->registeredOutputs; }
+  const SmallList<Port_Base*, 1>& RegisteredOutputs() const { return details_->registeredOutputs; }
 
   // The 17-bit hash of a name, bit 0 the flag.
   static int NameHash(const std::string& name, bool flag);
@@ -216,9 +216,9 @@ private:
     FanoutList fanout;
     // Every filed port in filing order, owned (ended with the node); found by
     // its shared name (port_names.h), through the index once a node has many.
-    NodeList<Port_Base*, 3> ports;
+    SmallList<Port_Base*, 3> ports;
     PortList inputs;
-    NodeList<Port_Base*, 1> registeredOutputs;
+    SmallList<Port_Base*, 1> registeredOutputs;
     const std::string* name;
     // What few nodes need, made on the first need, so that the details of
     // the many others stay small.

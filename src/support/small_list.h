@@ -1,8 +1,10 @@
-// A short list kept in a node's details (its ports, its inputs, its fan-out):
-// the first few entries in the list itself, more in memory from the node's
-// arena, or from the heap for a node made without one. Most nodes have one to
-// three ports and drive one or two nodes, so most lists never allocate, and a
-// large design's set-up is spared a heap block per list.
+// A short list of pointers or small values (a node's ports, inputs and
+// fan-out; a database node's ports and parameters, an input's slices): the
+// first few entries in the list itself, more in memory from an arena, or from
+// the heap when none is given. Most such lists hold one to three entries, so
+// most never allocate, and a large design is spared a heap block per list.
+// Storage a list outgrows in an arena is handed back for the next list of
+// that size.
 #pragma once
 
 #include "support/arena.h"
@@ -11,17 +13,15 @@
 #include <cstring>
 #include <type_traits>
 
-namespace Sim {
-
 template <typename T, uint32_t kInline>
-class NodeList {
+class SmallList {
   static_assert(std::is_trivially_copyable<T>::value && kInline > 0, "a list of pointers or small values");
 
 public:
-  NodeList() : capacity_(kInline), onHeap_(0) {}
-  ~NodeList() { FreeHeap(); }
-  NodeList(const NodeList&) = delete;
-  NodeList& operator=(const NodeList&) = delete;
+  SmallList() : capacity_(kInline), onHeap_(0) {}
+  ~SmallList() { FreeHeap(); }
+  SmallList(const SmallList&) = delete;
+  SmallList& operator=(const SmallList&) = delete;
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -33,12 +33,12 @@ public:
   const T& operator[](size_t i) const { return data()[i]; }
   T& front() { return data()[0]; }
   const T& front() const { return data()[0]; }
+  T& back() { return data()[size_ - 1]; }
+  const T& back() const { return data()[size_ - 1]; }
   T* data() { return capacity_ > kInline ? external_ : inline_; }
   const T* data() const { return capacity_ > kInline ? external_ : inline_; }
 
-  // Grows into the arena when one is given, else onto the heap; memory taken
-  // from the arena is never given back (the arena goes with the node's
-  // manager), so lists grow by doubling.
+  // Grows into the arena when one is given, else onto the heap, by doubling.
   void push_back(T value, Arena* arena) {
     if (size_ == capacity_)
       Grow(arena, capacity_ * 2);
@@ -56,13 +56,18 @@ public:
     std::memmove(static_cast<void*>(at), at + 1, static_cast<size_t>(last - at - 1) * sizeof(T));
     --size_;
   }
+  // Keeps the entries before newEnd (for erase-remove).
+  void Truncate(T* newEnd) { size_ = static_cast<uint32_t>(newEnd - data()); }
   // Empties the list; its room stays.
   void clear() { size_ = 0; }
 
 private:
   void Grow(Arena* arena, uint32_t capacity) {
-    T* grown = arena != nullptr ? static_cast<T*>(arena->Allocate(capacity * sizeof(T), alignof(T))) : new T[capacity];
+    T* grown =
+        arena != nullptr ? static_cast<T*>(arena->AllocateReusable(capacity * sizeof(T), alignof(T))) : new T[capacity];
     std::memcpy(static_cast<void*>(grown), data(), size_ * sizeof(T));
+    if (capacity_ > kInline && !onHeap_ && arena != nullptr)
+      arena->Reuse(external_, capacity_ * sizeof(T));
     FreeHeap();
     external_ = grown;
     capacity_ = capacity;
@@ -81,5 +86,3 @@ private:
     T* external_;
   };
 };
-
-} // namespace Sim
