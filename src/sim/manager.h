@@ -19,6 +19,8 @@ namespace Sim {
 
 class Node_Base;
 class Scheduler;
+class Port_Out_Con_Int;
+struct NarrowCell;
 
 class Manager {
 public:
@@ -99,6 +101,12 @@ public:
   Arena& DetailMemory() { return detailMemory_; }
   // Drops the scheduler; the next run builds a new one.
   void DropScheduler();
+  // Moves the value cells of the narrow combinational outputs given into one
+  // block in that order (those of the last call go back into their ports
+  // first), then has every node follow: evaluations in that order then share
+  // the lines of the words they write and read. The ports must live as long
+  // as the manager (nodes it deletes at teardown).
+  void GatherNarrowCells(const std::vector<Port_Out_Con_Int*>& ports);
 
   // Trace window, written directly by the gateway's trace settings.
   int traceWindowStart = 0;
@@ -128,6 +136,10 @@ private:
   unsigned lastId_ = 0;
   Entry* lastRegistered_ = nullptr;
   std::unique_ptr<Scheduler> scheduler_;
+  // The block of GatherNarrowCells and the ports whose cells are there; after
+  // the nodes at teardown.
+  std::unique_ptr<NarrowCell[]> narrowCells_;
+  std::vector<Port_Out_Con_Int*> cellPorts_;
   std::vector<std::string> traceNames_;
   std::string name_;
   std::string designDirectory_;

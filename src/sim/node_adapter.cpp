@@ -56,6 +56,7 @@ void Node_Adapter::SetSize(int inputs, int width) {
   fieldScratch_.clear();
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
+  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
   out64_ = Port_Out_Con64::Exactly(out_);
   narrow_ = width_ <= 32;
   wide64_ = width_ <= 64;
@@ -206,6 +207,13 @@ void Node_Adapter::OnInputConnected(Port_In* port) {
     RebuildReads64();
 }
 
+void Node_Adapter::OnReadsMoved() {
+  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
+  for (int i = 0; i < count_; ++i)
+    UpdateWordRead(i);
+  RebuildReads64();
+}
+
 // A one-bit field of the source bit the last read takes joins it.
 void Node_Adapter::AppendRead64(int i) {
   const Field& field = fields_[i];
@@ -293,7 +301,7 @@ bool Node_Adapter::Evaluate() {
   // The common shape first: every field read straight from its driver's word
   // into a plain narrow output.
   if (wordsOnly_)
-    return outWord_->SetWord(GatherWords());
+    return outCell_->Store(GatherWords());
   // Then the 64-bit plan, read from the node's last fields like the above.
   if (reads64_ != nullptr)
     return EvaluateWide64();

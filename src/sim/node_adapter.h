@@ -32,10 +32,11 @@ public:
   bool Evaluate() override;
   // Evaluate without the virtual call, the common shape inline: for a
   // scheduler that evaluates the adapter on its reader's turn.
-  bool EvaluateFolded() { return wordsOnly_ ? outWord_->SetWord(GatherWords()) : Node_Adapter::Evaluate(); }
+  bool EvaluateFolded() { return wordsOnly_ ? outCell_->Store(GatherWords()) : Node_Adapter::Evaluate(); }
   std::unique_ptr<std::string> Describe() const override;
   // A relinked input reads another word.
   void OnInputConnected(Port_In* port) override;
+  void OnReadsMoved() override;
   // The common shape touches its last fields, its plan, its output's word and
   // the words it gathers; its input ports not at all.
   void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const override;
@@ -129,6 +130,8 @@ private:
   std::vector<NUVO_UINTEGER> fieldScratch_;
   // wordReads_ when the node has no arena.
   std::unique_ptr<WordRead[]> heapReads_;
+  // out_ when it is a plain narrow output, stored into without a virtual call.
+  Port_Out_Con_Int* outWord_ = nullptr;
 
   // What the common shape reads, last, so that it lies next to the word plan
   // made in the node's arena just after the node, and the output port made
@@ -139,8 +142,9 @@ private:
   uint32_t reads64Count_ = 0; // reads in reads64_
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
-  // out_ when it is a plain narrow output, stored into without a virtual call.
-  Port_Out_Con_Int* outWord_ = nullptr;
+  // The cell of out_ when it is a plain narrow output, stored into without a
+  // look at the port.
+  NarrowCell* outCell_ = nullptr;
   WordRead* wordReads_ = nullptr; // capacity_ entries
   // The plan of EvaluateWide64 (null when the adapter has none; never without
   // an output, nor for a narrow adapter): one block,

@@ -155,6 +155,16 @@ void Node_Base::OnInputConnected(Port_In*) {}
 
 void Node_Base::OnInputInverted(Port_In*) {}
 
+void Node_Base::OnReadsMoved() {}
+
+void Node_Base::FollowMovedWords() {
+  // Input and not output: a Port_In (constant ports answer both).
+  for (Port_Base* port : details_->inputs)
+    if (port != nullptr && port->IsInput() && !port->IsOutput())
+      static_cast<Port_In*>(port)->FollowDriver();
+  OnReadsMoved();
+}
+
 void Node_Base::PreSchedule() {}
 
 bool Node_Base::ClockHook() { return false; }

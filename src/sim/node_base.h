@@ -56,6 +56,10 @@ public:
   // Called by an input port of this node when its inversion is set, which
   // may come after the link.
   virtual void OnInputInverted(Port_In* port);
+  // Called when the words its inputs read, or its own outputs' values, moved
+  // (Manager::GatherNarrowCells), after its input ports followed them: plans
+  // holding their addresses are made again. Tells nothing else.
+  virtual void OnReadsMoved();
   virtual void PreSchedule();
   // Runs after the registered ports latched; true when the node's state changed.
   virtual bool ClockHook();
@@ -130,6 +134,9 @@ public:
   void CallPreSchedule() { PreSchedule(); }
   void CallPreDelete() { PreDelete(); }
   int InputCount() const { return static_cast<int>(details_->inputs.size()); }
+  // Has every input port read its driver's word where it now lies, then
+  // OnReadsMoved.
+  void FollowMovedWords();
   // The width of each input port in order, then a 0 end entry.
   std::vector<int> GetInputWidths() const;
 
