@@ -174,23 +174,8 @@ Port& Ports::Declare(const char* name, int connected, int width) {
 [[gnu::noinline]] Port* Ports::FindAndRemember(const char* name) {
   Port* port = Find(std::string_view(name));
   if (port != nullptr)
-    Remember(name, port);
+    remembered_[Slot(name)] = port;
   return port;
-}
-
-// An open-addressed table of pointers. A caller that builds its names afresh on
-// every call fills it, and it starts over when half full, so it never grows.
-void Ports::Remember(const char* name, Port* port) {
-  if (rememberedCount_ >= kRememberedSlots / 2) {
-    remembered_.fill(Remembered{nullptr, nullptr});
-    rememberedCount_ = 0;
-  }
-  size_t i = Slot(name);
-  while (remembered_[i].name != nullptr && remembered_[i].name != name)
-    i = (i + 1) & (kRememberedSlots - 1);
-  if (remembered_[i].name == nullptr)
-    ++rememberedCount_;
-  remembered_[i] = Remembered{name, port};
 }
 
 Port* Ports::Find(std::string_view name) {

@@ -187,27 +187,25 @@ inline void SetZero(NUVO_UINTEGER& value) {
 }
 
 // Ports by name. The simulator names a port with the same pointer on every
-// call, so the entry points it calls each cycle find the port by that pointer
-// (checked against the port's own name, since a caller may reuse a buffer for
-// another name) and fall back to the ordered map only the first time.
+// call, so the entry points it calls each cycle find the port through that
+// pointer: a table indexed by the pointer's address holds the port last found
+// through it, and the port's own name confirms it (a caller may reuse a buffer
+// for another name, and two pointers may share a slot). Only a text that the
+// slot's port does not bear goes to the ordered map, and its port then takes
+// the slot.
 class Ports {
 public:
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
-  // Inline: the entry points each cycle come here. One probe of the table and
-  // one comparison of the name confirm a pointer seen before.
+  // Inline: the entry points each cycle come here. One slot and one
+  // comparison of the name confirm a pointer seen before.
   [[gnu::always_inline]] Port* Find(const char* name) {
     if (name == nullptr)
       return nullptr;
-    for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
-      const Remembered& entry = remembered_[i];
-      if (entry.name != name)
-        continue;
-      if (entry.port->Names(name))
-        return entry.port;
-      break; // the pointer now names another port: look it up again
-    }
+    Port* const remembered = remembered_[Slot(name)];
+    if (remembered != nullptr && remembered->Names(name))
+      return remembered;
     return FindAndRemember(name);
   }
   Port* Find(std::string_view name);
@@ -215,24 +213,17 @@ public:
   Port& Use(std::string_view name, int width);
 
 private:
-  struct Remembered {
-    const char* name;
-    Port* port;
-  };
-  static constexpr size_t kRememberedSlots = 128; // a power of two
+  static constexpr size_t kRememberedSlots = 256; // a power of two
   // By address, two bytes to a slot (the shortest name and its terminator): a
-  // caller keeping its names side by side
-  // finds them in neighbouring slots, a few cache lines for all of them.
+  // caller keeping its names side by side finds them in neighbouring slots, a
+  // few cache lines for all of them, and no two of them in one slot.
   static size_t Slot(const char* name) {
     return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 1) & (kRememberedSlots - 1);
   }
   // The ordered map's answer, remembered under the pointer when found.
   Port* FindAndRemember(const char* name);
-  void Remember(const char* name, Port* port);
 
-  // First, so that a cell's first cache line holds what a call reads (see Cell).
-  std::array<Remembered, kRememberedSlots> remembered_{};
-  size_t rememberedCount_ = 0;
+  std::array<Port*, kRememberedSlots> remembered_{};
   // The ports side by side (a deque keeps their addresses), found by name
   // through the ordered map.
   std::map<std::string, Port*, std::less<>> ports_;
