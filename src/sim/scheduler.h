@@ -86,6 +86,8 @@ private:
     return kFoldedEntry | (reader - adapter) << kFoldShift | reader;
   }
   void ClockStep();
+  // Has the manager keep the narrow outputs' values in rank order.
+  void GatherNarrowCells(uint32_t slotCount);
   void Propagate();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.

@@ -74,6 +74,7 @@ void Node_CombReduce::UpdatePlans() {
   const bool planned = wordIn_ != nullptr && WidthMask(wordIn_->GetWidth()) == mask_;
   inWord_ = planned ? wordIn_->DriverWordAddress() : nullptr;
   inInvert_ = wordIn_ != nullptr ? wordIn_->InversionWord() : 0;
+  outCell_ = wordOut_ != nullptr ? wordOut_->Cell() : nullptr;
 }
 
 void Node_CombReduce::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
@@ -140,7 +141,7 @@ bool Node_CombReduce::Evaluate() {
     bit = Reduce64(reads_[0].Read(ports_[kDatain]).value);
   else
     bit = ReduceWide(ports_[kDatain]->GetValue());
-  return Frame::StoreWord(wordOut_, ports_[kDataout], bit);
+  return outCell_ != nullptr ? outCell_->Store(bit) : ports_[kDataout]->SetValueInt(bit);
 }
 
 std::unique_ptr<std::string> Node_CombReduce::Describe() const {
