@@ -295,6 +295,7 @@ ZmodHandle HandleTable::Create() {
     return 0;
   cell->SetLibraryName(library_);
   cells_.push_back(std::move(cell));
+  count_ = cells_.size();
   const ZmodHandle handle = static_cast<ZmodHandle>(cells_.size());
   cells_.back()->SetHandle(handle);
   return handle;

@@ -332,18 +332,24 @@ public:
   ZmodHandle Create();
   // Null for 0, a handle never given, or a deleted instance.
   Cell* Find(ZmodHandle handle) const {
-    if (handle <= 0 || static_cast<size_t>(handle) > cells_.size())
+    // One unsigned comparison: a handle of 0 or below wraps far beyond the table.
+    const size_t index = static_cast<size_t>(static_cast<int64_t>(handle)) - 1;
+    if (index >= count_)
       return nullptr;
-    return cells_[static_cast<size_t>(handle) - 1].get();
+    return cells_[index].get();
   }
   void Delete(ZmodHandle handle);
   // Forgets every instance (test libraries only).
-  void Clear() { cells_.clear(); }
+  void Clear() {
+    cells_.clear();
+    count_ = 0;
+  }
 
 private:
   Factory factory_;
   const char* library_;
   std::vector<std::unique_ptr<Cell>> cells_;
+  size_t count_ = 0; // cells_.size(), kept for Find
 };
 
 // Runs work on the handle's instance; the fallback for a bad handle or for any
