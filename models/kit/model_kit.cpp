@@ -141,11 +141,7 @@ bool Parameters::TextIs(std::string_view name, const char* expected, const char*
   return EqualsIgnoringCase(Text(name, fallback), expected);
 }
 
-void Port::ShowCount(int64_t count) {
-  if (value.width() <= 32) {
-    ShowNumber(static_cast<uint32_t>(count));
-    return;
-  }
+void Port::ShowWideCount(int64_t count) {
   NUVO_UINTEGER wide(0u, value.width());
   wide.set_word(0, static_cast<uint32_t>(count));
   wide.set_word(1, static_cast<uint32_t>(static_cast<uint64_t>(count) >> 32));

@@ -175,7 +175,12 @@ struct alignas(64) Port {
       return;
     value.set_planes64(masked, 0, 0);
   }
-  void ShowCount(int64_t count);
+  void ShowCount(int64_t count) {
+    if (value.width() <= 32)
+      return ShowNumber(static_cast<uint32_t>(count));
+    ShowWideCount(count);
+  }
+  void ShowWideCount(int64_t count);
 };
 
 // value = 0 without the out-of-line zeroing for a one-word value.
