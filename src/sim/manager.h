@@ -5,6 +5,7 @@
 
 #include "netdb/param_value.h"
 #include "sim/feedthrough_key.h"
+#include "sim/node_arenas.h"
 #include "support/arena.h"
 
 #include <cstdint>
@@ -99,6 +100,8 @@ public:
   // details; given back at teardown.
   Arena& NodeMemory() { return nodeMemory_; }
   Arena& DetailMemory() { return detailMemory_; }
+  // Both, as every node made in them refers to them.
+  const NodeArenas& NodeArenasOf() const { return nodeArenas_; }
   // Drops the scheduler; the next run builds a new one.
   void DropScheduler();
   // Moves the value cells of the narrow combinational outputs given into one
@@ -133,6 +136,7 @@ private:
   // The destructor ends every node in it before it goes.
   Arena nodeMemory_;
   Arena detailMemory_;
+  const NodeArenas nodeArenas_{&nodeMemory_, &detailMemory_};
   unsigned lastId_ = 0;
   Entry* lastRegistered_ = nullptr;
   std::unique_ptr<Scheduler> scheduler_;

@@ -190,7 +190,7 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
       successorIds_.push_back(FoldedEntry(rankAt_[static_cast<size_t>(*d)], rankAt_[static_cast<size_t>(reader)]));
   }
 
-  node->Fanout().clear();
+  node->ClearFanout();
   if (DependentCount(k) == 1) {
     node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
     return;
