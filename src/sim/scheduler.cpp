@@ -5,6 +5,7 @@
 #include "sim/node_base.h"
 #include "sim/node_perimeter_in.h"
 #include "sim/port_in.h"
+#include "sim/word_gate.h"
 #include "support/message_queue.h"
 
 #include <algorithm>
@@ -69,7 +70,8 @@ void Scheduler::Initialise() {
     slotCount = std::max<size_t>(slotCount, size_t{node->GetId()} + 1);
   slots_.assign(slotCount + 1, IdSlot{});
   folds_.assign(slotCount, 0);
-  queued_.assign(slotCount, 0);
+  queued_.assign(slotCount, kIdle);
+  gates_.assign(slotCount, nullptr);
   successorIds_.clear();
   queue_.Reset(slotCount);
   // A small design stays in the caches, where prefetches only cost time.
@@ -97,7 +99,8 @@ void Scheduler::Initialise() {
     const uint32_t rank = RankOf(node);
     slots_[rank].node = node;
     // A node left queued by an unstable-loop report stays out of the queue.
-    queued_[rank] = node->IsQueued() ? 1 : 0;
+    queued_[rank] = node->IsQueued() ? kQueued : kIdle;
+    gates_[rank] = node->GetWordGate();
     const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
     if (reader >= 0)
       ++folds_[rankAt_[static_cast<size_t>(reader)]];
@@ -281,21 +284,21 @@ inline bool Scheduler::EvaluateFolded(uint32_t rank, int64_t& evaluations) {
     if (!EvaluatePendingAdapter(folded, rank, changed, evaluations))
       return false;
   // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
-  return (queued_[rank] | static_cast<uint8_t>(changed)) == 1;
+  return (queued_[rank] | static_cast<uint8_t>(changed)) == kQueued;
 }
 
 // One folded adapter, evaluated and counted when pending. False when that
 // reached the evaluation limit, after reporting it.
 inline bool Scheduler::EvaluatePendingAdapter(uint32_t folded, uint32_t rank, bool& changed, int64_t& evaluations) {
-  if (queued_[folded] != 1)
+  if (queued_[folded] != kQueued)
     return true;
-  queued_[folded] = 0;
+  queued_[folded] = kIdle;
   changed |= static_cast<Node_Adapter*>(slots_[folded].node)->EvaluateFolded();
   if (++evaluations <= evaluationLimit_)
     return true;
   // What is still pending here is drained with the rest.
-  if (changed && queued_[rank] == 0)
-    queued_[rank] = 1;
+  if (changed && queued_[rank] == kIdle)
+    queued_[rank] = kQueued;
   queue_.Push(rank);
   ReportUnstable();
   return false;
@@ -313,9 +316,10 @@ void Scheduler::Propagate() {
       PrefetchNext();
     if (folds_[rank] != 0 && !EvaluateFolded(rank, evaluations))
       continue;
-    Node_Base* node = slots_[rank].node;
-    queued_[rank] = 0;
-    if (node->Evaluate())
+    queued_[rank] = kIdle;
+    const WordGate* gate = gates_[rank];
+    const bool changed = gate != nullptr && gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
+    if (changed)
       QueueSuccessors(rank);
     if (++evaluations > limit)
       ReportUnstable();
@@ -333,9 +337,9 @@ inline void Scheduler::Queue(uint32_t entry) {
 }
 
 inline void Scheduler::QueueRank(uint32_t rank) {
-  if (queued_[rank])
+  if (queued_[rank] != kIdle)
     return;
-  queued_[rank] = 1;
+  queued_[rank] = kQueued;
   queue_.Push(rank);
 }
 
@@ -345,9 +349,9 @@ inline void Scheduler::QueueRank(uint32_t rank) {
 inline void Scheduler::QueueFolded(uint32_t entry) {
   const uint32_t reader = entry & kRankMask;
   const uint32_t adapter = reader - ((entry & ~kFoldedEntry) >> kFoldShift);
-  if (queued_[adapter])
+  if (queued_[adapter] != kIdle)
     return;
-  queued_[adapter] = 1;
+  queued_[adapter] = kQueued;
   queue_.Push(reader);
 }
 
@@ -387,9 +391,9 @@ void Scheduler::ReportUnstable() {
   };
   for (uint32_t rank = queue_.PopMin(); rank != queue_.End(); rank = queue_.PopMin()) {
     for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
-      if (queued_[folded] == 1)
+      if (queued_[folded] == kQueued)
         drain(folded);
-    if (queued_[rank] == 1)
+    if (queued_[rank] == kQueued)
       drain(rank);
   }
   if (warned_)

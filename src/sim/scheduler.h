@@ -18,6 +18,7 @@ namespace Sim {
 
 class Manager;
 class Node_Base;
+class WordGate;
 
 class Scheduler {
 public:
@@ -162,8 +163,13 @@ private:
   // unstable-loop report leaves it queued for good, so queueing never touches
   // the node; the next scheduler starts from those flags. A folded adapter's
   // flag says it is pending; kDrained marks one the report left queued.
-  std::vector<uint8_t> queued_;
-  static constexpr uint8_t kDrained = 2;
+  // Not a character type, so that storing a flag does not oblige the
+  // compiler to reload the queue's words and cursor after it.
+  enum Mark : uint8_t { kIdle = 0, kQueued = 1, kDrained = 2 };
+  std::vector<Mark> queued_;
+  // By rank, the node's truth-table gate (null for most nodes): evaluated
+  // here, without the virtual call, whenever it is planned.
+  std::vector<const WordGate*> gates_;
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one
   // evaluates overlaps them.
