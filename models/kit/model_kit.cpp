@@ -181,8 +181,8 @@ Port& Ports::Declare(const char* name, int connected, int width) {
 // An open-addressed table of pointers. A caller that builds its names afresh on
 // every call fills it, and it starts over when half full, so it never grows.
 void Ports::Remember(const char* name, Port* port) {
-  if (remembered_.empty() || rememberedCount_ >= kRememberedSlots / 2) {
-    remembered_.assign(kRememberedSlots, Remembered{nullptr, nullptr});
+  if (rememberedCount_ >= kRememberedSlots / 2) {
+    remembered_.fill(Remembered{nullptr, nullptr});
     rememberedCount_ = 0;
   }
   size_t i = Slot(name);

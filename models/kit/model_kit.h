@@ -9,6 +9,7 @@
 #include "support/zmod_interface.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -73,15 +74,19 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 // cache line, so that a call or a Step's read of a port touches that line only:
 // a cycle's ports then fit the caches far better.
 struct alignas(64) Port {
+  // A name of up to this many letters is kept whole in head (unterminated).
+  static constexpr size_t kHeadLetters = 14;
+  static constexpr uint8_t kLongName = 0xff; // headLength of a longer name
+
   int width = 1;
-  int level = 0;         // see Level()
-  int previousLevel = 0; // clocks: the level at the end of the last evaluation
+  int8_t level = 0;         // see Level()
+  int8_t previousLevel = 0; // clocks: the level at the end of the last evaluation
   bool declared = false;
   bool connected = false;
   bool isClock = false;
-  bool nameInHead = true;     // the whole name is in head
-  char head[8] = {};          // the name's first letters, ended by a zero byte
-  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
+  uint8_t headLength = 0;       // the name's length, or kLongName
+  char head[kHeadLetters] = {}; // the name's first letters
+  NUVO_UINTEGER value{0u, 1};   // inputs: last value sent; outputs: current value
   std::string name;
   // The idle value last asked for (Cell::Read), kept so that reading an
   // unconnected input allocates nothing after the first time.
@@ -95,31 +100,55 @@ struct alignas(64) Port {
   int Level() const { return level; }
   void SetName(std::string_view text) {
     name = std::string(text);
-    const size_t kept = std::min(text.size(), sizeof(head) - 1);
+    const size_t kept = std::min(text.size(), kHeadLetters);
     std::memcpy(head, text.data(), kept);
-    head[kept] = '\0';
-    nameInHead = kept == text.size();
+    headLength = text.size() <= kHeadLetters ? static_cast<uint8_t>(text.size()) : kLongName;
   }
   // True when the caller's text is this port's name, for a port whose name
-  // holds no zero byte. Byte by byte and no further than the first
+  // holds no zero byte. Letter by letter and no further than the first
   // difference, so that nothing past the caller's terminator is read: the
-  // caller's terminator is itself a difference. A name of up to seven letters
-  // is confirmed on the port's first line alone.
-  bool Names(const char* text) const {
-    if (nameInHead) {
-      for (size_t i = 0;; ++i) {
-        if (head[i] != text[i])
-          return false;
-        if (head[i] == '\0')
-          return true;
-      }
-    }
+  // caller's terminator is itself a difference. A name of up to kHeadLetters
+  // letters is confirmed on the port's first line alone.
+  [[gnu::always_inline]] bool Names(const char* text) const {
+    if (headLength != kLongName)
+      return SameShortText(head, text, headLength);
     const size_t length = name.size();
     for (size_t i = 0; i < length; ++i) {
       if (name[i] != text[i])
         return false;
     }
     return text[length] == '\0';
+  }
+  // Names for a name of length <= kHeadLetters: one comparison per letter,
+  // unrolled (the letter's place is a constant offset from the ends), first
+  // letter first.
+  [[gnu::always_inline]] static bool SameShortText(const char* letters, const char* text, size_t length) {
+    const char* const letterEnd = letters + length;
+    const char* const textEnd = text + length;
+#define MODEL_KIT_LETTER(k)                                                                                            \
+  case k:                                                                                                              \
+    if (letterEnd[-(k)] != textEnd[-(k)])                                                                              \
+      return false;                                                                                                    \
+    [[fallthrough]]
+    switch (length) {
+      MODEL_KIT_LETTER(14);
+      MODEL_KIT_LETTER(13);
+      MODEL_KIT_LETTER(12);
+      MODEL_KIT_LETTER(11);
+      MODEL_KIT_LETTER(10);
+      MODEL_KIT_LETTER(9);
+      MODEL_KIT_LETTER(8);
+      MODEL_KIT_LETTER(7);
+      MODEL_KIT_LETTER(6);
+      MODEL_KIT_LETTER(5);
+      MODEL_KIT_LETTER(4);
+      MODEL_KIT_LETTER(3);
+      MODEL_KIT_LETTER(2);
+      MODEL_KIT_LETTER(1);
+    case 0: return *textEnd == '\0';
+    default: return false;
+    }
+#undef MODEL_KIT_LETTER
   }
   void Store(const NUVO_UINTEGER& next) {
     value = next; // keeps the port's width
@@ -168,18 +197,16 @@ public:
   Port& Declare(const char* name, int connected, int width);
   // Inline: the entry points each cycle come here. One probe of the table and
   // one comparison of the name confirm a pointer seen before.
-  Port* Find(const char* name) {
+  [[gnu::always_inline]] Port* Find(const char* name) {
     if (name == nullptr)
       return nullptr;
-    if (!remembered_.empty()) {
-      for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
-        const Remembered& entry = remembered_[i];
-        if (entry.name != name)
-          continue;
-        if (entry.port->Names(name))
-          return entry.port;
-        break; // the pointer now names another port: look it up again
-      }
+    for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
+      const Remembered& entry = remembered_[i];
+      if (entry.name != name)
+        continue;
+      if (entry.port->Names(name))
+        return entry.port;
+      break; // the pointer now names another port: look it up again
     }
     return FindAndRemember(name);
   }
@@ -193,17 +220,18 @@ private:
     Port* port;
   };
   static constexpr size_t kRememberedSlots = 128; // a power of two
-  // By address, four bytes to a slot: a caller keeping its names side by side
+  // By address, two bytes to a slot (the shortest name and its terminator): a
+  // caller keeping its names side by side
   // finds them in neighbouring slots, a few cache lines for all of them.
   static size_t Slot(const char* name) {
-    return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 2) & (kRememberedSlots - 1);
+    return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 1) & (kRememberedSlots - 1);
   }
   // The ordered map's answer, remembered under the pointer when found.
   Port* FindAndRemember(const char* name);
   void Remember(const char* name, Port* port);
 
   // First, so that a cell's first cache line holds what a call reads (see Cell).
-  std::vector<Remembered> remembered_; // empty until the first lookup
+  std::array<Remembered, kRememberedSlots> remembered_{};
   size_t rememberedCount_ = 0;
   // The ports side by side (a deque keeps their addresses), found by name
   // through the ordered map.

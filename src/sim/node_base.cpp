@@ -14,26 +14,52 @@ namespace Sim {
 namespace {
 
 // Set by MakeIn just before the node's constructor runs, taken by it at once.
-thread_local Arena* constructionArena = nullptr;
-thread_local Arena* constructionDetailArena = nullptr;
+thread_local const NodeArenas* constructionArenas = nullptr;
 
 } // namespace
 
-void Node_Base::ConstructIn(Arena* memory, Arena* detailMemory) {
-  constructionArena = memory;
-  constructionDetailArena = detailMemory;
-}
+void Node_Base::ConstructIn(const NodeArenas* arenas) { constructionArenas = arenas; }
 
-Node_Base::Details::Details(Arena* arena, Arena* detailArena) : memory(arena), detailMemory(detailArena) {
+Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {
   static const std::string unnamed;
   name = &unnamed;
 }
 
-Node_Base::Node_Base() {
-  Arena* memory = std::exchange(constructionArena, nullptr);
-  Arena* detailMemory = std::exchange(constructionDetailArena, nullptr);
-  details_ = memory != nullptr ? detailMemory->New<Details>(memory, detailMemory) : new Details(nullptr, nullptr);
+Node_Base::Details::~Details() {
+  if (arenas != nullptr)
+    Arena::Destroy(links);
+  else
+    delete links;
 }
+
+Node_Base::Details::Links& Node_Base::Details::LinkFields() {
+  if (links == nullptr)
+    links = arenas != nullptr ? arenas->details->New<Links>() : new Links();
+  return *links;
+}
+
+Node_Base::Node_Base() {
+  const NodeArenas* arenas = std::exchange(constructionArenas, nullptr);
+  details_ = arenas != nullptr ? arenas->details->New<Details>(arenas) : new Details(nullptr);
+}
+
+void Node_Base::SetSuccessor(Node_Base* successor) {
+  // Nothing filed reads as a null successor.
+  if (successor != nullptr || details_->links != nullptr)
+    details_->LinkFields().successor = successor;
+}
+
+const Node_Base::FanoutList& Node_Base::Fanout() const {
+  static const FanoutList none;
+  return details_->links != nullptr ? details_->links->fanout : none;
+}
+
+void Node_Base::ClearFanout() {
+  if (details_->links != nullptr)
+    details_->links->fanout.clear();
+}
+
+void Node_Base::AddFanout(Node_Base* node) { details_->LinkFields().fanout.push_back(node, DetailArena()); }
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
@@ -42,7 +68,7 @@ Node_Base::~Node_Base() {
   for (Port_Base* port : details_->ports)
     DestroyPort(port);
   details_->ports.clear();
-  if (details_->memory != nullptr)
+  if (details_->arenas != nullptr)
     Arena::Destroy(details_);
   else
     delete details_;
@@ -155,6 +181,16 @@ void Node_Base::OnInputConnected(Port_In*) {}
 
 void Node_Base::OnInputInverted(Port_In*) {}
 
+void Node_Base::OnReadsMoved() {}
+
+void Node_Base::FollowMovedWords() {
+  // Input and not output: a Port_In (constant ports answer both).
+  for (Port_Base* port : details_->inputs)
+    if (port != nullptr && port->IsInput() && !port->IsOutput())
+      static_cast<Port_In*>(port)->FollowDriver();
+  OnReadsMoved();
+}
+
 void Node_Base::PreSchedule() {}
 
 bool Node_Base::ClockHook() { return false; }
@@ -203,7 +239,7 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     details_->RareFields().displacedPorts.emplace_back(slot);
     slot = port.release();
   } else {
-    ports.push_back(port.release(), details_->detailMemory);
+    ports.push_back(port.release(), DetailArena());
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
     if (details_->rare && !details_->rare->portIndex.empty()) {
@@ -215,16 +251,16 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     }
   }
   if (added->IsInput())
-    details_->inputs.push_back(added, details_->detailMemory);
+    details_->inputs.push_back(added, DetailArena());
   if (added->IsOutput() && added->IsRegistered())
-    details_->registeredOutputs.push_back(added, details_->detailMemory);
+    details_->registeredOutputs.push_back(added, DetailArena());
   hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
   return added;
 }
 
 void Node_Base::ReservePorts(size_t ports, size_t inputs) {
-  details_->ports.reserve(ports, details_->detailMemory);
-  details_->inputs.reserve(inputs, details_->detailMemory);
+  details_->ports.reserve(ports, DetailArena());
+  details_->inputs.reserve(inputs, DetailArena());
 }
 
 bool Node_Base::ChangesAtOnceFrom(const Node_Base*) const { return true; }
@@ -301,7 +337,7 @@ void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
   queued_ = false;
   details_->visitCount = 0;
   details_->nameHash = NameHash(name, HashFlag());
-  details_->successor = nullptr;
+  SetSuccessor(nullptr);
 }
 
 } // namespace Sim

@@ -5,6 +5,7 @@
 #include "sim/node_base.h"
 #include "sim/node_perimeter_in.h"
 #include "sim/port_in.h"
+#include "sim/port_out.h"
 #include "sim/word_gate.h"
 #include "support/message_queue.h"
 
@@ -112,6 +113,7 @@ void Scheduler::Initialise() {
     else
       QueueRank(rank);
   }
+  GatherNarrowCells(slotCount);
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
@@ -158,6 +160,21 @@ void Scheduler::Initialise() {
   initialised_ = true;
 }
 
+// Before the prefetch lines are collected, which take in the words' places.
+void Scheduler::GatherNarrowCells(uint32_t slotCount) {
+  std::vector<Port_Out_Con_Int*> ports;
+  for (uint32_t rank = 0; rank != slotCount; ++rank) {
+    const Node_Base* node = slots_[rank].node;
+    // Only nodes the manager ends at teardown, so the ports outlive the block.
+    if (node == nullptr || !node->IsDeletable())
+      continue;
+    for (Port_Base* port : node->details_->ports)
+      if (Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port))
+        ports.push_back(narrow);
+  }
+  manager_->GatherNarrowCells(ports);
+}
+
 void Scheduler::LinkSuccessors(Node_Base* node) {
   const int k = node->GetIndex();
   IdSlot& slot = slots_[RankOf(node)];
@@ -184,7 +201,7 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
     }
   }
 
-  node->Fanout().clear();
+  node->ClearFanout();
   if (DependentCount(k) == 1) {
     node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
     return;

@@ -18,13 +18,13 @@ public:
   // True when the gate may be evaluated: its input word and output are known.
   bool Planned() const { return in_ != nullptr; }
   // The output for the input now (Planned() only); true when it changed.
-  bool Evaluate() const { return out_->SetWord(Output((*in_ ^ invert_) & mask_)); }
+  bool Evaluate() const { return out_->Store(Output((*in_ ^ invert_) & mask_)); }
   // The table's entry for an input below 2^kMaxWidth.
   uint32_t Output(uint32_t input) const { return static_cast<uint32_t>(truth_ >> input) & 1u; }
 
   // Reads (*in ^ invert) & mask, which must stay below 2^kMaxWidth, and
-  // stores bit k of truth for input k into out.
-  void Plan(const uint32_t* in, uint32_t invert, uint32_t mask, uint64_t truth, Port_Out_Con_Int* out) {
+  // stores bit k of truth for input k into the output's cell.
+  void Plan(const uint32_t* in, uint32_t invert, uint32_t mask, uint64_t truth, NarrowCell* out) {
     in_ = in;
     invert_ = invert;
     mask_ = mask;
@@ -35,7 +35,7 @@ public:
 
 private:
   const uint32_t* in_ = nullptr;
-  Port_Out_Con_Int* out_ = nullptr;
+  NarrowCell* out_ = nullptr;
   uint64_t truth_ = 0;
   uint32_t invert_ = 0;
   uint32_t mask_ = 0;

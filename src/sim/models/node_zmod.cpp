@@ -188,6 +188,12 @@ void Node_ZMOD::OnInputConnected(Port_In* port) {
 
 void Node_ZMOD::OnInputInverted(Port_In* port) { PlanRead(port); }
 
+void Node_ZMOD::OnReadsMoved() {
+  for (HotInput& input : hotInputs_)
+    if (input.port != nullptr)
+      input.read.Refresh(input.port);
+}
+
 void Node_ZMOD::PlanRead(Port_Base* port) {
   allInputsDue_ = true;
   for (HotInput& input : hotInputs_) {

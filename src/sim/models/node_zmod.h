@@ -62,6 +62,8 @@ public:
   // The model sees the input declared again, as connected.
   void OnInputConnected(Port_In* port) override;
   void OnInputInverted(Port_In* port) override;
+  // Only the read plans follow: the model is sent nothing more.
+  void OnReadsMoved() override;
   // Each scheduler build initialises the model (again).
   void PreSchedule() override;
   // Every clock to 1, evaluate, every clock to 0, evaluate, read every output.
