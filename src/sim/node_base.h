@@ -21,6 +21,7 @@ class Manager;
 class Scheduler;
 class Port_Base;
 class Port_In;
+class WordGate;
 
 class Node_Base {
 public:
@@ -91,6 +92,10 @@ public:
   // first lines, its ports and the words its inputs read. called: the node is
   // evaluated through the virtual call (not folded into its reader).
   virtual void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const;
+  // The truth-table gate the node evaluates through whenever it is planned,
+  // or null: a scheduler may then evaluate the gate itself, without the
+  // virtual call. Lives as long as the node; its plan may change with links.
+  virtual const WordGate* GetWordGate() const { return nullptr; }
 
   // Files a port (the node owns it from now on) and returns it. A port filed
   // under a name already in use displaces the earlier one, which leaves the
