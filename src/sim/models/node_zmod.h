@@ -23,6 +23,7 @@ namespace Sim {
 
 class Port_Base;
 class Port_In;
+class Port_Out_Con_Int;
 
 class Node_ZMOD : public Node_Concurrent {
 public:
@@ -155,6 +156,9 @@ private:
   };
   struct HotOutput {
     Port_Base* port;
+    // The port again when it is a narrow word-only output: stored into
+    // without a call, as its SetValue would store the value's word.
+    Port_Out_Con_Int* narrow;
     uint32_t name;
   };
   // Appends the name to names_ and answers its offset.
