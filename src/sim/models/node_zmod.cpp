@@ -249,17 +249,16 @@ bool Node_ZMOD::ReadOutputs() {
   return changed;
 }
 
-void Node_ZMOD::SendIfChanged(HotInput& input) {
+void Node_ZMOD::SendWord(HotInput& input, uint32_t word) {
+  input.last.value = word;
   NUVO_UINTEGER& lastSent = input.binding->lastSent;
-  if (input.width < 32) {
-    // A narrow input carries its value plane only, so its word alone tells a
-    // change, and the last value sent never holds undefined bits or flags.
-    const uint32_t word = input.read.ReadWord(input.port);
-    if (word == input.last.value)
-      return;
-    input.last.value = word;
-    lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
-  } else if (input.width <= 64) {
+  lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
+  entries_.setValue(handle_, Name(input.name), &lastSent);
+}
+
+void Node_ZMOD::SendWideIfChanged(HotInput& input) {
+  NUVO_UINTEGER& lastSent = input.binding->lastSent;
+  if (input.width <= 64) {
     // Up to 64 bits the port's planes and flags are compared with the copy of
     // the last value sent, as operator== would compare them with that value.
     const Value64 value = input.read.Read(input.port);
