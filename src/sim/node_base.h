@@ -159,7 +159,7 @@ public:
   // queued, so it is never evaluated again (the scheduler keeps the live flags).
   bool IsQueued() const { return queued_; }
   void SetQueued(bool queued) { queued_ = queued; }
-  Node_Base* GetSuccessor() const { return details_->links != nullptr ? details_->links->successor : nullptr; }
+  Node_Base* GetSuccessor() const;
   void SetSuccessor(Node_Base* successor);
   using FanoutList = SmallList<Node_Base*, 2>;
   using PortList = SmallList<Port_Base*, 2>;
@@ -225,13 +225,17 @@ private:
     const NodeArenas* arenas;
     int nameHash = 0;
     int visitCount = 0;
-    // What the scheduler files for tests and diagnostics, made when it first
-    // files something: a graph being built has none, so its peak is lower.
+    // What the scheduler files for tests and diagnostics: a graph being built
+    // has none, so its peak is lower. links holds the successor alone, its
+    // low bit set, while the node has no fan-out list (most nodes with one
+    // dependent); else the block below, made with the first fan-out entry.
     struct Links {
       Node_Base* successor = nullptr;
       FanoutList fanout;
     };
-    Links* links = nullptr;
+    static constexpr uintptr_t kSuccessorOnly = 1;
+    uintptr_t links = 0;
+    Links* LinksBlock() const { return (links & kSuccessorOnly) != 0 ? nullptr : reinterpret_cast<Links*>(links); }
     // Every filed port in filing order, owned (ended with the node); found by
     // its shared name (port_names.h), through the index once a node has many.
     SmallList<Port_Base*, 3> ports;
