@@ -141,11 +141,7 @@ bool Parameters::TextIs(std::string_view name, const char* expected, const char*
   return EqualsIgnoringCase(Text(name, fallback), expected);
 }
 
-void Port::ShowCount(int64_t count) {
-  if (value.width() <= 32) {
-    ShowNumber(static_cast<uint32_t>(count));
-    return;
-  }
+void Port::ShowWideCount(int64_t count) {
   NUVO_UINTEGER wide(0u, value.width());
   wide.set_word(0, static_cast<uint32_t>(count));
   wide.set_word(1, static_cast<uint32_t>(static_cast<uint64_t>(count) >> 32));
@@ -174,23 +170,8 @@ Port& Ports::Declare(const char* name, int connected, int width) {
 [[gnu::noinline]] Port* Ports::FindAndRemember(const char* name) {
   Port* port = Find(std::string_view(name));
   if (port != nullptr)
-    Remember(name, port);
+    remembered_[Slot(name)] = port;
   return port;
-}
-
-// An open-addressed table of pointers. A caller that builds its names afresh on
-// every call fills it, and it starts over when half full, so it never grows.
-void Ports::Remember(const char* name, Port* port) {
-  if (remembered_.empty() || rememberedCount_ >= kRememberedSlots / 2) {
-    remembered_.assign(kRememberedSlots, Remembered{nullptr, nullptr});
-    rememberedCount_ = 0;
-  }
-  size_t i = Slot(name);
-  while (remembered_[i].name != nullptr && remembered_[i].name != name)
-    i = (i + 1) & (kRememberedSlots - 1);
-  if (remembered_[i].name == nullptr)
-    ++rememberedCount_;
-  remembered_[i] = Remembered{name, port};
 }
 
 Port* Ports::Find(std::string_view name) {
@@ -310,6 +291,7 @@ ZmodHandle HandleTable::Create() {
     return 0;
   cell->SetLibraryName(library_);
   cells_.push_back(std::move(cell));
+  count_ = cells_.size();
   const ZmodHandle handle = static_cast<ZmodHandle>(cells_.size());
   cells_.back()->SetHandle(handle);
   return handle;

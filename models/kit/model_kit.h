@@ -9,6 +9,7 @@
 #include "support/zmod_interface.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -73,15 +74,19 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 // cache line, so that a call or a Step's read of a port touches that line only:
 // a cycle's ports then fit the caches far better.
 struct alignas(64) Port {
+  // A name of up to this many letters is kept whole in head (unterminated).
+  static constexpr size_t kHeadLetters = 14;
+  static constexpr uint8_t kLongName = 0xff; // headLength of a longer name
+
   int width = 1;
-  int level = 0;         // see Level()
-  int previousLevel = 0; // clocks: the level at the end of the last evaluation
+  int8_t level = 0;         // see Level()
+  int8_t previousLevel = 0; // clocks: the level at the end of the last evaluation
   bool declared = false;
   bool connected = false;
   bool isClock = false;
-  bool nameInHead = true;     // the whole name is in head
-  char head[8] = {};          // the name's first letters, ended by a zero byte
-  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
+  uint8_t headLength = 0;       // the name's length, or kLongName
+  char head[kHeadLetters] = {}; // the name's first letters
+  NUVO_UINTEGER value{0u, 1};   // inputs: last value sent; outputs: current value
   std::string name;
   // The idle value last asked for (Cell::Read), kept so that reading an
   // unconnected input allocates nothing after the first time.
@@ -95,31 +100,55 @@ struct alignas(64) Port {
   int Level() const { return level; }
   void SetName(std::string_view text) {
     name = std::string(text);
-    const size_t kept = std::min(text.size(), sizeof(head) - 1);
+    const size_t kept = std::min(text.size(), kHeadLetters);
     std::memcpy(head, text.data(), kept);
-    head[kept] = '\0';
-    nameInHead = kept == text.size();
+    headLength = text.size() <= kHeadLetters ? static_cast<uint8_t>(text.size()) : kLongName;
   }
   // True when the caller's text is this port's name, for a port whose name
-  // holds no zero byte. Byte by byte and no further than the first
+  // holds no zero byte. Letter by letter and no further than the first
   // difference, so that nothing past the caller's terminator is read: the
-  // caller's terminator is itself a difference. A name of up to seven letters
-  // is confirmed on the port's first line alone.
-  bool Names(const char* text) const {
-    if (nameInHead) {
-      for (size_t i = 0;; ++i) {
-        if (head[i] != text[i])
-          return false;
-        if (head[i] == '\0')
-          return true;
-      }
-    }
+  // caller's terminator is itself a difference. A name of up to kHeadLetters
+  // letters is confirmed on the port's first line alone.
+  [[gnu::always_inline]] bool Names(const char* text) const {
+    if (headLength != kLongName)
+      return SameShortText(head, text, headLength);
     const size_t length = name.size();
     for (size_t i = 0; i < length; ++i) {
       if (name[i] != text[i])
         return false;
     }
     return text[length] == '\0';
+  }
+  // Names for a name of length <= kHeadLetters: one comparison per letter,
+  // unrolled (the letter's place is a constant offset from the ends), first
+  // letter first.
+  [[gnu::always_inline]] static bool SameShortText(const char* letters, const char* text, size_t length) {
+    const char* const letterEnd = letters + length;
+    const char* const textEnd = text + length;
+#define MODEL_KIT_LETTER(k)                                                                                            \
+  case k:                                                                                                              \
+    if (letterEnd[-(k)] != textEnd[-(k)])                                                                              \
+      return false;                                                                                                    \
+    [[fallthrough]]
+    switch (length) {
+      MODEL_KIT_LETTER(14);
+      MODEL_KIT_LETTER(13);
+      MODEL_KIT_LETTER(12);
+      MODEL_KIT_LETTER(11);
+      MODEL_KIT_LETTER(10);
+      MODEL_KIT_LETTER(9);
+      MODEL_KIT_LETTER(8);
+      MODEL_KIT_LETTER(7);
+      MODEL_KIT_LETTER(6);
+      MODEL_KIT_LETTER(5);
+      MODEL_KIT_LETTER(4);
+      MODEL_KIT_LETTER(3);
+      MODEL_KIT_LETTER(2);
+      MODEL_KIT_LETTER(1);
+    case 0: return *textEnd == '\0';
+    default: return false;
+    }
+#undef MODEL_KIT_LETTER
   }
   void Store(const NUVO_UINTEGER& next) {
     value = next; // keeps the port's width
@@ -146,7 +175,12 @@ struct alignas(64) Port {
       return;
     value.set_planes64(masked, 0, 0);
   }
-  void ShowCount(int64_t count);
+  void ShowCount(int64_t count) {
+    if (value.width() <= 32)
+      return ShowNumber(static_cast<uint32_t>(count));
+    ShowWideCount(count);
+  }
+  void ShowWideCount(int64_t count);
 };
 
 // value = 0 without the out-of-line zeroing for a one-word value.
@@ -158,29 +192,25 @@ inline void SetZero(NUVO_UINTEGER& value) {
 }
 
 // Ports by name. The simulator names a port with the same pointer on every
-// call, so the entry points it calls each cycle find the port by that pointer
-// (checked against the port's own name, since a caller may reuse a buffer for
-// another name) and fall back to the ordered map only the first time.
+// call, so the entry points it calls each cycle find the port through that
+// pointer: a table indexed by the pointer's address holds the port last found
+// through it, and the port's own name confirms it (a caller may reuse a buffer
+// for another name, and two pointers may share a slot). Only a text that the
+// slot's port does not bear goes to the ordered map, and its port then takes
+// the slot.
 class Ports {
 public:
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
-  // Inline: the entry points each cycle come here. One probe of the table and
-  // one comparison of the name confirm a pointer seen before.
-  Port* Find(const char* name) {
+  // Inline: the entry points each cycle come here. One slot and one
+  // comparison of the name confirm a pointer seen before.
+  [[gnu::always_inline]] Port* Find(const char* name) {
     if (name == nullptr)
       return nullptr;
-    if (!remembered_.empty()) {
-      for (size_t i = Slot(name); remembered_[i].name != nullptr; i = (i + 1) & (kRememberedSlots - 1)) {
-        const Remembered& entry = remembered_[i];
-        if (entry.name != name)
-          continue;
-        if (entry.port->Names(name))
-          return entry.port;
-        break; // the pointer now names another port: look it up again
-      }
-    }
+    Port* const remembered = remembered_[Slot(name)];
+    if (remembered != nullptr && remembered->Names(name))
+      return remembered;
     return FindAndRemember(name);
   }
   Port* Find(std::string_view name);
@@ -188,23 +218,17 @@ public:
   Port& Use(std::string_view name, int width);
 
 private:
-  struct Remembered {
-    const char* name;
-    Port* port;
-  };
-  static constexpr size_t kRememberedSlots = 128; // a power of two
-  // By address, four bytes to a slot: a caller keeping its names side by side
-  // finds them in neighbouring slots, a few cache lines for all of them.
+  static constexpr size_t kRememberedSlots = 256; // a power of two
+  // By address, two bytes to a slot (the shortest name and its terminator): a
+  // caller keeping its names side by side finds them in neighbouring slots, a
+  // few cache lines for all of them, and no two of them in one slot.
   static size_t Slot(const char* name) {
-    return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 2) & (kRememberedSlots - 1);
+    return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 1) & (kRememberedSlots - 1);
   }
   // The ordered map's answer, remembered under the pointer when found.
   Port* FindAndRemember(const char* name);
-  void Remember(const char* name, Port* port);
 
-  // First, so that a cell's first cache line holds what a call reads (see Cell).
-  std::vector<Remembered> remembered_; // empty until the first lookup
-  size_t rememberedCount_ = 0;
+  std::array<Port*, kRememberedSlots> remembered_{};
   // The ports side by side (a deque keeps their addresses), found by name
   // through the ordered map.
   std::map<std::string, Port*, std::less<>> ports_;
@@ -313,18 +337,24 @@ public:
   ZmodHandle Create();
   // Null for 0, a handle never given, or a deleted instance.
   Cell* Find(ZmodHandle handle) const {
-    if (handle <= 0 || static_cast<size_t>(handle) > cells_.size())
+    // One unsigned comparison: a handle of 0 or below wraps far beyond the table.
+    const size_t index = static_cast<size_t>(static_cast<int64_t>(handle)) - 1;
+    if (index >= count_)
       return nullptr;
-    return cells_[static_cast<size_t>(handle) - 1].get();
+    return cells_[index].get();
   }
   void Delete(ZmodHandle handle);
   // Forgets every instance (test libraries only).
-  void Clear() { cells_.clear(); }
+  void Clear() {
+    cells_.clear();
+    count_ = 0;
+  }
 
 private:
   Factory factory_;
   const char* library_;
   std::vector<std::unique_ptr<Cell>> cells_;
+  size_t count_ = 0; // cells_.size(), kept for Find
 };
 
 // Runs work on the handle's instance; the fallback for a bad handle or for any

@@ -12,6 +12,9 @@ bool GraphBuilder::Build(NDB::SimDB& database, Manager& manager) {
   QueueMessage(MessageLevel::Trace, "(" + manager.GetName() + " build begins)");
   // Set before any node exists: model-backed nodes load their libraries while created.
   ModelDllPath() = database.GetTopParameterString("dll_path");
+  // The build finds database nodes by pointer, never by name: the name index
+  // goes before the graph grows beside the database.
+  database.DropNodeIndex();
 
   // Each database node, each design port, and about one adapter or
   // downshifter per node.

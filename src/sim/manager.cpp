@@ -3,6 +3,7 @@
 #include "netdb/text_hash.h"
 #include "sim/node_base.h"
 #include "sim/node_constant_sngl.h"
+#include "sim/port_out.h"
 #include "sim/scheduler.h"
 #include "support/message_queue.h"
 #include "support/probe_slots.h"
@@ -195,6 +196,22 @@ unsigned Manager::NextId() {
 }
 
 void Manager::DropScheduler() { scheduler_.reset(); }
+
+void Manager::GatherNarrowCells(const std::vector<Port_Out_Con_Int*>& ports) {
+  for (Port_Out_Con_Int* port : cellPorts_)
+    port->MoveTo(nullptr);
+  auto cells = std::make_unique<NarrowCell[]>(ports.size());
+  for (size_t i = 0; i < ports.size(); ++i)
+    ports[i]->MoveTo(&cells[i]);
+  cellPorts_ = ports;
+  // Every reader follows before the old block goes.
+  for (const Entry& entry : registry_)
+    if (entry.node)
+      entry.node->FollowMovedWords();
+  for (Node_Base* node : retired_)
+    node->FollowMovedWords();
+  narrowCells_ = std::move(cells);
+}
 
 void Manager::Retire(Node_Base* node) { retired_.push_back(node); }
 

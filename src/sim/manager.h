@@ -5,6 +5,7 @@
 
 #include "netdb/param_value.h"
 #include "sim/feedthrough_key.h"
+#include "sim/node_arenas.h"
 #include "support/arena.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ namespace Sim {
 
 class Node_Base;
 class Scheduler;
+class Port_Out_Con_Int;
+struct NarrowCell;
 
 class Manager {
 public:
@@ -97,8 +100,16 @@ public:
   // details; given back at teardown.
   Arena& NodeMemory() { return nodeMemory_; }
   Arena& DetailMemory() { return detailMemory_; }
+  // Both, as every node made in them refers to them.
+  const NodeArenas& NodeArenasOf() const { return nodeArenas_; }
   // Drops the scheduler; the next run builds a new one.
   void DropScheduler();
+  // Moves the value cells of the narrow combinational outputs given into one
+  // block in that order (those of the last call go back into their ports
+  // first), then has every node follow: evaluations in that order then share
+  // the lines of the words they write and read. The ports must live as long
+  // as the manager (nodes it deletes at teardown).
+  void GatherNarrowCells(const std::vector<Port_Out_Con_Int*>& ports);
 
   // Trace window, written directly by the gateway's trace settings.
   int traceWindowStart = 0;
@@ -125,9 +136,14 @@ private:
   // The destructor ends every node in it before it goes.
   Arena nodeMemory_;
   Arena detailMemory_;
+  const NodeArenas nodeArenas_{&nodeMemory_, &detailMemory_};
   unsigned lastId_ = 0;
   Entry* lastRegistered_ = nullptr;
   std::unique_ptr<Scheduler> scheduler_;
+  // The block of GatherNarrowCells and the ports whose cells are there; after
+  // the nodes at teardown.
+  std::unique_ptr<NarrowCell[]> narrowCells_;
+  std::vector<Port_Out_Con_Int*> cellPorts_;
   std::vector<std::string> traceNames_;
   std::string name_;
   std::string designDirectory_;

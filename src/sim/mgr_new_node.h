@@ -21,7 +21,7 @@ T* NewNode(Sim::Manager* manager, std::string_view name, NDB::ParamQuery paramet
     QueueMessage(MessageLevel::InternalError, "Failed in Mgr::NewNode when provided non-Node class");
     return nullptr;
   }
-  T* node = Sim::Node_Base::MakeIn<T>(manager->NodeMemory(), manager->DetailMemory());
+  T* node = Sim::Node_Base::MakeIn<T>(manager->NodeArenasOf());
   if (!parameterQuery.IsSet())
     parameterQuery = manager->DefaultQuery();
   const std::string* storedName = nullptr;

@@ -53,13 +53,18 @@ void Node_Adapter::SetSize(int inputs, int width) {
   AllocateWordReads();
   ReservePorts(static_cast<size_t>(capacity_) + 1, static_cast<size_t>(capacity_));
   // Only wide fields need a scratch value; it is made with the first one.
-  fieldScratch_.clear();
+  if (cold_ != nullptr)
+    cold_->fieldScratch.clear();
   out_ = AddPort(NewCombOutputPort("out", width_));
   outWord_ = Port_Out_Con_Int::Exactly(out_);
+  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
   out64_ = Port_Out_Con64::Exactly(out_);
   narrow_ = width_ <= 32;
   wide64_ = width_ <= 64;
-  ResetValue(assembly_, width_, false);
+  if (cold_ != nullptr)
+    ResetValue(cold_->assembly, width_, false);
+  else if (!narrow_)
+    ColdFields();
   RebuildReads64();
   UpdateWordsOnly();
 }
@@ -110,10 +115,12 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   UpdateWordRead(count_);
   // Wide enough for the whole input and for the output, so the field can be
   // moved into place by in-place shifts without losing bits.
-  if (!field.narrowField && fieldScratch_.empty())
-    fieldScratch_.assign(capacity_, NUVO_UINTEGER());
-  if (!field.narrowField)
-    fieldScratch_[count_].resize(static_cast<unsigned>(std::max(srcLow + width, width_)));
+  if (!field.narrowField) {
+    std::vector<NUVO_UINTEGER>& scratch = ColdFields().fieldScratch;
+    if (scratch.empty())
+      scratch.assign(capacity_, NUVO_UINTEGER());
+    scratch[count_].resize(static_cast<unsigned>(std::max(srcLow + width, width_)));
+  }
   ++count_;
   // The plan grows with the fields, or is made whole when the adapter has
   // just left the narrow path.
@@ -121,6 +128,14 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
     AppendRead64(count_ - 1);
   else
     RebuildReads64();
+}
+
+Node_Adapter::Cold& Node_Adapter::ColdFields() {
+  if (cold_ == nullptr) {
+    cold_ = std::make_unique<Cold>();
+    ResetValue(cold_->assembly, width_, false);
+  }
+  return *cold_;
 }
 
 Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
@@ -133,12 +148,14 @@ void Node_Adapter::AllocateFieldTables() {
   const size_t bytes = n * (sizeof(Port_In*) + sizeof(Field));
   static_assert(alignof(Port_In*) % alignof(Field) == 0, "the fields follow the inputs aligned");
   char* block = nullptr;
-  heapFieldTables_.reset();
+  if (cold_ != nullptr)
+    cold_->heapFieldTables.reset();
   if (Arena* arena = DetailArena()) {
     block = static_cast<char*>(arena->Allocate(bytes, alignof(Port_In*)));
   } else {
-    heapFieldTables_.reset(new char[bytes]);
-    block = heapFieldTables_.get();
+    Cold& cold = ColdFields();
+    cold.heapFieldTables.reset(new char[bytes]);
+    block = cold.heapFieldTables.get();
   }
   inputs_ = reinterpret_cast<Port_In**>(block);
   fields_ = reinterpret_cast<Field*>(block + n * sizeof(Port_In*));
@@ -149,14 +166,16 @@ void Node_Adapter::AllocateFieldTables() {
 // The plan goes to the node's arena, between the node and the output port
 // made next, where gathering finds the three together.
 void Node_Adapter::AllocateWordReads() {
-  heapReads_.reset();
+  if (cold_ != nullptr)
+    cold_->heapReads.reset();
   wordReads_ = nullptr;
   if (capacity_ == 0)
     return;
   void* place = AllocateNearNode(sizeof(WordRead) * static_cast<size_t>(capacity_), alignof(WordRead));
   if (place == nullptr) {
-    heapReads_ = std::make_unique<WordRead[]>(static_cast<size_t>(capacity_));
-    wordReads_ = heapReads_.get();
+    Cold& cold = ColdFields();
+    cold.heapReads = std::make_unique<WordRead[]>(static_cast<size_t>(capacity_));
+    wordReads_ = cold.heapReads.get();
     return;
   }
   wordReads_ = static_cast<WordRead*>(place);
@@ -165,15 +184,17 @@ void Node_Adapter::AllocateWordReads() {
 }
 
 void Node_Adapter::AllocateNearReads64() {
-  nearReads64_ = nullptr;
+  if (cold_ != nullptr)
+    cold_->nearReads64 = nullptr;
   if (width_ <= 32 || width_ > 64)
     return;
   void* place = AllocateNearNode(2 * sizeof(Read64), alignof(Read64));
   if (place == nullptr)
     return;
-  nearReads64_ = static_cast<Read64*>(place);
+  Read64* const near = static_cast<Read64*>(place);
   for (int i = 0; i < 2; ++i)
-    new (nearReads64_ + i) Read64();
+    new (near + i) Read64();
+  ColdFields().nearReads64 = near;
 }
 
 void Node_Adapter::UpdateWordRead(int i) {
@@ -204,6 +225,13 @@ void Node_Adapter::OnInputConnected(Port_In* port) {
   }
   if (field)
     RebuildReads64();
+}
+
+void Node_Adapter::OnReadsMoved() {
+  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
+  for (int i = 0; i < count_; ++i)
+    UpdateWordRead(i);
+  RebuildReads64();
 }
 
 // A one-bit field of the source bit the last read takes joins it.
@@ -241,23 +269,26 @@ void Node_Adapter::AppendRead64(int i) {
   if (reads64Count_ >= 2 && (reads64Count_ & (reads64Count_ - 1)) == 0) {
     auto grown = std::make_unique<Read64[]>(2 * size_t{reads64Count_});
     std::copy(reads64_, reads64_ + reads64Count_, grown.get());
-    heapReads64_ = std::move(grown);
-    reads64_ = heapReads64_.get();
+    Cold& cold = ColdFields();
+    cold.heapReads64 = std::move(grown);
+    reads64_ = cold.heapReads64.get();
   }
   reads64_[reads64Count_++] = read;
 }
 
 // Only the 64-bit assembly has a plan, made apart so narrow adapters stay small.
 void Node_Adapter::RebuildReads64() {
-  heapReads64_.reset();
+  if (cold_ != nullptr)
+    cold_->heapReads64.reset();
   reads64_ = nullptr;
   reads64Count_ = 0;
   if (narrow_ || !wide64_ || out_ == nullptr)
     return;
   // Made even without fields: a plan is what chooses EvaluateWide64.
-  if (nearReads64_ == nullptr)
-    heapReads64_ = std::make_unique<Read64[]>(2);
-  reads64_ = nearReads64_ != nullptr ? nearReads64_ : heapReads64_.get();
+  Cold& cold = ColdFields();
+  if (cold.nearReads64 == nullptr)
+    cold.heapReads64 = std::make_unique<Read64[]>(2);
+  reads64_ = cold.nearReads64 != nullptr ? cold.nearReads64 : cold.heapReads64.get();
   for (int i = 0; i < count_; ++i)
     AppendRead64(i);
 }
@@ -293,7 +324,7 @@ bool Node_Adapter::Evaluate() {
   // The common shape first: every field read straight from its driver's word
   // into a plain narrow output.
   if (wordsOnly_)
-    return outWord_->SetWord(GatherWords());
+    return outCell_->Store(GatherWords());
   // Then the 64-bit plan, read from the node's last fields like the above.
   if (reads64_ != nullptr)
     return EvaluateWide64();
@@ -317,22 +348,24 @@ bool Node_Adapter::EvaluateWide() {
   // Fields below bit 31 are gathered as words and ORed in once; undefined bits
   // travel only with the wide fields.
   uint32_t narrowBits = 0;
-  assembly_ = 0u;
+  Cold& cold = ColdFields();
+  NUVO_UINTEGER& assembly = cold.assembly;
+  assembly = 0u;
   for (int i = 0; i < count_; ++i) {
     const Field& field = fields_[i];
     if (field.narrowField) {
       narrowBits |= FieldWord(i);
       continue;
     }
-    NUVO_UINTEGER& t = fieldScratch_[i];
+    NUVO_UINTEGER& t = cold.fieldScratch[i];
     t = inputs_[i]->GetValue();
     t >>= field.srcLow;
     t <<= field.destLow;
-    assembly_ |= t;
+    assembly |= t;
   }
   if (narrowBits != 0)
-    assembly_ |= NUVO_UINTEGER(narrowBits, 32);
-  return out_->SetValue(assembly_);
+    assembly |= NUVO_UINTEGER(narrowBits, 32);
+  return out_->SetValue(assembly);
 }
 
 // EvaluateWide on two words. Every field is a value read at its input's

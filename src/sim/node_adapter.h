@@ -32,10 +32,11 @@ public:
   bool Evaluate() override;
   // Evaluate without the virtual call, the common shape inline: for a
   // scheduler that evaluates the adapter on its reader's turn.
-  bool EvaluateFolded() { return wordsOnly_ ? outWord_->SetWord(GatherWords()) : Node_Adapter::Evaluate(); }
+  bool EvaluateFolded() { return wordsOnly_ ? outCell_->Store(GatherWords()) : Node_Adapter::Evaluate(); }
   std::unique_ptr<std::string> Describe() const override;
   // A relinked input reads another word.
   void OnInputConnected(Port_In* port) override;
+  void OnReadsMoved() override;
   // The common shape touches its last fields, its plan, its output's word and
   // the words it gathers; its input ports not at all.
   void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const override;
@@ -88,6 +89,10 @@ private:
 
   // The common shape: every field read straight from its driver's word.
   uint32_t GatherWords() const {
+    // A 2-input gate's adapter gathers two fields: no loop for those.
+    if (count_ == 2)
+      return Place(*wordReads_[0].word ^ wordReads_[0].invert, wordReads_[0]) |
+             Place(*wordReads_[1].word ^ wordReads_[1].invert, wordReads_[1]);
     uint32_t acc = 0;
     for (const WordRead *read = wordReads_, *end = read + count_; read != end; ++read)
       acc |= Place(*read->word ^ read->invert, *read);
@@ -117,18 +122,27 @@ private:
   // (AllocateFieldTables).
   Field* fields_ = nullptr;
   Port_In** inputs_ = nullptr;
-  std::unique_ptr<char[]> heapFieldTables_; // the block, for an adapter made without an arena
   Port_Base* out_ = nullptr;
-  // Room for the first two reads of the 64-bit plan in the node's arena just
-  // after the node (made for outputs of 33 to 64 bits), or null; and the
-  // plan's block on the heap when it holds more or the node has no arena.
-  Read64* nearReads64_ = nullptr;
-  std::unique_ptr<Read64[]> heapReads64_;
-  // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
-  NUVO_UINTEGER assembly_;
-  std::vector<NUVO_UINTEGER> fieldScratch_;
-  // wordReads_ when the node has no arena.
-  std::unique_ptr<WordRead[]> heapReads_;
+  // What only wide adapters and adapters made without an arena use, apart
+  // so that the many narrow ones of a large design stay small.
+  struct Cold {
+    // Room for the first two reads of the 64-bit plan in the node's arena
+    // just after the node (made for outputs of 33 to 64 bits), or null; and
+    // the plan's block on the heap when it holds more or the node has no arena.
+    Read64* nearReads64 = nullptr;
+    std::unique_ptr<Read64[]> heapReads64;
+    // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
+    NUVO_UINTEGER assembly;
+    std::vector<NUVO_UINTEGER> fieldScratch;
+    // The field tables' block and wordReads_, for an adapter made without an arena.
+    std::unique_ptr<char[]> heapFieldTables;
+    std::unique_ptr<WordRead[]> heapReads;
+  };
+  std::unique_ptr<Cold> cold_;
+  // The cold fields, made on first need (the assembly at the output's width).
+  Cold& ColdFields();
+  // out_ when it is a plain narrow output, stored into without a virtual call.
+  Port_Out_Con_Int* outWord_ = nullptr;
 
   // What the common shape reads, last, so that it lies next to the word plan
   // made in the node's arena just after the node, and the output port made
@@ -139,13 +153,14 @@ private:
   uint32_t reads64Count_ = 0; // reads in reads64_
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
-  // out_ when it is a plain narrow output, stored into without a virtual call.
-  Port_Out_Con_Int* outWord_ = nullptr;
+  // The cell of out_ when it is a plain narrow output, stored into without a
+  // look at the port.
+  NarrowCell* outCell_ = nullptr;
   WordRead* wordReads_ = nullptr; // capacity_ entries
   // The plan of EvaluateWide64 (null when the adapter has none; never without
-  // an output, nor for a narrow adapter): one block,
-  // nearReads64_ while two reads suffice, else heapReads64_, whose room is
-  // the next power of two from the count.
+  // an output, nor for a narrow adapter): one block, the cold fields'
+  // nearReads64 while two reads suffice, else their heapReads64, whose room
+  // is the next power of two from the count.
   Read64* reads64_ = nullptr;
   // out_ when it is a Port_Out_Con64, stored into without a virtual call.
   Port_Out_Con64* out64_ = nullptr;

@@ -14,26 +14,67 @@ namespace Sim {
 namespace {
 
 // Set by MakeIn just before the node's constructor runs, taken by it at once.
-thread_local Arena* constructionArena = nullptr;
-thread_local Arena* constructionDetailArena = nullptr;
+thread_local const NodeArenas* constructionArenas = nullptr;
 
 } // namespace
 
-void Node_Base::ConstructIn(Arena* memory, Arena* detailMemory) {
-  constructionArena = memory;
-  constructionDetailArena = detailMemory;
-}
+void Node_Base::ConstructIn(const NodeArenas* arenas) { constructionArenas = arenas; }
 
-Node_Base::Details::Details(Arena* arena, Arena* detailArena) : memory(arena), detailMemory(detailArena) {
+Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {
   static const std::string unnamed;
   name = &unnamed;
 }
 
-Node_Base::Node_Base() {
-  Arena* memory = std::exchange(constructionArena, nullptr);
-  Arena* detailMemory = std::exchange(constructionDetailArena, nullptr);
-  details_ = memory != nullptr ? detailMemory->New<Details>(memory, detailMemory) : new Details(nullptr, nullptr);
+Node_Base::Details::~Details() {
+  Links* block = LinksBlock();
+  if (arenas != nullptr)
+    Arena::Destroy(block);
+  else
+    delete block;
 }
+
+Node_Base::Details::Links& Node_Base::Details::LinkFields() {
+  if (Links* block = LinksBlock())
+    return *block;
+  Links* block = arenas != nullptr ? arenas->details->New<Links>() : new Links();
+  block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
+  links = reinterpret_cast<uintptr_t>(block);
+  return *block;
+}
+
+Node_Base::Node_Base() {
+  const NodeArenas* arenas = std::exchange(constructionArenas, nullptr);
+  details_ = arenas != nullptr ? arenas->details->New<Details>(arenas) : new Details(nullptr);
+}
+
+Node_Base* Node_Base::GetSuccessor() const {
+  const uintptr_t links = details_->links;
+  if ((links & Details::kSuccessorOnly) != 0)
+    return reinterpret_cast<Node_Base*>(links & ~Details::kSuccessorOnly);
+  return links != 0 ? reinterpret_cast<const Details::Links*>(links)->successor : nullptr;
+}
+
+void Node_Base::SetSuccessor(Node_Base* successor) {
+  if (Details::Links* block = details_->LinksBlock()) {
+    block->successor = successor;
+    return;
+  }
+  // Nodes are aligned, so the low bit is free for the mark.
+  details_->links = successor != nullptr ? reinterpret_cast<uintptr_t>(successor) | Details::kSuccessorOnly : 0;
+}
+
+const Node_Base::FanoutList& Node_Base::Fanout() const {
+  static const FanoutList none;
+  const Details::Links* block = details_->LinksBlock();
+  return block != nullptr ? block->fanout : none;
+}
+
+void Node_Base::ClearFanout() {
+  if (Details::Links* block = details_->LinksBlock())
+    block->fanout.clear();
+}
+
+void Node_Base::AddFanout(Node_Base* node) { details_->LinkFields().fanout.push_back(node, DetailArena()); }
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
@@ -42,7 +83,7 @@ Node_Base::~Node_Base() {
   for (Port_Base* port : details_->ports)
     DestroyPort(port);
   details_->ports.clear();
-  if (details_->memory != nullptr)
+  if (details_->arenas != nullptr)
     Arena::Destroy(details_);
   else
     delete details_;
@@ -155,6 +196,16 @@ void Node_Base::OnInputConnected(Port_In*) {}
 
 void Node_Base::OnInputInverted(Port_In*) {}
 
+void Node_Base::OnReadsMoved() {}
+
+void Node_Base::FollowMovedWords() {
+  // Input and not output: a Port_In (constant ports answer both).
+  for (Port_Base* port : details_->inputs)
+    if (port != nullptr && port->IsInput() && !port->IsOutput())
+      static_cast<Port_In*>(port)->FollowDriver();
+  OnReadsMoved();
+}
+
 void Node_Base::PreSchedule() {}
 
 bool Node_Base::ClockHook() { return false; }
@@ -203,7 +254,7 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     details_->RareFields().displacedPorts.emplace_back(slot);
     slot = port.release();
   } else {
-    ports.push_back(port.release(), details_->detailMemory);
+    ports.push_back(port.release(), DetailArena());
     // A linear search serves the few ports of most nodes; wide adapters get an index.
     constexpr size_t kIndexFrom = 16;
     if (details_->rare && !details_->rare->portIndex.empty()) {
@@ -215,16 +266,16 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     }
   }
   if (added->IsInput())
-    details_->inputs.push_back(added, details_->detailMemory);
+    details_->inputs.push_back(added, DetailArena());
   if (added->IsOutput() && added->IsRegistered())
-    details_->registeredOutputs.push_back(added, details_->detailMemory);
+    details_->registeredOutputs.push_back(added, DetailArena());
   hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
   return added;
 }
 
 void Node_Base::ReservePorts(size_t ports, size_t inputs) {
-  details_->ports.reserve(ports, details_->detailMemory);
-  details_->inputs.reserve(inputs, details_->detailMemory);
+  details_->ports.reserve(ports, DetailArena());
+  details_->inputs.reserve(inputs, DetailArena());
 }
 
 bool Node_Base::ChangesAtOnceFrom(const Node_Base*) const { return true; }
@@ -301,7 +352,7 @@ void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
   queued_ = false;
   details_->visitCount = 0;
   details_->nameHash = NameHash(name, HashFlag());
-  details_->successor = nullptr;
+  SetSuccessor(nullptr);
 }
 
 } // namespace Sim

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "netdb/param_value.h"
+#include "sim/node_arenas.h"
 #include "sim/port_ownership.h"
 #include "support/arena.h"
 #include "support/small_list.h"
@@ -20,6 +21,7 @@ class Manager;
 class Scheduler;
 class Port_Base;
 class Port_In;
+class WordGate;
 
 class Node_Base {
 public:
@@ -56,6 +58,10 @@ public:
   // Called by an input port of this node when its inversion is set, which
   // may come after the link.
   virtual void OnInputInverted(Port_In* port);
+  // Called when the words its inputs read, or its own outputs' values, moved
+  // (Manager::GatherNarrowCells), after its input ports followed them: plans
+  // holding their addresses are made again. Tells nothing else.
+  virtual void OnReadsMoved();
   virtual void PreSchedule();
   // Runs after the registered ports latched; true when the node's state changed.
   virtual bool ClockHook();
@@ -86,6 +92,10 @@ public:
   // first lines, its ports and the words its inputs read. called: the node is
   // evaluated through the virtual call (not folded into its reader).
   virtual void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const;
+  // The truth-table gate the node evaluates through whenever it is planned,
+  // or null: a scheduler may then evaluate the gate itself, without the
+  // virtual call. Lives as long as the node; its plan may change with links.
+  virtual const WordGate* GetWordGate() const { return nullptr; }
 
   // Files a port (the node owns it from now on) and returns it. A port filed
   // under a name already in use displaces the earlier one, which leaves the
@@ -100,14 +110,14 @@ public:
   // and its ports sit together; its details, which evaluation never reads, go
   // to the other arena. Only Destroy may end it.
   template <typename T>
-  static T* MakeIn(Arena& memory, Arena& detailMemory) {
-    void* place = memory.Allocate(sizeof(T), alignof(T));
-    ConstructIn(&memory, &detailMemory);
+  static T* MakeIn(const NodeArenas& arenas) {
+    void* place = arenas.nodes->Allocate(sizeof(T), alignof(T));
+    ConstructIn(&arenas);
     return new (place) T();
   }
   // Ends a node made by MakeIn or by new; null is ignored.
   static void Destroy(Node_Base* node);
-  bool InArena() const { return details_->memory != nullptr; }
+  bool InArena() const { return details_->arenas != nullptr; }
   // The node's name is the string at that address from now on, unless it is
   // given another one: the registry's copy, which outlives the node, so the
   // name is not stored twice.
@@ -130,6 +140,9 @@ public:
   void CallPreSchedule() { PreSchedule(); }
   void CallPreDelete() { PreDelete(); }
   int InputCount() const { return static_cast<int>(details_->inputs.size()); }
+  // Has every input port read its driver's word where it now lies, then
+  // OnReadsMoved.
+  void FollowMovedWords();
   // The width of each input port in order, then a 0 end entry.
   std::vector<int> GetInputWidths() const;
 
@@ -146,14 +159,14 @@ public:
   // queued, so it is never evaluated again (the scheduler keeps the live flags).
   bool IsQueued() const { return queued_; }
   void SetQueued(bool queued) { queued_ = queued; }
-  Node_Base* GetSuccessor() const { return details_->successor; }
-  void SetSuccessor(Node_Base* successor) { details_->successor = successor; }
+  Node_Base* GetSuccessor() const;
+  void SetSuccessor(Node_Base* successor);
   using FanoutList = SmallList<Node_Base*, 2>;
   using PortList = SmallList<Port_Base*, 2>;
-  FanoutList& Fanout() { return details_->fanout; }
-  const FanoutList& Fanout() const { return details_->fanout; }
+  const FanoutList& Fanout() const;
+  void ClearFanout();
   // Adds to the fan-out list, in the node's arena when it has one.
-  void AddFanout(Node_Base* node) { details_->fanout.push_back(node, DetailArena()); }
+  void AddFanout(Node_Base* node);
   const PortList& Inputs() const { return details_->inputs; }
   const SmallList<Port_Base*, 1>& RegisteredOutputs() const { return details_->registeredOutputs; }
 
@@ -171,17 +184,15 @@ protected:
   // A port of this node, from the node's arena when it has one.
   template <typename P, typename... Args>
   std::unique_ptr<Port_Base> MakePort(Args&&... args) {
-    Arena* memory = details_->memory;
-    if (memory != nullptr)
-      return std::unique_ptr<Port_Base>(memory->New<P>(std::forward<Args>(args)...));
+    if (details_->arenas != nullptr)
+      return std::unique_ptr<Port_Base>(details_->arenas->nodes->New<P>(std::forward<Args>(args)...));
     return std::unique_ptr<Port_Base>(new P(std::forward<Args>(args)...));
   }
   // Plain data the node reads as it evaluates, from its arena just after what
   // was made there last (the node itself or its last port), so that it shares
   // their cache lines; null for a node on the heap. Lives as long as the node.
   void* AllocateNearNode(size_t bytes, size_t alignment) {
-    Arena* memory = details_->memory;
-    return memory != nullptr ? memory->Allocate(bytes, alignment) : nullptr;
+    return details_->arenas != nullptr ? details_->arenas->nodes->Allocate(bytes, alignment) : nullptr;
   }
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
@@ -190,11 +201,11 @@ protected:
   void MarkPerimeterIn() { perimeterIn_ = true; }
   // The arena of the node's details, or null for a node made on the heap:
   // set-up tables that live as long as the node may take their room there.
-  Arena* DetailArena() const { return details_->detailMemory; }
+  Arena* DetailArena() const { return details_->arenas != nullptr ? details_->arenas->details : nullptr; }
 
 private:
   // The arena the next Node_Base constructed on this thread takes.
-  static void ConstructIn(Arena* memory, Arena* detailMemory);
+  static void ConstructIn(const NodeArenas* arenas);
   // Position in ports of the port with that shared name, or -1.
   long PortSlot(const std::string* name) const;
 
@@ -205,15 +216,26 @@ private:
   // What the per-cycle path never reads lives apart, so that a node's own
   // fields (its port pointers, mostly) follow closely on the few it does.
   struct Details {
-    Details(Arena* arena, Arena* detailArena);
+    explicit Details(const NodeArenas* nodeArenas);
     Details(const Details&) = delete;
     Details& operator=(const Details&) = delete;
-    Arena* memory;       // where the node and its ports live, or null for the heap
-    Arena* detailMemory; // where these details and their longer lists live, or null
+    ~Details();
+    // Where the node, its ports, these details and their longer lists live,
+    // or null for the heap.
+    const NodeArenas* arenas;
     int nameHash = 0;
     int visitCount = 0;
-    Node_Base* successor = nullptr;
-    FanoutList fanout;
+    // What the scheduler files for tests and diagnostics: a graph being built
+    // has none, so its peak is lower. links holds the successor alone, its
+    // low bit set, while the node has no fan-out list (most nodes with one
+    // dependent); else the block below, made with the first fan-out entry.
+    struct Links {
+      Node_Base* successor = nullptr;
+      FanoutList fanout;
+    };
+    static constexpr uintptr_t kSuccessorOnly = 1;
+    uintptr_t links = 0;
+    Links* LinksBlock() const { return (links & kSuccessorOnly) != 0 ? nullptr : reinterpret_cast<Links*>(links); }
     // Every filed port in filing order, owned (ended with the node); found by
     // its shared name (port_names.h), through the index once a node has many.
     SmallList<Port_Base*, 3> ports;
@@ -231,6 +253,7 @@ private:
       std::vector<std::unique_ptr<Port_Base>> displacedPorts;
     };
     std::unique_ptr<Rare> rare;
+    Links& LinkFields();
     Rare& RareFields() {
       if (!rare)
         rare = std::make_unique<Rare>();

@@ -63,6 +63,11 @@ void Port_In::AttachDriver(Port_Base* driver) {
   UpdateDirect64();
 }
 
+void Port_In::FollowDriver() {
+  driverWord_ = driver_->LowWordAddress();
+  UpdateDirect64();
+}
+
 void Port_In::UpdateDirect64() {
   if (!wide_)
     return;

@@ -34,6 +34,9 @@ public:
   // Accepts output and constant ports only; tells the owner through
   // OnInputConnected.
   void SetDriver(Port_Base* driver) override;
+  // Reads the driver's word where it now lies (Manager::GatherNarrowCells
+  // moves them); tells no one.
+  void FollowDriver();
   bool SetValueInt(uint32_t value) override;
   bool SetValue(const NUVO_UINTEGER& value) override;
   bool Latch() override { return false; }

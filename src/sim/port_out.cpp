@@ -8,7 +8,7 @@ namespace Sim {
 
 Port_Out::Port_Out(const std::string& name, Node_Base* owner, int width)
     : Port_Base(name, owner, width), current_(0, width_) {
-  lowWord_ = &low_;
+  lowWord_ = &word_.value;
 }
 
 void Port_Out::SetDriver(Port_Base*) {
@@ -17,12 +17,12 @@ void Port_Out::SetDriver(Port_Base*) {
 
 void Port_Out::Reset() {
   current_ = 0u;
-  low_ = 0;
+  word_.value = 0;
 }
 
 void Port_Out::StoreCurrent(const NUVO_UINTEGER& value) {
   current_ = value;
-  low_ = current_.to_uint();
+  word_.value = current_.to_uint();
 }
 
 bool Port_Out_Con::SetValueInt(uint32_t value) {
@@ -47,7 +47,7 @@ bool Port_Out_Con::SetValue64(const Value64& value) {
   if (!IsDoubleWord())
     return SetOtherValue64(value);
   // The low word is already this one when nothing changes.
-  low_ = static_cast<uint32_t>(value.value);
+  word_.value = static_cast<uint32_t>(value.value);
   return current_.update_planes64(value.value, value.x, value.flags);
 }
 
@@ -133,15 +133,25 @@ bool Port_Out_Reg::Latch() {
 
 Port_Out_Con_Int::Port_Out_Con_Int(const std::string& name, Node_Base* owner, int width)
     : Port_Out_Con(name, owner, width) {
-  narrowMask_ = WidthMask(width_);
+  word_.mask = WidthMask(width_);
 }
 
 Port_Out_Con_Int* Port_Out_Con_Int::Exactly(Port_Base* port) {
   return port != nullptr && typeid(*port) == typeid(Port_Out_Con_Int) ? static_cast<Port_Out_Con_Int*>(port) : nullptr;
 }
 
+void Port_Out_Con_Int::MoveTo(NarrowCell* cell) {
+  if (cell == nullptr)
+    cell = &word_;
+  if (cell == cell_)
+    return;
+  *cell = *cell_;
+  cell_ = cell;
+  lowWord_ = &cell->value;
+}
+
 const NUVO_UINTEGER& Port_Out_Con_Int::GetValue() {
-  current_ = low_;
+  current_ = cell_->value;
   return current_;
 }
 

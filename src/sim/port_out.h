@@ -8,6 +8,19 @@
 
 namespace Sim {
 
+// A narrow output's value and the mask it is cut to, side by side, so that a
+// store and its readers touch one place.
+struct NarrowCell {
+  uint32_t value = 0;
+  uint32_t mask = 0xFFFFFFFFu;
+  // The change flag compares the unmasked word with the stored one.
+  bool Store(uint32_t word) {
+    const bool changed = word != value;
+    value = word & mask;
+    return changed;
+  }
+};
+
 class Port_Out : public Port_Base {
 public:
   Port_Out(const std::string& name, Node_Base* owner, int width);
@@ -16,7 +29,7 @@ public:
   bool IsOutput() const override { return true; }
   bool IsZero() override { return current_.is_zero(); }
   const NUVO_UINTEGER& GetValue() override { return current_; }
-  uint32_t GetValueInt() override { return low_; }
+  uint32_t GetValueInt() override { return word_.value; }
   Value64 GetValue64() override { return Read64(current_); }
   const NUVO_UINTEGER* StableValue() const override { return &current_; }
   void SetDriver(Port_Base* driver) override;
@@ -27,15 +40,17 @@ protected:
   void StoreCurrent(const NUVO_UINTEGER& value);
   void StoreCurrent64(const Value64& value) {
     current_.set_planes64(value.value, value.x, value.flags);
-    low_ = static_cast<uint32_t>(current_.value64());
+    word_.value = static_cast<uint32_t>(current_.value64());
   }
   // Values of up to 64 bits move as two words (see value64.h).
   bool Fits64() const { return width_ <= 64; }
 
   // Ahead of current_ so that they share a cache line with the virtual table
   // pointer (see Port_Base).
-  uint32_t low_ = 0;                  // low 32 bits of current_'s value plane; a narrow port's value
-  uint32_t narrowMask_ = 0xFFFFFFFFu; // what a narrow port cuts its value to
+  // The low 32 bits of current_'s value plane, and what a narrow port cuts
+  // its value to; a narrow combinational port's value and mask until the
+  // manager moves them (Port_Out_Con_Int::MoveTo).
+  NarrowCell word_;
   NUVO_UINTEGER current_;
 };
 
@@ -119,24 +134,33 @@ public:
   // 32 bits), else null: its owner may then store words through SetWord,
   // which the compiler inlines.
   static Port_Out_Con_Int* Exactly(Port_Base* port);
-  bool SetWord(uint32_t value) { return Port_Out_Con_Int::SetValueInt(value); }
+  bool SetWord(uint32_t value) { return cell_->Store(value); }
 
-  // The value is low_; current_ only serves as the buffer GetValue returns.
+  // Where the value and mask live: in the port until the manager gathers the
+  // cells of every narrow output in evaluation order, so that consecutive
+  // evaluations share their lines. Owners that store through the cell, and
+  // readers that read its word, plan again when it moves
+  // (Node_Base::OnReadsMoved).
+  NarrowCell* Cell() const { return cell_; }
+  // Moves the value and mask to the cell, or back into the port when null.
+  void MoveTo(NarrowCell* cell);
+
+  // The value is the cell's; current_ only serves as the buffer GetValue returns.
   const NUVO_UINTEGER* StableValue() const override { return nullptr; }
   bool IsWordOnly() const override { return true; }
-  bool IsZero() override { return low_ == 0; }
+  bool IsZero() override { return cell_->value == 0; }
   const NUVO_UINTEGER& GetValue() override;
+  uint32_t GetValueInt() override { return cell_->value; }
   // The change flag compares the unmasked word with the stored one.
-  bool SetValueInt(uint32_t value) override {
-    const bool changed = value != low_;
-    low_ = value & narrowMask_;
-    return changed;
-  }
+  bool SetValueInt(uint32_t value) override { return cell_->Store(value); }
   bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
-  Value64 GetValue64() override { return {low_, 0, 0}; }
+  Value64 GetValue64() override { return {cell_->value, 0, 0}; }
   bool SetValue64(const Value64& value) override { return SetValueInt(static_cast<uint32_t>(value.value)); }
   // Leaves the value as it is.
   void Reset() override { current_ = 0u; }
+
+private:
+  NarrowCell* cell_ = &word_;
 };
 
 class Port_Out_Reg_Int : public Port_Out_Reg {

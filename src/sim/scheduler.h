@@ -18,7 +18,9 @@
 namespace Sim {
 
 class Manager;
+class Node_Adapter;
 class Node_Base;
+class WordGate;
 
 class Scheduler {
 public:
@@ -77,30 +79,34 @@ public:
 private:
   static inline bool useRanks_ = true;
   static inline bool foldAdapters_ = true;
-  // A successor entry naming a folded adapter: the flag, the adapter's
-  // distance below its reader and the reader's rank.
-  static constexpr uint32_t kFoldedEntry = 0x80000000u;
-  static constexpr int kFoldShift = 26;
+  // Folds per reader at most (folds_ holds them in a byte).
   static constexpr uint32_t kMaxFolds = 31;
-  static constexpr uint32_t kRankMask = (1u << kFoldShift) - 1;
-  static uint32_t FoldedEntry(uint32_t adapter, uint32_t reader) {
-    return kFoldedEntry | (reader - adapter) << kFoldShift | reader;
-  }
   void ClockStep();
+  // Has the manager keep the narrow outputs' values in rank order.
+  void GatherNarrowCells(uint32_t slotCount);
   void Propagate();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
   void PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, PagedVector<int>& order);
 
-  // Queues a rank, or with kFoldedEntry marks a folded adapter pending and
-  // queues its reader's rank.
-  void Queue(uint32_t entry);
+  // Queues a rank; or marks a folded adapter pending and queues its reader's
+  // rank.
   void QueueRank(uint32_t rank);
-  void QueueFolded(uint32_t entry);
+  void QueueFolded(uint32_t adapter, uint32_t reader);
   // The reader's turn: evaluates its pending folded adapters, each counted as
   // the evaluation it stands for; true when the reader itself is to evaluate.
-  bool EvaluateFolded(uint32_t rank, int64_t& evaluations);
-  bool EvaluatePendingAdapter(uint32_t folded, uint32_t rank, bool& changed, int64_t& evaluations);
+  // The evaluations so far, whether a folded adapter changed, and whether
+  // the evaluation limit stopped the propagation.
+  struct FoldedTurn {
+    int64_t evaluations;
+    bool changed;
+    bool stopped;
+  };
+  FoldedTurn EvaluateOtherFolded(uint32_t folded, uint32_t rank, FoldedTurn turn);
+  // The limit reached on a folded adapter of the reader: drains the queue
+  // with the reader, and reports.
+  void StopAtAdapter(uint32_t rank, bool changed);
+  Node_Adapter* Adapter(uint32_t rank) const;
   void QueueSuccessors(uint32_t rank);
   // The node's successor or fan-out list, and its range of successor ids,
   // which begins where the last one linked ended.
@@ -135,7 +141,8 @@ private:
   // Per rank, what the per-cycle path needs, so that queueing a node touches
   // dense arrays only: the node and its successors as a range of
   // successorIds_ (a single successor is a range of one; folded adapters
-  // last, from foldedSuccessors). The ranges follow in rank order, so a range
+  // last, from foldedSuccessors, each as two entries: its rank and its
+  // reader's). The ranges follow in rank order, so a range
   // ends where the next rank's begins (slots_ has one more entry, the end).
   // 16 bytes, four to a line.
   struct IdSlot {
@@ -163,8 +170,13 @@ private:
   // unstable-loop report leaves it queued for good, so queueing never touches
   // the node; the next scheduler starts from those flags. A folded adapter's
   // flag says it is pending; kDrained marks one the report left queued.
-  PagedVector<uint8_t> queued_;
-  static constexpr uint8_t kDrained = 2;
+  // Not a character type, so that storing a flag does not oblige the
+  // compiler to reload the queue's words and cursor after it.
+  enum Mark : uint8_t { kIdle = 0, kQueued = 1, kDrained = 2 };
+  PagedVector<Mark> queued_;
+  // By rank, the node's truth-table gate (null for most nodes): evaluated
+  // here, without the virtual call, whenever it is planned.
+  PagedVector<const WordGate*> gates_;
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one
   // evaluates overlaps them.

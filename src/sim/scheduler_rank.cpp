@@ -154,10 +154,6 @@ void Scheduler::PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, Page
   const size_t count = nodeAt_.size();
   // The exact class: a cheap test on every node of a large design.
   const auto isAdapter = [&](size_t k) { return typeid(*nodeAt_[k]) == typeid(Node_Adapter); };
-  // A folded adapter's successor entry holds its reader's rank and its
-  // distance below it in one word (scheduler.h).
-  if (order.size() > kRankMask)
-    return;
   // Each reader's adapters, in their order, as linked lists by registry index.
   PagedVector<int> first(count, -1), last(count, -1), next(count, -1);
   PagedVector<uint8_t> folds(count, 0);

@@ -6,8 +6,11 @@
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,40 @@ TEST(ModelKitTest, EdgesIdleValuesAndOneBuild) {
   EXPECT_FALSE(cell.GetPortValue("echo")->has_x());
   EXPECT_EQ(cell.GetPortValue("nothing"), nullptr);
   EXPECT_EQ(cell.SetPortValue("nothing", cell.GetPortValue("q")), 1);
+}
+
+// The entry points remember a port under the caller's pointer; a buffer the
+// caller fills with one name after another must still find each port by its
+// text, and a text that only starts or ends like a name finds nothing.
+TEST(ModelKitTest, PortsAreFoundByTheirTextWhateverBufferHoldsIt) {
+  EdgeCounter cell;
+  const std::vector<std::pair<std::string, int>> ports = {{"q", 8},
+                                                          {"en", 1},
+                                                          {"echo", 8},
+                                                          {"exactly_14_chr", 3},
+                                                          {"fifteen_letters", 5},
+                                                          {"a_name_far_longer_than_any_head", 7}};
+  for (const auto& [name, width] : ports)
+    cell.AddPortInformation(name.c_str(), 1, width);
+  cell.InitModel();
+  char buffer[64] = {};
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [name, width] : ports) {
+      std::strcpy(buffer, name.c_str());
+      const NUVO_UINTEGER* value = cell.GetPortValue(buffer);
+      ASSERT_NE(value, nullptr) << name;
+      EXPECT_EQ(value->width(), width) << name;
+      const NUVO_UINTEGER sent(1u, width);
+      EXPECT_EQ(cell.SetPortValue(buffer, &sent), 0) << name;
+    }
+    for (const char* text :
+         {"", "e", "ech", "echoo", "qq", "exactly_14_ch", "exactly_14_chrs", "fifteen_letter", "fifteen_letterss",
+          "a_name_far_longer_than_any_hea", "a_name_far_longer_than_any_heads"}) {
+      std::strcpy(buffer, text);
+      EXPECT_EQ(cell.GetPortValue(buffer), nullptr) << text;
+      EXPECT_EQ(cell.SetPortValue(buffer, cell.GetPortValue("q")), 1) << text;
+    }
+  }
 }
 
 class ThrowingCell : public Cell {

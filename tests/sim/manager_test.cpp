@@ -1,5 +1,6 @@
 #include "sched_test_nodes.h"
 
+#include "sim/node_adapter.h"
 #include "sim/node_constant_sngl.h"
 
 #include <algorithm>
@@ -178,6 +179,44 @@ TEST_F(ManagerTest, ManyNodesKeepTheirEntriesAndPortsEndCleanly) {
   gates[1]->AddPort(gates[1]->NewInputPort("in0", 8, Sim::Unconnected::Zero));
   manager.RemoveNode("g0");
   manager.Run(1);
+}
+
+// The scheduler has the manager gather narrow outputs' values into one block
+// in evaluation order; every reader (a port, an adapter's gather plan) must
+// follow, again when a rebuilt scheduler gathers them anew.
+TEST_F(ManagerTest, NarrowOutputsGatheredIntoTheManagerKeepTheirValuesAndReaders) {
+  Sim::Node_Perimeter_In* a = Input("a");
+  Sim::Node_Perimeter_In* b = Input("b");
+  TestGate* g1 = Gate("g1");
+  Link(a, g1);
+  auto* adapter = Mgr::NewNode<Sim::Node_Adapter>(&manager, "Adapter(g2)", NDB::ParamQuery());
+  adapter->SetSize(2, 8);
+  adapter->AddInput(0, 0, 4, g1->FindPort("out"), false);
+  adapter->AddInput(0, 4, 4, b->GetPort(), true);
+  TestGate* g2 = Gate("g2");
+  g2->FindPort("in0")->SetDriver(adapter->GetOutput());
+  Sim::Node_Perimeter_Out* y = Output("y");
+  Link(g2, y);
+  Gate("spare");
+
+  Sim::Port_Base* moved = g1->FindPort("out");
+  const auto inPort = [](const Sim::Port_Base* port) {
+    const auto* word = reinterpret_cast<const char*>(port->LowWordAddress());
+    return word >= reinterpret_cast<const char*>(port) && word < reinterpret_cast<const char*>(port + 1);
+  };
+  EXPECT_TRUE(inPort(moved));
+  const uint32_t inputs[][2] = {{0x3, 0x0}, {0x5, 0xA}, {0xC, 0x1}, {0x7, 0xF}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& in : inputs) {
+      a->SetInput64(in[0], 0);
+      b->SetInput64(in[1], 0);
+      manager.Run(1);
+      EXPECT_EQ(y->ReadInt64(), static_cast<int64_t>((in[0] & 0xF) | ((~in[1] & 0xF) << 4)));
+      EXPECT_FALSE(inPort(moved));
+    }
+    // The next run builds a scheduler that gathers them again.
+    manager.RemoveNode("spare");
+  }
 }
 
 TEST(ManagerTeardown, OlderManagerLeavesTopWithNewer) {

@@ -19,6 +19,7 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   void OnInputConnected(Port_In*) override { UpdatePlans(); }
   void OnInputInverted(Port_In*) override { UpdatePlans(); }
+  void OnReadsMoved() override { UpdatePlans(); }
 
 protected:
   Node_AddSub(const char* label, bool isSigned) : signed_(isSigned), label_(label) {}

@@ -22,6 +22,7 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   void OnInputConnected(Port_In*) override { UpdatePlans(); }
   void OnInputInverted(Port_In*) override { UpdatePlans(); }
+  void OnReadsMoved() override { UpdatePlans(); }
 
 private:
   enum Port { kDataa, kDatab, kSelect, kDataout, kPortCount };

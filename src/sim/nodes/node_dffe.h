@@ -32,6 +32,7 @@ public:
   void ResetHook() override;
   void OnInputConnected(Port_In* port) override { UpdatePlans(port); }
   void OnInputInverted(Port_In* port) override { UpdatePlans(port); }
+  void OnReadsMoved() override { UpdatePlans(nullptr); }
 
   void NotifyPending();
 

@@ -26,6 +26,7 @@ public:
   std::unique_ptr<std::string> Describe() const override;
   void OnInputConnected(Port_In*) override { UpdatePlans(); }
   void OnInputInverted(Port_In*) override { UpdatePlans(); }
+  void OnReadsMoved() override { UpdatePlans(); }
 
 protected:
   explicit Node_Shift(const ShiftRow& row) : row_(row) {}
