@@ -89,6 +89,10 @@ private:
 
   // The common shape: every field read straight from its driver's word.
   uint32_t GatherWords() const {
+    // A 2-input gate's adapter gathers two fields: no loop for those.
+    if (count_ == 2)
+      return Place(*wordReads_[0].word ^ wordReads_[0].invert, wordReads_[0]) |
+             Place(*wordReads_[1].word ^ wordReads_[1].invert, wordReads_[1]);
     uint32_t acc = 0;
     for (const WordRead *read = wordReads_, *end = read + count_; read != end; ++read)
       acc |= Place(*read->word ^ read->invert, *read);

@@ -22,6 +22,7 @@ class Manager;
 class Scheduler;
 class Port_Base;
 class Port_In;
+class WordGate;
 
 class Node_Base {
 public:
@@ -92,6 +93,10 @@ public:
   // first lines, its ports and the words its inputs read. called: the node is
   // evaluated through the virtual call (not folded into its reader).
   virtual void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const;
+  // The truth-table gate the node evaluates through whenever it is planned,
+  // or null: a scheduler may then evaluate the gate itself, without the
+  // virtual call. Lives as long as the node; its plan may change with links.
+  virtual const WordGate* GetWordGate() const { return nullptr; }
 
   // Files a port (the node owns it from now on) and returns it. A port filed
   // under a name already in use displaces the earlier one, which leaves the
@@ -163,7 +168,7 @@ public:
   // queued, so it is never evaluated again (the scheduler keeps the live flags).
   bool IsQueued() const { return queued_; }
   void SetQueued(bool queued) { queued_ = queued; }
-  Node_Base* GetSuccessor() const { return details_->links != nullptr ? details_->links->successor : nullptr; }
+  Node_Base* GetSuccessor() const;
   void SetSuccessor(Node_Base* successor);
   using FanoutList = SmallList<Node_Base*, 2>;
   using PortList = SmallList<Port_Base*, 2>;
@@ -229,13 +234,17 @@ private:
     const NodeArenas* arenas;
     int nameHash = 0;
     int visitCount = 0;
-    // What the scheduler files for tests and diagnostics, made when it first
-    // files something: a graph being built has none, so its peak is lower.
+    // What the scheduler files for tests and diagnostics: a graph being built
+    // has none, so its peak is lower. links holds the successor alone, its
+    // low bit set, while the node has no fan-out list (most nodes with one
+    // dependent); else the block below, made with the first fan-out entry.
     struct Links {
       Node_Base* successor = nullptr;
       FanoutList fanout;
     };
-    Links* links = nullptr;
+    static constexpr uintptr_t kSuccessorOnly = 1;
+    uintptr_t links = 0;
+    Links* LinksBlock() const { return (links & kSuccessorOnly) != 0 ? nullptr : reinterpret_cast<Links*>(links); }
     // Every filed port in filing order, owned (ended with the node); found by
     // its shared name (port_names.h), through the index once a node has many.
     SmallList<Port_Base*, 3> ports;

@@ -6,6 +6,7 @@
 #include "sim/node_perimeter_in.h"
 #include "sim/port_in.h"
 #include "sim/port_out.h"
+#include "sim/word_gate.h"
 #include "support/message_queue.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
 
 uint32_t Scheduler::RankOf(const Node_Base* node) const { return rankAt_[static_cast<size_t>(node->GetIndex())]; }
 
+// Only adapters are folded.
+inline Node_Adapter* Scheduler::Adapter(uint32_t rank) const { return static_cast<Node_Adapter*>(slots_[rank].node); }
+
 void Scheduler::MirrorClockBit(size_t index, bool pending) {
   const size_t word = index >> 6;
   if (word >= clockWords_.size())
@@ -49,6 +53,9 @@ void Scheduler::MirrorClockBit(size_t index, bool pending) {
 
 void Scheduler::ClearNodes() {
   nodes_.clear();
+  // The manager sizes the clock bits to its registry first: room for every
+  // node at once, not a list doubling through the registry.
+  nodes_.reserve(clockPending_.size());
   designInputs_.clear();
   nodeAt_.clear();
   clockWords_.clear();
@@ -70,7 +77,8 @@ void Scheduler::Initialise() {
     slotCount = std::max<size_t>(slotCount, size_t{node->GetId()} + 1);
   slots_.assign(slotCount + 1, IdSlot{});
   folds_.assign(slotCount, 0);
-  queued_.assign(slotCount, 0);
+  queued_.assign(slotCount, kIdle);
+  gates_.assign(slotCount, nullptr);
   successorIds_.clear();
   queue_.Reset(slotCount);
   // A small design stays in the caches, where prefetches only cost time.
@@ -98,11 +106,18 @@ void Scheduler::Initialise() {
     const uint32_t rank = RankOf(node);
     slots_[rank].node = node;
     // A node left queued by an unstable-loop report stays out of the queue.
-    queued_[rank] = node->IsQueued() ? 1 : 0;
+    queued_[rank] = node->IsQueued() ? kQueued : kIdle;
+    // Only readers of folded adapters are looked up, and only gates planned
+    // now: any other evaluates through the node, which uses its gate too.
+    const WordGate* gate = node->GetWordGate();
+    gates_[rank] = gate != nullptr && gate->Planned() ? gate : nullptr;
     const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
     if (reader >= 0)
       ++folds_[rankAt_[static_cast<size_t>(reader)]];
-    Queue(reader >= 0 ? FoldedEntry(rank, rankAt_[static_cast<size_t>(reader)]) : rank);
+    if (reader >= 0)
+      QueueFolded(rank, rankAt_[static_cast<size_t>(reader)]);
+    else
+      QueueRank(rank);
   }
   GatherNarrowCells(slotCount);
   // In rank order, so that each range ends where the next begins.
@@ -132,7 +147,7 @@ void Scheduler::Initialise() {
       lines += hotLines_.size();
       hotLines_.clear();
     }
-    std::vector<uintptr_t>().swap(hotLines_);
+    PagedVector<uintptr_t>().swap(hotLines_);
     hotLines_.reserve(lines);
     for (uint32_t rank = 0; rank != slotCount; ++rank) {
       hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
@@ -142,10 +157,10 @@ void Scheduler::Initialise() {
     hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
   }
   std::vector<uintptr_t>().swap(hotScratch_);
-  // The set-up tables go back to the heap rather than staying reserved.
+  // The set-up tables are handed back rather than staying reserved.
   ClearDependents();
-  std::vector<int>().swap(foldedInto_);
-  std::vector<int>().swap(linkedFrom_);
+  PagedVector<int>().swap(foldedInto_);
+  PagedVector<int>().swap(linkedFrom_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -186,8 +201,10 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
   slot.foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
     const int reader = foldedInto_[static_cast<size_t>(*d)];
-    if (reader >= 0 && firstLink(*d))
-      successorIds_.push_back(FoldedEntry(rankAt_[static_cast<size_t>(*d)], rankAt_[static_cast<size_t>(reader)]));
+    if (reader >= 0 && firstLink(*d)) {
+      successorIds_.push_back(rankAt_[static_cast<size_t>(*d)]);
+      successorIds_.push_back(rankAt_[static_cast<size_t>(reader)]);
+    }
   }
 
   node->ClearFanout();
@@ -285,54 +302,80 @@ void Scheduler::ClockStep() {
   }
 }
 
-// What popping the adapters and then the reader would do: each pending adapter
-// is evaluated and counted, and queues the reader when its output changed.
-// True when the reader is then to evaluate.
-inline bool Scheduler::EvaluateFolded(uint32_t rank, int64_t& evaluations) {
-  bool changed = false;
-  // The first adapter is taken out of the loop: most readers gather one.
-  const uint32_t first = rank - folds_[rank];
-  if (!EvaluatePendingAdapter(first, rank, changed, evaluations))
-    return false;
-  for (uint32_t folded = first + 1; folded != rank; ++folded)
-    if (!EvaluatePendingAdapter(folded, rank, changed, evaluations))
-      return false;
-  // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
-  return (queued_[rank] | static_cast<uint8_t>(changed)) == 1;
+// The turn of a reader's folded adapters after the first: what popping each
+// would do. A pending adapter is evaluated and counted, and queues the reader
+// when its output changed; stopped when that reached the evaluation limit,
+// after reporting it.
+Scheduler::FoldedTurn Scheduler::EvaluateOtherFolded(uint32_t folded, uint32_t rank, FoldedTurn turn) {
+  for (; folded != rank; ++folded) {
+    if (queued_[folded] != kQueued)
+      continue;
+    queued_[folded] = kIdle;
+    turn.changed |= Adapter(folded)->EvaluateFolded();
+    if (++turn.evaluations > evaluationLimit_) {
+      StopAtAdapter(rank, turn.changed);
+      turn.stopped = true;
+      return turn;
+    }
+  }
+  return turn;
 }
 
-// One folded adapter, evaluated and counted when pending. False when that
-// reached the evaluation limit, after reporting it.
-inline bool Scheduler::EvaluatePendingAdapter(uint32_t folded, uint32_t rank, bool& changed, int64_t& evaluations) {
-  if (queued_[folded] != 1)
-    return true;
-  queued_[folded] = 0;
-  changed |= static_cast<Node_Adapter*>(slots_[folded].node)->EvaluateFolded();
-  if (++evaluations <= evaluationLimit_)
-    return true;
-  // What is still pending here is drained with the rest.
-  if (changed && queued_[rank] == 0)
-    queued_[rank] = 1;
+// The limit reached on a folded adapter: what is still pending at the reader
+// is drained with the rest.
+void Scheduler::StopAtAdapter(uint32_t rank, bool changed) {
+  if (changed && queued_[rank] == kIdle)
+    queued_[rank] = kQueued;
   queue_.Push(rank);
   ReportUnstable();
-  return false;
 }
 
 void Scheduler::Propagate() {
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
-      Queue(RankOf(input));
+      QueueRank(RankOf(input));
   int64_t evaluations = 0;
   const int64_t limit = evaluationLimit_;
   const uint32_t end = queue_.End();
   for (uint32_t rank = queue_.PopMin(); rank != end; rank = queue_.PopMin()) {
     if (prefetch_)
       PrefetchNext();
-    if (folds_[rank] != 0 && !EvaluateFolded(rank, evaluations))
+    const uint32_t folds = folds_[rank];
+    if (folds != 0) {
+      // The folded adapters' turn, as if each had been popped. Most readers
+      // gather one: the first is evaluated here, the others apart.
+      const uint32_t first = rank - folds;
+      bool changed = false;
+      if (queued_[first] == kQueued) {
+        queued_[first] = kIdle;
+        changed = Adapter(first)->EvaluateFolded();
+        if (++evaluations > limit) {
+          StopAtAdapter(rank, changed);
+          continue;
+        }
+      }
+      if (folds != 1) {
+        const FoldedTurn turn = EvaluateOtherFolded(first + 1, rank, {evaluations, changed, false});
+        evaluations = turn.evaluations;
+        if (turn.stopped)
+          continue;
+        changed = turn.changed;
+      }
+      // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
+      if ((queued_[rank] | static_cast<uint8_t>(changed)) != kQueued)
+        continue;
+      // A gate reading its folded adapter: evaluated here when planned.
+      queued_[rank] = kIdle;
+      const WordGate* gate = gates_[rank];
+      changed = gate != nullptr && gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
+      if (changed)
+        QueueSuccessors(rank);
+      if (++evaluations > limit)
+        ReportUnstable();
       continue;
-    Node_Base* node = slots_[rank].node;
-    queued_[rank] = 0;
-    if (node->Evaluate())
+    }
+    queued_[rank] = kIdle;
+    if (slots_[rank].node->Evaluate())
       QueueSuccessors(rank);
     if (++evaluations > limit)
       ReportUnstable();
@@ -341,46 +384,47 @@ void Scheduler::Propagate() {
   totalEvaluations_ += evaluations;
 }
 
-inline void Scheduler::Queue(uint32_t entry) {
-  if (entry & kFoldedEntry) {
-    QueueFolded(entry);
-    return;
-  }
-  QueueRank(entry);
-}
-
 inline void Scheduler::QueueRank(uint32_t rank) {
-  if (queued_[rank])
+  if (queued_[rank] != kIdle)
     return;
-  queued_[rank] = 1;
+  queued_[rank] = kQueued;
   queue_.Push(rank);
 }
 
 // A folded adapter's rank lies just below its reader's, with nothing else in
 // between, so queueing the reader's rank instead pops it where the adapter
 // would have popped.
-inline void Scheduler::QueueFolded(uint32_t entry) {
-  const uint32_t reader = entry & kRankMask;
-  const uint32_t adapter = reader - ((entry & ~kFoldedEntry) >> kFoldShift);
-  if (queued_[adapter])
+inline void Scheduler::QueueFolded(uint32_t adapter, uint32_t reader) {
+  if (queued_[adapter] != kIdle)
     return;
-  queued_[adapter] = 1;
+  queued_[adapter] = kQueued;
   queue_.Push(reader);
 }
 
-// Plain successors first, then folded adapters; a single successor is a
-// range of one. Walked by pointer, since the queued-flag stores would
-// otherwise reload the range's ends from the slot on every successor. Forced
-// inline: as a call it cost 4% of the evaluation loop's instructions.
+// Plain successors first, then folded adapters as pairs of ranks; a single
+// successor is a range of one. Walked by pointer, with the queued flags' and
+// the queue's places held in locals, so that no store obliges reloading
+// them. Forced inline: as a call it cost 4% of the evaluation loop's
+// instructions.
 __attribute__((always_inline)) inline void Scheduler::QueueSuccessors(uint32_t rank) {
   const uint32_t* const ids = successorIds_.data();
   const IdSlot& slot = slots_[rank];
   const uint32_t* const folded = ids + slot.foldedSuccessors;
   const uint32_t* const end = ids + SuccessorsEnd(rank);
-  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id)
-    QueueRank(*id);
-  for (const uint32_t* id = folded; id != end; ++id)
-    QueueFolded(*id);
+  Mark* const queued = queued_.data();
+  MinIdQueue::Pusher queue(queue_);
+  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id) {
+    if (queued[*id] != kIdle)
+      continue;
+    queued[*id] = kQueued;
+    queue.Push(*id);
+  }
+  for (const uint32_t* pair = folded; pair != end; pair += 2) {
+    if (queued[pair[0]] != kIdle)
+      continue;
+    queued[pair[0]] = kQueued;
+    queue.Push(pair[1]);
+  }
 }
 
 void Scheduler::ReportUnstable() {
@@ -404,9 +448,9 @@ void Scheduler::ReportUnstable() {
   };
   for (uint32_t rank = queue_.PopMin(); rank != queue_.End(); rank = queue_.PopMin()) {
     for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
-      if (queued_[folded] == 1)
+      if (queued_[folded] == kQueued)
         drain(folded);
-    if (queued_[rank] == 1)
+    if (queued_[rank] == kQueued)
       drain(rank);
   }
   if (warned_)

@@ -26,13 +26,27 @@ public:
   size_t Size() const;
 
   // Adds an id below Capacity(); an id already present is not added twice.
-  void Push(uint32_t id) {
-    const size_t w = id >> 6;
-    words_[w] |= uint64_t{1} << (id & 63);
-    summary_[w >> 6] |= uint64_t{1} << (w & 63);
-    if (w < firstWord_)
-      firstWord_ = w;
-  }
+  void Push(uint32_t id) { Push(words_.data(), summary_.data(), firstWord_, id); }
+
+  // Push for a run of pushes with nothing else reading or writing the queue
+  // in between: it holds the queue's words and cursor itself, so that a
+  // store to a word does not oblige the compiler to reload them. Hands the
+  // cursor back when it ends.
+  class Pusher {
+  public:
+    explicit Pusher(MinIdQueue& queue)
+        : queue_(queue), words_(queue.words_.data()), summary_(queue.summary_.data()), firstWord_(queue.firstWord_) {}
+    Pusher(const Pusher&) = delete;
+    Pusher& operator=(const Pusher&) = delete;
+    ~Pusher() { queue_.firstWord_ = firstWord_; }
+    void Push(uint32_t id) { MinIdQueue::Push(words_, summary_, firstWord_, id); }
+
+  private:
+    MinIdQueue& queue_;
+    uint64_t* const words_;
+    uint64_t* const summary_;
+    size_t firstWord_;
+  };
 
   // The smallest id, left in the queue, or End() when it is empty.
   uint32_t PeekMin() {
@@ -54,6 +68,13 @@ public:
   }
 
 private:
+  static void Push(uint64_t* words, uint64_t* summary, size_t& firstWord, uint32_t id) {
+    const size_t w = id >> 6;
+    words[w] |= uint64_t{1} << (id & 63);
+    summary[w >> 6] |= uint64_t{1} << (w & 63);
+    if (w < firstWord)
+      firstWord = w;
+  }
   // Moves the cursor to the first non-empty word; false when there is none.
   bool Advance();
 

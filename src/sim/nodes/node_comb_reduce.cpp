@@ -75,6 +75,13 @@ void Node_CombReduce::UpdatePlans() {
   inWord_ = planned ? wordIn_->DriverWordAddress() : nullptr;
   inInvert_ = wordIn_ != nullptr ? wordIn_->InversionWord() : 0;
   outCell_ = wordOut_ != nullptr ? wordOut_->Cell() : nullptr;
+  gate_.Clear();
+  if (inWord_ == nullptr || outCell_ == nullptr || width_ > WordGate::kMaxWidth)
+    return;
+  uint64_t truth = 0;
+  for (uint32_t input = 0; input <= mask_; ++input)
+    truth |= uint64_t{ReduceWord(input)} << input;
+  gate_.Plan(inWord_, inInvert_, mask_, truth, outCell_);
 }
 
 void Node_CombReduce::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
@@ -130,6 +137,8 @@ uint32_t Node_CombReduce::Reduce64(uint64_t word) const {
 }
 
 bool Node_CombReduce::Evaluate() {
+  if (gate_.Planned())
+    return gate_.Evaluate();
   uint32_t bit;
   if (inWord_ != nullptr)
     bit = ReduceWord((*inWord_ ^ inInvert_) & mask_);

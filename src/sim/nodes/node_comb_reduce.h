@@ -6,6 +6,7 @@
 #include "sim/node_concurrent.h"
 #include "sim/nodes/node_frame.h"
 #include "sim/port_out.h"
+#include "sim/word_gate.h"
 
 #include <cstdint>
 
@@ -30,6 +31,7 @@ public:
   // A word form with a planned read touches its first line, the word it
   // reads and its output's word; its input port not at all.
   void AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const override;
+  const WordGate* GetWordGate() const override { return &gate_; }
 
 protected:
   explicit Node_CombReduce(const ReductionRow& row) : row_(row) {}
@@ -42,11 +44,13 @@ private:
   uint32_t Reduce64(uint64_t word) const;
   void UpdatePlans();
 
-  // What a word form's evaluation reads, first, so that it shares a line
-  // with the virtual table pointer: the driver's word and the inversion the
-  // narrow input reads through (no look at the input port; null when the
-  // driver keeps no word, then the port is asked), the output stored into
-  // without a virtual call (null when not the plain narrow class), the
+  // A word form of up to WordGate::kMaxWidth bits with a planned read and a
+  // plain narrow output: its whole evaluation, first in the node.
+  WordGate gate_;
+  // What a word form's evaluation reads otherwise: the driver's word and the
+  // inversion the narrow input reads through (no look at the input port; null
+  // when the driver keeps no word, then the port is asked), the output stored
+  // into without a virtual call (null when not the plain narrow class), the
   // operation and the width's mask.
   const uint32_t* inWord_ = nullptr;
   NarrowCell* outCell_ = nullptr; // wordOut_'s cell, stored into without a look at the port
