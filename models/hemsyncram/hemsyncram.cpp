@@ -340,8 +340,8 @@ void SyncRamCell::Edge() {
 void SyncRamCell::WriteBoth() {
   for (Side& side : sides_) {
     const Access& access = side.access;
-    const bool written = access.writes && !access.bitMask.is_zero();
-    if (!written && access.undefinedMask.is_zero())
+    const bool written = access.writes && !ModelKit::IsZero(access.bitMask);
+    if (!written && ModelKit::IsZero(access.undefinedMask))
       continue;
     const int64_t offset = access.address * side.width;
     if (access.write < 0) {
@@ -403,7 +403,7 @@ void SyncRamCell::ReadAfterWrites(int p) {
   const Side& otherSide = sides_[1 - p];
   const Access& other = otherSide.access;
   const int64_t otherOffset = other.address * otherSide.width;
-  const bool ownWrite = (a.writes && !a.bitMask.is_zero()) || !a.undefinedMask.is_zero();
+  const bool ownWrite = (a.writes && !ModelKit::IsZero(a.bitMask)) || !ModelKit::IsZero(a.undefinedMask);
   const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
   if (value.fits_word()) { // the loop below on its one word, flags as it leaves them
     const uint32_t own = a.writes ? static_cast<uint32_t>(a.bitMask.value64()) : 0u;

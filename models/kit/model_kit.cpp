@@ -141,11 +141,7 @@ bool Parameters::TextIs(std::string_view name, const char* expected, const char*
   return EqualsIgnoringCase(Text(name, fallback), expected);
 }
 
-void Port::ShowCount(int64_t count) {
-  if (value.width() <= 32) {
-    ShowNumber(static_cast<uint32_t>(count));
-    return;
-  }
+void Port::ShowWideCount(int64_t count) {
   NUVO_UINTEGER wide(0u, value.width());
   wide.set_word(0, static_cast<uint32_t>(count));
   wide.set_word(1, static_cast<uint32_t>(static_cast<uint64_t>(count) >> 32));
@@ -174,23 +170,8 @@ Port& Ports::Declare(const char* name, int connected, int width) {
 [[gnu::noinline]] Port* Ports::FindAndRemember(const char* name) {
   Port* port = Find(std::string_view(name));
   if (port != nullptr)
-    Remember(name, port);
+    remembered_[Slot(name)] = port;
   return port;
-}
-
-// An open-addressed table of pointers. A caller that builds its names afresh on
-// every call fills it, and it starts over when half full, so it never grows.
-void Ports::Remember(const char* name, Port* port) {
-  if (rememberedCount_ >= kRememberedSlots / 2) {
-    remembered_.fill(Remembered{nullptr, nullptr});
-    rememberedCount_ = 0;
-  }
-  size_t i = Slot(name);
-  while (remembered_[i].name != nullptr && remembered_[i].name != name)
-    i = (i + 1) & (kRememberedSlots - 1);
-  if (remembered_[i].name == nullptr)
-    ++rememberedCount_;
-  remembered_[i] = Remembered{name, port};
 }
 
 Port* Ports::Find(std::string_view name) {
@@ -240,32 +221,11 @@ int Cell::InitModel() {
   return 0;
 }
 
-int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
-  Port* port = name != nullptr ? ports_.Find(name) : nullptr;
-  if (port == nullptr || value == nullptr)
-    return 1;
-  port->Store(*value);
-  if (!port->isClock || port->Level() != 0)
-    stepNeeded_ = true;
-  return 0;
-}
+int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) { return KitSetPortValue(name, value); }
 
-// Clock levels are remembered after the step, so that the next evaluation can
-// tell a rising edge from a level that was already high.
-int Cell::EvaluateModel() {
-  EnsureBuilt();
-  if (stepNeeded_ || !skipRepeats_)
-    Step();
-  stepNeeded_ = false;
-  for (Port* clock : clocks_)
-    clock->previousLevel = clock->Level();
-  return 0;
-}
+int Cell::EvaluateModel() { return KitEvaluateModel(); }
 
-const NUVO_UINTEGER* Cell::GetPortValue(const char* name) {
-  Port* port = name != nullptr ? ports_.Find(name) : nullptr;
-  return port != nullptr ? &port->value : nullptr;
-}
+const NUVO_UINTEGER* Cell::GetPortValue(const char* name) { return KitGetPortValue(name); }
 
 uint32_t Cell::GetPortWord(const char* name) {
   const NUVO_UINTEGER* value = GetPortValue(name);
@@ -310,6 +270,7 @@ ZmodHandle HandleTable::Create() {
     return 0;
   cell->SetLibraryName(library_);
   cells_.push_back(std::move(cell));
+  count_ = cells_.size();
   const ZmodHandle handle = static_cast<ZmodHandle>(cells_.size());
   cells_.back()->SetHandle(handle);
   return handle;

@@ -16,6 +16,8 @@ inline bool AnyUndefined(const NUVO_UINTEGER& value) {
   constexpr int32_t kWhole = NUVO_UINTEGER::kFlagZ | NUVO_UINTEGER::kFlagL | NUVO_UINTEGER::kFlagH;
   return (value.state() & kWhole) != 0 || value.x64() != 0;
 }
+// is_zero (the value plane only), inline for a one-word value.
+inline bool IsZero(const NUVO_UINTEGER& value) { return value.fits_word() ? value.value64() == 0 : value.is_zero(); }
 NUVO_UINTEGER AllUndefined(int width);
 // The value at a new width: cut, or extended with zeros or (signed) its top bit.
 NUVO_UINTEGER Extend(const NUVO_UINTEGER& value, int width, bool isSigned);

@@ -84,7 +84,7 @@ NUVO_UINTEGER BitMemory::Read(int64_t offset, int width) const {
   return result;
 }
 
-void BitMemory::ReadInto(int64_t offset, NUVO_UINTEGER& target) const {
+void BitMemory::ReadAnyInto(int64_t offset, NUVO_UINTEGER& target) const {
   if (target.fits_word()) { // one word at once, as the loop below leaves it
     const int width = target.width();
     const uint32_t mask = width >= 32 ? ~0u : (1u << width) - 1u;
@@ -101,7 +101,7 @@ void BitMemory::ReadInto(int64_t offset, NUVO_UINTEGER& target) const {
   ModelKit::SyncUndefinedFlag(target);
 }
 
-void BitMemory::Write(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask) {
+void BitMemory::WriteAny(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask) {
   const bool allUndefined = value.is_z();
   for (int i = 0; i < mask.num_words(); ++i) {
     const uint32_t m = mask.word(i);
@@ -112,7 +112,7 @@ void BitMemory::Write(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UIN
   }
 }
 
-void BitMemory::Write(int64_t offset, const NUVO_UINTEGER& value) {
+void BitMemory::WriteAny(int64_t offset, const NUVO_UINTEGER& value) {
   const bool allUndefined = value.is_z();
   const int width = value.width();
   for (int i = 0; i < value.num_words(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "support/nuvo_uinteger.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,13 +26,31 @@ public:
   NUVO_UINTEGER Read(int64_t offset, int width) const;
   // The same into target, at target's own width (nothing allocated); target's
   // flags become those of a fresh value: X exactly when a bit is undefined.
-  void ReadInto(int64_t offset, NUVO_UINTEGER& target) const;
+  void ReadInto(int64_t offset, NUVO_UINTEGER& target) const {
+    const int width = target.width();
+    const size_t word = WholeWord(offset, width);
+    if (word == kNoWord)
+      return ReadAnyInto(offset, target);
+    const uint32_t mask = LowMask(width);
+    const uint32_t undefined = undefined_[word] & mask;
+    target.set_planes64(value_[word] & mask, undefined, undefined != 0 ? NUVO_UINTEGER::kFlagX : 0);
+  }
   // Writes the bits of value at offset where mask has a 1 (undefined bits of
   // value, and all of a Z value, are stored undefined; mask bits beyond value's
   // width write 0); bits outside the memory are ignored.
-  void Write(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask);
+  void Write(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask) {
+    const size_t word = value.fits_word() ? WholeWord(offset, mask.width()) : kNoWord;
+    if (word == kNoWord)
+      return WriteAny(offset, value, mask);
+    StoreWord(word, value, static_cast<uint32_t>(mask.value64()));
+  }
   // Writes the whole of value at offset.
-  void Write(int64_t offset, const NUVO_UINTEGER& value);
+  void Write(int64_t offset, const NUVO_UINTEGER& value) {
+    const size_t word = WholeWord(offset, value.width());
+    if (word == kNoWord)
+      return WriteAny(offset, value);
+    StoreWord(word, value, LowMask(value.width()));
+  }
   // Makes the masked bits undefined.
   void Spoil(int64_t offset, const NUVO_UINTEGER& mask);
   // Makes the bits [offset, offset + width) undefined.
@@ -40,6 +59,29 @@ public:
   void SpoilWord(int64_t offset, uint32_t mask) { Scatter(undefined_, offset, ~0u, mask); }
 
 private:
+  static constexpr size_t kNoWord = ~size_t{0};
+  static uint32_t LowMask(int width) { return width >= 32 ? ~0u : (1u << width) - 1u; }
+  // The index of the plane word that bits [offset, offset + width) fill from
+  // its first bit, when they do and lie inside the memory (the one-word
+  // accesses of most memories); kNoWord otherwise.
+  size_t WholeWord(int64_t offset, int width) const {
+    if (width > 32 || offset < 0 || offset % 32 != 0 || offset + width > bits_)
+      return kNoWord;
+    return static_cast<size_t>(offset / 32);
+  }
+  // Stores a one-word value into a plane word where mask has a 1, as WriteWord
+  // does for a word inside the memory.
+  void StoreWord(size_t word, const NUVO_UINTEGER& value, uint32_t mask) {
+    if (mask == 0)
+      return;
+    const uint32_t undefined = value.is_z() ? ~0u : static_cast<uint32_t>(value.x64());
+    const uint32_t bits = static_cast<uint32_t>(value.value64()) & ~undefined;
+    value_[word] = (value_[word] & ~mask) | (bits & mask);
+    undefined_[word] = (undefined_[word] & ~mask) | (undefined & mask);
+  }
+  void ReadAnyInto(int64_t offset, NUVO_UINTEGER& target) const;
+  void WriteAny(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask);
+  void WriteAny(int64_t offset, const NUVO_UINTEGER& value);
   // The bits of the 32 starting at from that lie inside the memory.
   uint32_t Inside(int64_t from) const;
   // 32 bits of a plane from bit from; bits outside the memory read 0.

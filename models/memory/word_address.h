@@ -17,7 +17,8 @@ inline int64_t WordAddress(const NUVO_UINTEGER& address, int64_t words) {
     if (address.word(i) != 0)
       return words;
   }
-  return address.word(0) < uint64_t(words) ? int64_t(address.word(0)) : words;
+  const uint32_t low = address.to_uint(); // word 0, read inline
+  return low < uint64_t(words) ? int64_t(low) : words;
 }
 
 } // namespace MemoryModel

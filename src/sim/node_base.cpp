@@ -26,16 +26,20 @@ Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {
 }
 
 Node_Base::Details::~Details() {
+  Links* block = LinksBlock();
   if (arenas != nullptr)
-    Arena::Destroy(links);
+    Arena::Destroy(block);
   else
-    delete links;
+    delete block;
 }
 
 Node_Base::Details::Links& Node_Base::Details::LinkFields() {
-  if (links == nullptr)
-    links = arenas != nullptr ? arenas->details->New<Links>() : new Links();
-  return *links;
+  if (Links* block = LinksBlock())
+    return *block;
+  Links* block = arenas != nullptr ? arenas->details->New<Links>() : new Links();
+  block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
+  links = reinterpret_cast<uintptr_t>(block);
+  return *block;
 }
 
 Node_Base::Node_Base() {
@@ -43,20 +47,31 @@ Node_Base::Node_Base() {
   details_ = arenas != nullptr ? arenas->details->New<Details>(arenas) : new Details(nullptr);
 }
 
+Node_Base* Node_Base::GetSuccessor() const {
+  const uintptr_t links = details_->links;
+  if ((links & Details::kSuccessorOnly) != 0)
+    return reinterpret_cast<Node_Base*>(links & ~Details::kSuccessorOnly);
+  return links != 0 ? reinterpret_cast<const Details::Links*>(links)->successor : nullptr;
+}
+
 void Node_Base::SetSuccessor(Node_Base* successor) {
-  // Nothing filed reads as a null successor.
-  if (successor != nullptr || details_->links != nullptr)
-    details_->LinkFields().successor = successor;
+  if (Details::Links* block = details_->LinksBlock()) {
+    block->successor = successor;
+    return;
+  }
+  // Nodes are aligned, so the low bit is free for the mark.
+  details_->links = successor != nullptr ? reinterpret_cast<uintptr_t>(successor) | Details::kSuccessorOnly : 0;
 }
 
 const Node_Base::FanoutList& Node_Base::Fanout() const {
   static const FanoutList none;
-  return details_->links != nullptr ? details_->links->fanout : none;
+  const Details::Links* block = details_->LinksBlock();
+  return block != nullptr ? block->fanout : none;
 }
 
 void Node_Base::ClearFanout() {
-  if (details_->links != nullptr)
-    details_->links->fanout.clear();
+  if (Details::Links* block = details_->LinksBlock())
+    block->fanout.clear();
 }
 
 void Node_Base::AddFanout(Node_Base* node) { details_->LinkFields().fanout.push_back(node, DetailArena()); }

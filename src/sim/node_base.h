@@ -9,6 +9,7 @@
 #include "support/arena.h"
 #include "support/small_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,10 +109,14 @@ public:
 
   // Makes a node in the arena, where its ports will follow it, so that a node
   // and its ports sit together; its details, which evaluation never reads, go
-  // to the other arena. Only Destroy may end it.
+  // to the other arena. Only Destroy may end it. The node starts a cache line,
+  // so that what an evaluation reads (the virtual table pointer and the
+  // fields just after it, or a tail a class lays out to fill one line) takes
+  // as few lines as it can: a gate-level cycle touches every gate's.
+  static constexpr size_t kNodeAlignment = 64;
   template <typename T>
   static T* MakeIn(const NodeArenas& arenas) {
-    void* place = arenas.nodes->Allocate(sizeof(T), alignof(T));
+    void* place = arenas.nodes->Allocate(sizeof(T), std::max(alignof(T), kNodeAlignment));
     ConstructIn(&arenas);
     return new (place) T();
   }
@@ -159,7 +164,7 @@ public:
   // queued, so it is never evaluated again (the scheduler keeps the live flags).
   bool IsQueued() const { return queued_; }
   void SetQueued(bool queued) { queued_ = queued; }
-  Node_Base* GetSuccessor() const { return details_->links != nullptr ? details_->links->successor : nullptr; }
+  Node_Base* GetSuccessor() const;
   void SetSuccessor(Node_Base* successor);
   using FanoutList = SmallList<Node_Base*, 2>;
   using PortList = SmallList<Port_Base*, 2>;
@@ -225,13 +230,17 @@ private:
     const NodeArenas* arenas;
     int nameHash = 0;
     int visitCount = 0;
-    // What the scheduler files for tests and diagnostics, made when it first
-    // files something: a graph being built has none, so its peak is lower.
+    // What the scheduler files for tests and diagnostics: a graph being built
+    // has none, so its peak is lower. links holds the successor alone, its
+    // low bit set, while the node has no fan-out list (most nodes with one
+    // dependent); else the block below, made with the first fan-out entry.
     struct Links {
       Node_Base* successor = nullptr;
       FanoutList fanout;
     };
-    Links* links = nullptr;
+    static constexpr uintptr_t kSuccessorOnly = 1;
+    uintptr_t links = 0;
+    Links* LinksBlock() const { return (links & kSuccessorOnly) != 0 ? nullptr : reinterpret_cast<Links*>(links); }
     // Every filed port in filing order, owned (ended with the node); found by
     // its shared name (port_names.h), through the index once a node has many.
     SmallList<Port_Base*, 3> ports;

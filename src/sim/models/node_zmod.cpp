@@ -4,6 +4,7 @@
 #include "sim/nodes/node_frame.h"
 #include "sim/port_constant.h"
 #include "sim/port_in.h"
+#include "sim/port_out.h"
 #include "sim/value64.h"
 #include "support/message_queue.h"
 #include "support/platform.h"
@@ -153,7 +154,7 @@ uint32_t Node_ZMOD::PackName(const std::string& name) {
 void Node_ZMOD::AddClockPort(const std::string& name) {
   clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
   hotOutputs_.insert(hotOutputs_.begin() + static_cast<std::ptrdiff_t>(clockCount_++),
-                     HotOutput{nullptr, PackName(name)});
+                     HotOutput{nullptr, nullptr, PackName(name)});
   AddPortInformation(name, 1, 1);
 }
 
@@ -173,7 +174,7 @@ void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
   AddPortInformation(name, 1, clamped);
   Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
   outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
-  hotOutputs_.push_back(HotOutput{port, PackName(name)});
+  hotOutputs_.push_back(HotOutput{port, Port_Out_Con_Int::Exactly(port), PackName(name)});
 }
 
 void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
@@ -238,23 +239,26 @@ bool Node_ZMOD::ReadOutputs() {
   const HotOutput* const end = hotOutputs_.data() + hotOutputs_.size();
   for (const HotOutput* output = hotOutputs_.data() + clockCount_; output != end; ++output) {
     const NUVO_UINTEGER* value = getValue(handle, names + output->name);
-    if (value != nullptr && output->port != nullptr)
+    if (value == nullptr)
+      continue;
+    if (output->narrow != nullptr)
+      changed |= output->narrow->SetWord(value->to_uint());
+    else if (output->port != nullptr)
       changed |= output->port->SetValue(*value);
   }
   return changed;
 }
 
-void Node_ZMOD::SendIfChanged(HotInput& input) {
+void Node_ZMOD::SendWord(HotInput& input, uint32_t word) {
+  input.last.value = word;
   NUVO_UINTEGER& lastSent = input.binding->lastSent;
-  if (input.width < 32) {
-    // A narrow input carries its value plane only, so its word alone tells a
-    // change, and the last value sent never holds undefined bits or flags.
-    const uint32_t word = input.read.ReadWord(input.port);
-    if (word == input.last.value)
-      return;
-    input.last.value = word;
-    lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
-  } else if (input.width <= 64) {
+  lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
+  entries_.setValue(handle_, Name(input.name), &lastSent);
+}
+
+void Node_ZMOD::SendWideIfChanged(HotInput& input) {
+  NUVO_UINTEGER& lastSent = input.binding->lastSent;
+  if (input.width <= 64) {
     // Up to 64 bits the port's planes and flags are compared with the copy of
     // the last value sent, as operator== would compare them with that value.
     const Value64 value = input.read.Read(input.port);

@@ -23,6 +23,7 @@ namespace Sim {
 
 class Port_Base;
 class Port_In;
+class Port_Out_Con_Int;
 
 class Node_ZMOD : public Node_Concurrent {
 public:
@@ -155,6 +156,9 @@ private:
   };
   struct HotOutput {
     Port_Base* port;
+    // The port again when it is a narrow word-only output: stored into
+    // without a call, as its SetValue would store the value's word.
+    Port_Out_Con_Int* narrow;
     uint32_t name;
   };
   // Appends the name to names_ and answers its offset.
@@ -163,7 +167,19 @@ private:
   // evaluation looks at every input again.
   void PlanRead(Port_Base* port);
   // Sends the input when it changed since its last send.
-  void SendIfChanged(HotInput& input);
+  // Inline: most inputs are narrow and most evaluations find them unchanged,
+  // which costs a read and a comparison here.
+  void SendIfChanged(HotInput& input) {
+    if (input.width >= 32)
+      return SendWideIfChanged(input);
+    // A narrow input carries its value plane only, so its word alone tells a
+    // change, and the last value sent never holds undefined bits or flags.
+    const uint32_t word = input.read.ReadWord(input.port);
+    if (word != input.last.value)
+      SendWord(input, word);
+  }
+  void SendWord(HotInput& input, uint32_t word);
+  void SendWideIfChanged(HotInput& input);
   // Every input in declaration order, then the live ones put first.
   void SendAllInputs();
   const char* Name(uint32_t offset) const { return names_.data() + offset; }
