@@ -96,6 +96,7 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   if (!field.narrowField) {
     narrow_ = false;
     wordsOnly_ = false;
+    gathersTwo_ = false;
   }
   if (srcLow + width > 64)
     wide64_ = false;
@@ -122,6 +123,8 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
     scratch[count_].resize(static_cast<unsigned>(std::max(srcLow + width, width_)));
   }
   ++count_;
+  // Now with the field just counted.
+  UpdateWordsOnly();
   // The plan grows with the fields, or is made whole when the adapter has
   // just left the narrow path.
   if (reads64_ != nullptr && !narrow_ && wide64_)
@@ -297,6 +300,7 @@ void Node_Adapter::UpdateWordsOnly() {
   wordsOnly_ = narrow_ && outWord_ != nullptr;
   for (int i = 0; i < count_ && wordsOnly_; ++i)
     wordsOnly_ = wordReads_[i].word != nullptr;
+  gathersTwo_ = wordsOnly_ && count_ == 2;
 }
 
 void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {

@@ -32,7 +32,11 @@ public:
   bool Evaluate() override;
   // Evaluate without the virtual call, the common shape inline: for a
   // scheduler that evaluates the adapter on its reader's turn.
-  bool EvaluateFolded() { return wordsOnly_ ? outCell_->Store(GatherWords()) : Node_Adapter::Evaluate(); }
+  bool EvaluateFolded() {
+    if (gathersTwo_)
+      return outCell_->Store(Gather(wordReads_[0]) | Gather(wordReads_[1]));
+    return wordsOnly_ ? outCell_->Store(GatherWords()) : Node_Adapter::Evaluate();
+  }
   std::unique_ptr<std::string> Describe() const override;
   // A relinked input reads another word.
   void OnInputConnected(Port_In* port) override;
@@ -89,15 +93,12 @@ private:
 
   // The common shape: every field read straight from its driver's word.
   uint32_t GatherWords() const {
-    // A 2-input gate's adapter gathers two fields: no loop for those.
-    if (count_ == 2)
-      return Place(*wordReads_[0].word ^ wordReads_[0].invert, wordReads_[0]) |
-             Place(*wordReads_[1].word ^ wordReads_[1].invert, wordReads_[1]);
     uint32_t acc = 0;
     for (const WordRead *read = wordReads_, *end = read + count_; read != end; ++read)
-      acc |= Place(*read->word ^ read->invert, *read);
+      acc |= Gather(*read);
     return acc;
   }
+  static uint32_t Gather(const WordRead& read) { return Place(*read.word ^ read.invert, read); }
   static uint32_t Place(uint32_t source, const WordRead& read) {
     return ((source >> read.srcLow) << read.up) >> read.down;
   }
@@ -166,6 +167,9 @@ private:
   int count_ = 0;
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;
+  // wordsOnly_ with two fields, a 2-input gate's adapter: gathered without
+  // the loop.
+  bool gathersTwo_ = false;
   // The cell of out_ when it is a plain narrow output, stored into without a
   // look at the port.
   NarrowCell* outCell_ = nullptr;

@@ -15,6 +15,13 @@
 
 namespace Sim {
 
+namespace {
+
+// What gates_ names for a node without a planned gate.
+const WordGate kNoGate;
+
+} // namespace
+
 Scheduler::Scheduler(Manager* manager, const std::vector<std::string>* traceNames)
     : manager_(manager), traceNames_(traceNames) {}
 
@@ -78,7 +85,7 @@ void Scheduler::Initialise() {
   slots_.assign(slotCount + 1, IdSlot{});
   folds_.assign(slotCount, 0);
   queued_.assign(slotCount, kIdle);
-  gates_.assign(slotCount, nullptr);
+  gates_.assign(slotCount, &kNoGate);
   successorIds_.clear();
   queue_.Reset(slotCount);
   // A small design stays in the caches, where prefetches only cost time.
@@ -110,7 +117,7 @@ void Scheduler::Initialise() {
     // Only readers of folded adapters are looked up, and only gates planned
     // now: any other evaluates through the node, which uses its gate too.
     const WordGate* gate = node->GetWordGate();
-    gates_[rank] = gate != nullptr && gate->Planned() ? gate : nullptr;
+    gates_[rank] = gate != nullptr && gate->Planned() ? gate : &kNoGate;
     const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
     if (reader >= 0)
       ++folds_[rankAt_[static_cast<size_t>(reader)]];
@@ -367,7 +374,7 @@ void Scheduler::Propagate() {
       // A gate reading its folded adapter: evaluated here when planned.
       queued_[rank] = kIdle;
       const WordGate* gate = gates_[rank];
-      changed = gate != nullptr && gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
+      changed = gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
       if (changed)
         QueueSuccessors(rank);
       if (++evaluations > limit)
