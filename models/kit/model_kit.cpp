@@ -221,32 +221,11 @@ int Cell::InitModel() {
   return 0;
 }
 
-int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) {
-  Port* port = name != nullptr ? ports_.Find(name) : nullptr;
-  if (port == nullptr || value == nullptr)
-    return 1;
-  port->Store(*value);
-  if (!port->isClock || port->Level() != 0)
-    stepNeeded_ = true;
-  return 0;
-}
+int Cell::SetPortValue(const char* name, const NUVO_UINTEGER* value) { return KitSetPortValue(name, value); }
 
-// Clock levels are remembered after the step, so that the next evaluation can
-// tell a rising edge from a level that was already high.
-int Cell::EvaluateModel() {
-  EnsureBuilt();
-  if (stepNeeded_ || !skipRepeats_)
-    Step();
-  stepNeeded_ = false;
-  for (Port* clock : clocks_)
-    clock->previousLevel = clock->Level();
-  return 0;
-}
+int Cell::EvaluateModel() { return KitEvaluateModel(); }
 
-const NUVO_UINTEGER* Cell::GetPortValue(const char* name) {
-  Port* port = name != nullptr ? ports_.Find(name) : nullptr;
-  return port != nullptr ? &port->value : nullptr;
-}
+const NUVO_UINTEGER* Cell::GetPortValue(const char* name) { return KitGetPortValue(name); }
 
 uint32_t Cell::GetPortWord(const char* name) {
   const NUVO_UINTEGER* value = GetPortValue(name);

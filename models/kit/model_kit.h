@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ModelKit {
@@ -121,7 +122,12 @@ struct alignas(64) Port {
   }
   // Names for a name of length <= kHeadLetters: one comparison per letter,
   // unrolled (the letter's place is a constant offset from the ends), first
-  // letter first.
+  // letter first. Inlined where the text is a short literal, the compiler
+  // warns of the cases for longer names as if they read before the text; a
+  // case is only entered for a name at least that long, and the first
+  // difference stops it, so nothing outside the text is read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
   [[gnu::always_inline]] static bool SameShortText(const char* letters, const char* text, size_t length) {
     const char* const letterEnd = letters + length;
     const char* const textEnd = text + length;
@@ -150,6 +156,7 @@ struct alignas(64) Port {
     }
 #undef MODEL_KIT_LETTER
   }
+#pragma GCC diagnostic pop
   void Store(const NUVO_UINTEGER& next) {
     value = next; // keeps the port's width
     Refresh();
@@ -257,6 +264,35 @@ public:
   virtual const NUVO_UINTEGER* GetPortValue(const char* name);
   virtual uint32_t GetPortWord(const char* name);
   virtual int SetPortWord(const char* name, uint32_t value);
+
+  // What SetPortValue, EvaluateModel and GetPortValue do, inline: the entry
+  // points of a library whose cell class keeps these (see EntryCalls) call
+  // them without the virtual call.
+  int KitSetPortValue(const char* name, const NUVO_UINTEGER* value) {
+    Port* port = ports_.Find(name);
+    if (port == nullptr || value == nullptr)
+      return 1;
+    port->Store(*value);
+    if (!port->isClock || port->Level() != 0)
+      stepNeeded_ = true;
+    return 0;
+  }
+  // Clock levels are remembered after the step, so that the next evaluation
+  // can tell a rising edge from a level that was already high.
+  int KitEvaluateModel() {
+    if (!built_)
+      EnsureBuilt();
+    if (stepNeeded_ || !skipRepeats_)
+      Step();
+    stepNeeded_ = false;
+    for (Port* clock : clocks_)
+      clock->previousLevel = clock->level;
+    return 0;
+  }
+  const NUVO_UINTEGER* KitGetPortValue(const char* name) {
+    Port* port = ports_.Find(name);
+    return port != nullptr ? &port->value : nullptr;
+  }
 
   ZmodHandle Handle() const { return handle_; }
   // The library's name, for the lines it prints.
@@ -369,6 +405,40 @@ Result Guarded(const HandleTable& table, ZmodHandle handle, Result fallback, Wor
   }
 }
 
+// The per-cycle calls of the entry points on a cell that is a Known: the
+// kit's inline work when Known keeps the kit's virtual (neither it nor a class
+// between overrides it), else the virtual call. Known = Cell stands for a
+// cell of any class.
+template <typename Known>
+struct EntryCalls {
+  static int Set(Cell& cell, const char* name, const NUVO_UINTEGER* value) {
+    if constexpr (Keeps(&Known::SetPortValue, &Cell::SetPortValue))
+      return cell.KitSetPortValue(name, value);
+    else
+      return cell.SetPortValue(name, value);
+  }
+  static int Evaluate(Cell& cell) {
+    if constexpr (Keeps(&Known::EvaluateModel, &Cell::EvaluateModel))
+      return cell.KitEvaluateModel();
+    else
+      return cell.EvaluateModel();
+  }
+  static const NUVO_UINTEGER* Get(Cell& cell, const char* name) {
+    if constexpr (Keeps(&Known::GetPortValue, &Cell::GetPortValue))
+      return cell.KitGetPortValue(name);
+    else
+      return cell.GetPortValue(name);
+  }
+
+private:
+  // A member Known inherits from Cell has Cell's member type; one it or a
+  // class between overrides names that class instead.
+  template <typename Seen, typename Own>
+  static constexpr bool Keeps(Seen, Own) {
+    return !std::is_same_v<Known, Cell> && std::is_same_v<Seen, Own>;
+  }
+};
+
 ZmodHandle CreateEntry(HandleTable& table) noexcept;
 int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
 
@@ -385,15 +455,20 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
   namespace {                                                                                                          \
   std::unique_ptr<ModelKit::Cell> MakeKitCell() { return std::make_unique<CellClass>(); }                              \
   }                                                                                                                    \
-  ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(MakeKitCell)
+  ZMOD_KIT_ENTRY_POINTS_FOR(MakeKitCell, CellClass)
 
 // The same with a factory function (std::unique_ptr<ModelKit::Cell> ()); one
-// that answers null makes zmod_create_model answer 0.
+// that answers null makes zmod_create_model answer 0. Its cells may be of any
+// class, so every call on them is virtual.
+#define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory) ZMOD_KIT_ENTRY_POINTS_FOR(factory, ModelKit::Cell)
+
+// The entry points over cells made by factory, all of them a Known.
 // The table is built when the library loads (it needs nothing else built
 // first), so the entry points reach it without a first-use check.
-#define ZMOD_KIT_ENTRY_POINTS_WITH_FACTORY(factory)                                                                    \
+#define ZMOD_KIT_ENTRY_POINTS_FOR(factory, Known)                                                                      \
   namespace {                                                                                                          \
   ModelKit::HandleTable kitHandleTable(&factory, ZMOD_LIBRARY_NAME);                                                   \
+  using KitEntryCalls = ModelKit::EntryCalls<Known>;                                                                   \
   }                                                                                                                    \
   ModelKit::HandleTable& KitHandleTable() { return kitHandleTable; }                                                   \
   extern "C" {                                                                                                         \
@@ -415,12 +490,13 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
                              [&](ModelKit::Cell& c) { return c.AddPortInformation(name, connected, width); });         \
   }                                                                                                                    \
   NUVO_UINTEGER* zmod_get_port_value_as_nuvo_int(ZmodHandle h, const char* name) {                                     \
-    return const_cast<NUVO_UINTEGER*>(ModelKit::Guarded(KitHandleTable(), h,                                           \
-                                                        static_cast<const NUVO_UINTEGER*>(nullptr),                    \
-                                                        [&](ModelKit::Cell& c) { return c.GetPortValue(name); }));     \
+    return const_cast<NUVO_UINTEGER*>(                                                                                 \
+        ModelKit::Guarded(KitHandleTable(), h, static_cast<const NUVO_UINTEGER*>(nullptr),                             \
+                          [&](ModelKit::Cell& c) { return KitEntryCalls::Get(c, name); }));                            \
   }                                                                                                                    \
   int zmod_set_port_value_by_nuvo_int(ZmodHandle h, const char* name, const NUVO_UINTEGER* value) {                    \
-    return ModelKit::Guarded(KitHandleTable(), h, 1, [&](ModelKit::Cell& c) { return c.SetPortValue(name, value); });  \
+    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                                   \
+                             [&](ModelKit::Cell& c) { return KitEntryCalls::Set(c, name, value); });                   \
   }                                                                                                                    \
   uint32_t zmod_get_port_value(ZmodHandle h, const char* name) {                                                       \
     return ModelKit::Guarded(KitHandleTable(), h, 0u, [&](ModelKit::Cell& c) { return c.GetPortWord(name); });         \
@@ -429,6 +505,6 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
     return ModelKit::Guarded(KitHandleTable(), h, 1, [&](ModelKit::Cell& c) { return c.SetPortWord(name, value); });   \
   }                                                                                                                    \
   int zmod_evaluate_model(ZmodHandle h) {                                                                              \
-    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return c.EvaluateModel(); });             \
+    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return KitEntryCalls::Evaluate(c); });    \
   }                                                                                                                    \
   }

@@ -152,7 +152,9 @@ Parameter* Node::SetParameter(const std::string& name, const ParamValue& value) 
 }
 
 Parameter* Node::SetParameter(const InternedName* name, int number, const InternedName* text) {
-  Parameter* parameter = owner_->Memory().New<Parameter>(name);
+  // (top)'s parameters stay when the others go (SimDB::DropParameters).
+  Arena& memory = this == owner_->GetTop() ? owner_->Memory() : owner_->parameterMemory_;
+  Parameter* parameter = memory.New<Parameter>(name);
   parameter->SetValue(number, text);
   const size_t position = ParameterPosition(name->text);
   if (position < params_.size()) {
@@ -170,6 +172,14 @@ Parameter* Node::SetParameter(const InternedName* name, int number, const Intern
     Indexes().params.emplace(parameter->GetName(), params_.size() - 1);
   }
   return parameter;
+}
+
+void Node::DropParameters() {
+  if (ParametersIndexed())
+    Indexes().params.clear();
+  for (Parameter* parameter : params_)
+    Arena::Destroy(parameter);
+  params_.clear();
 }
 
 size_t Node::ParameterPosition(std::string_view name) const {

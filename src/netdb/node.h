@@ -80,6 +80,9 @@ public:
   // Parameters in the order they were first set.
   void ForEachParameter(const MemberCallback<Parameter*>& walk) const;
   int ParameterCount() const { return static_cast<int>(params_.size()); }
+  // Ends every parameter; the database gives their memory back
+  // (SimDB::DropParameters).
+  void DropParameters();
 
   // Writes the node record, numbering its name and port names from
   // nextIndex on (filing the numbers on the node and the port names) and

@@ -52,6 +52,13 @@ void SimDB::DestroyNodes() {
   one_ = nullptr;
 }
 
+void SimDB::DropParameters() {
+  for (Node* node : nodes_)
+    if (node != top_)
+      node->DropParameters();
+  parameterMemory_.Release();
+}
+
 NodeNameIndexes& SimDB::NameIndexesOf(const Node* node) {
   std::unique_ptr<NodeNameIndexes>& indexes = nameIndexes_[node];
   if (indexes == nullptr)
@@ -120,6 +127,7 @@ void SimDB::Reset() {
   DestroyNodes();
   interned_.Clear();
   memory_.Release();
+  parameterMemory_.Release();
   clocks_.clear();
   clockIndex_.clear();
   clockCount_ = 0;

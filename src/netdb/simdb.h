@@ -43,6 +43,10 @@ public:
   // which builds it again: a caller done making nodes that goes on to link
   // them lowers its peak so. Changes no result.
   void DropNodeIndex() { nodeIndex_.Drop(); }
+  // Gives back the parameters of every node but (top), for a caller done
+  // reading them (the graph builder, once every node is made) that goes on
+  // to build beside the database: its peak is lower so.
+  void DropParameters();
   // Every registered node in creation order.
   void ForEachNode(const MemberCallback<Node*>& walk) const;
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
@@ -83,8 +87,9 @@ public:
   // Writes the count of nodes per operator code (0 .. 199) to the current log file.
   void LogTypeUsage() const;
 
-  // Where the database's nodes, ports, slices and parameters live: they go
-  // all together with the database.
+  // Where the database's nodes, ports, slices and (top)'s parameters live:
+  // they go all together with the database (the other nodes' parameters live
+  // apart, see DropParameters).
   Arena& Memory() { return memory_; }
   // The one stored copy of a port or parameter name (or parameter text); many
   // nodes share a few such names, so each is kept once and lives as long as
@@ -120,8 +125,10 @@ private:
   // overlaps, or -1 once the limits are exceeded.
   int ChargeLinkLimits(const Input& input, int destLow, int width);
 
-  // First, so that it outlives everything made in it.
+  // First, so that it outlives everything made in it; the parameters of
+  // every node but (top) apart, so that they can go before the rest.
   Arena memory_;
+  Arena parameterMemory_;
   // Mutable: saving files each text's name index on it.
   mutable InternTable interned_;
   std::vector<Node*> nodes_;

@@ -22,6 +22,8 @@ bool GraphBuilder::Build(NDB::SimDB& database, Manager& manager) {
   BuildContext context(&manager);
   context.Reserve(static_cast<size_t>(database.NodeCount()));
   database.ForEachNode(MakeMemberCallback(&context, &BuildContext::CreateNode));
+  // Only node creation reads the nodes' parameters.
+  database.DropParameters();
   // Perimeter nodes before linking: the links of internal nodes reach design
   // ports through them. Design outputs are linked as they are made.
   if (!context.Failed())

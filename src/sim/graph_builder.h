@@ -14,7 +14,8 @@ class Manager;
 class GraphBuilder {
 public:
   // True when the build failed (an unrecognised operator code); linking problems
-  // are only reported.
+  // are only reported. The database's node parameters (all but (top)'s) are
+  // given back once every node is made.
   static bool Build(NDB::SimDB& database, Manager& manager);
 };
 

@@ -144,19 +144,9 @@ private:
   // out_ when it is a plain narrow output, stored into without a virtual call.
   Port_Out_Con_Int* outWord_ = nullptr;
 
-  // What the common shape reads, last, so that it lies next to the word plan
-  // made in the node's arena just after the node, and the output port made
-  // after that: gathering touches a line or two rather than a node, a heap
-  // block and a port apart.
-  int count_ = 0;
+  // What the 64-bit plan reads, just before the common shape's fields.
   int width_ = 0;             // the output's, which the 64-bit assembly cuts to
   uint32_t reads64Count_ = 0; // reads in reads64_
-  // Narrow, with every field read from a driver's word and a plain narrow output.
-  bool wordsOnly_ = false;
-  // The cell of out_ when it is a plain narrow output, stored into without a
-  // look at the port.
-  NarrowCell* outCell_ = nullptr;
-  WordRead* wordReads_ = nullptr; // capacity_ entries
   // The plan of EvaluateWide64 (null when the adapter has none; never without
   // an output, nor for a narrow adapter): one block, the cold fields'
   // nearReads64 while two reads suffice, else their heapReads64, whose room
@@ -164,6 +154,18 @@ private:
   Read64* reads64_ = nullptr;
   // out_ when it is a Port_Out_Con64, stored into without a virtual call.
   Port_Out_Con64* out64_ = nullptr;
+
+  // What the common shape reads, last, so that it lies next to the word plan
+  // made in the node's arena just after the node. These 24 bytes begin the
+  // node's last cache line (the node starts one, Node_Base::MakeIn), so a
+  // 2-input gather reads them and its 32-byte plan from that line alone.
+  int count_ = 0;
+  // Narrow, with every field read from a driver's word and a plain narrow output.
+  bool wordsOnly_ = false;
+  // The cell of out_ when it is a plain narrow output, stored into without a
+  // look at the port.
+  NarrowCell* outCell_ = nullptr;
+  WordRead* wordReads_ = nullptr; // capacity_ entries
 };
 
 } // namespace Sim

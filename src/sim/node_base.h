@@ -9,6 +9,7 @@
 #include "support/arena.h"
 #include "support/small_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,10 +109,14 @@ public:
 
   // Makes a node in the arena, where its ports will follow it, so that a node
   // and its ports sit together; its details, which evaluation never reads, go
-  // to the other arena. Only Destroy may end it.
+  // to the other arena. Only Destroy may end it. The node starts a cache line,
+  // so that what an evaluation reads (the virtual table pointer and the
+  // fields just after it, or a tail a class lays out to fill one line) takes
+  // as few lines as it can: a gate-level cycle touches every gate's.
+  static constexpr size_t kNodeAlignment = 64;
   template <typename T>
   static T* MakeIn(const NodeArenas& arenas) {
-    void* place = arenas.nodes->Allocate(sizeof(T), alignof(T));
+    void* place = arenas.nodes->Allocate(sizeof(T), std::max(alignof(T), kNodeAlignment));
     ConstructIn(&arenas);
     return new (place) T();
   }

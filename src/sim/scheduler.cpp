@@ -107,7 +107,10 @@ void Scheduler::Initialise() {
     slots_[rank].node = node;
     // A node left queued by an unstable-loop report stays out of the queue.
     queued_[rank] = node->IsQueued() ? kQueued : kIdle;
-    gates_[rank] = node->GetWordGate();
+    // Only readers of folded adapters are looked up, and only gates planned
+    // now: any other evaluates through the node, which uses its gate too.
+    const WordGate* gate = node->GetWordGate();
+    gates_[rank] = gate != nullptr && gate->Planned() ? gate : nullptr;
     const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
     if (reader >= 0)
       ++folds_[rankAt_[static_cast<size_t>(reader)]];
@@ -361,11 +364,18 @@ void Scheduler::Propagate() {
       // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
       if ((queued_[rank] | static_cast<uint8_t>(changed)) != kQueued)
         continue;
+      // A gate reading its folded adapter: evaluated here when planned.
+      queued_[rank] = kIdle;
+      const WordGate* gate = gates_[rank];
+      changed = gate != nullptr && gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
+      if (changed)
+        QueueSuccessors(rank);
+      if (++evaluations > limit)
+        ReportUnstable();
+      continue;
     }
     queued_[rank] = kIdle;
-    const WordGate* gate = gates_[rank];
-    const bool changed = gate != nullptr && gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
-    if (changed)
+    if (slots_[rank].node->Evaluate())
       QueueSuccessors(rank);
     if (++evaluations > limit)
       ReportUnstable();

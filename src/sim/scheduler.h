@@ -174,8 +174,9 @@ private:
   // compiler to reload the queue's words and cursor after it.
   enum Mark : uint8_t { kIdle = 0, kQueued = 1, kDrained = 2 };
   PagedVector<Mark> queued_;
-  // By rank, the node's truth-table gate (null for most nodes): evaluated
-  // here, without the virtual call, whenever it is planned.
+  // By rank, the node's truth-table gate when it reads folded adapters and
+  // was planned at set-up (null for the others): evaluated here, without the
+  // virtual call, whenever it is still planned.
   PagedVector<const WordGate*> gates_;
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one

@@ -143,6 +143,34 @@ TEST(ModelKitTest, PortsAreFoundByTheirTextWhateverBufferHoldsIt) {
   }
 }
 
+// A cell class that watches GetPortValue: the entry points must keep calling
+// its override, while a class that keeps the kit's gets the kit's answer.
+class WatchingCell : public EdgeCounter {
+public:
+  int gets = 0;
+  const NUVO_UINTEGER* GetPortValue(const char* name) override {
+    ++gets;
+    return EdgeCounter::GetPortValue(name);
+  }
+};
+class WatchingCellKin : public WatchingCell {};
+
+TEST(ModelKitTest, EntryCallsKeepAnOverrideAndSkipOnlyTheKitsOwnVirtual) {
+  WatchingCellKin watched;
+  watched.AddPortInformation("q", 1, 8);
+  EXPECT_NE(ModelKit::EntryCalls<WatchingCellKin>::Get(watched, "q"), nullptr);
+  EXPECT_NE(ModelKit::EntryCalls<Cell>::Get(watched, "q"), nullptr);
+  EXPECT_EQ(watched.gets, 2);
+  const NUVO_UINTEGER one(1u, 8);
+  EXPECT_EQ(ModelKit::EntryCalls<WatchingCellKin>::Set(watched, "q", &one), 0);
+  EXPECT_EQ(ModelKit::EntryCalls<WatchingCellKin>::Evaluate(watched), 0);
+
+  EdgeCounter plain;
+  plain.AddPortInformation("q", 1, 8);
+  EXPECT_EQ(ModelKit::EntryCalls<EdgeCounter>::Get(plain, "q"), plain.GetPortValue("q"));
+  EXPECT_EQ(ModelKit::EntryCalls<EdgeCounter>::Get(plain, "none"), nullptr);
+}
+
 class ThrowingCell : public Cell {
 protected:
   void Build() override {}

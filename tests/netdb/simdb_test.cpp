@@ -381,6 +381,29 @@ TEST_F(SimDBTest, ParameterQueryAnswersOnlyKnownNames) {
             "node n clock -1 code 0\n param WIDTH = 0 'wide'\n param MODE = 0 'slow'\n");
 }
 
+// Dropped parameters are gone from every node but (top), the indexed lists
+// included, and parameters set afterwards are kept and found again.
+TEST_F(SimDBTest, DroppedParametersLeaveTopsAndAllowNewOnes) {
+  Node* few = db.NewNode("few");
+  few->SetParameter("WIDTH", 8);
+  Node* many = db.NewNode("many");
+  for (int i = 0; i < 40; ++i)
+    many->SetParameter("p" + std::to_string(i), i);
+  db.SetTopParameter("dll_path", "/models");
+  db.DropParameters();
+  EXPECT_EQ(few->ParameterCount(), 0);
+  EXPECT_EQ(few->GetParameter("WIDTH"), nullptr);
+  EXPECT_EQ(many->ParameterCount(), 0);
+  EXPECT_EQ(many->GetParameter("p7"), nullptr);
+  EXPECT_EQ(db.GetTopParameterString("dll_path"), "/models");
+
+  for (int i = 0; i < 40; ++i)
+    many->SetParameter("q" + std::to_string(i), i);
+  EXPECT_EQ(many->ParameterCount(), 40);
+  EXPECT_EQ(many->GetParameter("q31")->GetValue().GetInt(), 31);
+  EXPECT_EQ(many->GetParameter("p31"), nullptr);
+}
+
 TEST_F(SimDBTest, ClocksAreNumberedFromOne) {
   EXPECT_EQ(db.AddClock("clk"), 1);
   EXPECT_EQ(db.AddClock("clk2"), 2);

@@ -89,6 +89,29 @@ TEST(CombReduce, ReducesTableOfCases) {
   }
 }
 
+// Narrow word reductions evaluate through a truth table: every input of every
+// width up to one past the table's limit, against the reduction itself.
+TEST(CombReduce, NarrowWordReductionsGiveEveryInputsResult) {
+  for (const int code : {kOrReduce, kAndReduce, kXorReduce}) {
+    for (int width = 1; width <= 7; ++width) {
+      SCOPED_TRACE(std::to_string(code) + " width " + std::to_string(width));
+      Design design;
+      design.Cell("cell", code, {{"width_datain", width}});
+      design.Input("a", width);
+      design.Wire("cell", "datain", width, "(top)", "a");
+      design.Output("y", 1, "cell", "dataout");
+      ASSERT_FALSE(design.Build());
+      const uint32_t all = (1u << width) - 1;
+      for (uint32_t in = 0; in <= all; ++in) {
+        design.Write("a", in);
+        design.Run(0);
+        const bool expected = code == kOrReduce ? in != 0 : code == kAndReduce ? in == all : __builtin_parity(in) != 0;
+        ASSERT_EQ(design.Read("y"), expected ? "1" : "0") << "input " << in;
+      }
+    }
+  }
+}
+
 // A word reduction chosen because "width_datain" is absent, with "width" above
 // 32: one Internal Error at build, then only bits 0 to 31 are reduced.
 TEST(CombReduce, WordClassAboveLimitReportsOnceAndReducesLowWord) {
