@@ -197,10 +197,10 @@ unsigned Manager::NextId() {
 
 void Manager::DropScheduler() { scheduler_.reset(); }
 
-void Manager::GatherNarrowCells(const std::vector<Port_Out_Con_Int*>& ports) {
+void Manager::GatherNarrowCells(const PagedVector<Port_Out_Con_Int*>& ports) {
   for (Port_Out_Con_Int* port : cellPorts_)
     port->MoveTo(nullptr);
-  auto cells = std::make_unique<NarrowCell[]>(ports.size());
+  PagedVector<NarrowCell> cells(ports.size());
   for (size_t i = 0; i < ports.size(); ++i)
     ports[i]->MoveTo(&cells[i]);
   cellPorts_ = ports;

@@ -7,6 +7,7 @@
 #include "sim/feedthrough_key.h"
 #include "sim/node_arenas.h"
 #include "support/arena.h"
+#include "support/paged_vector.h"
 
 #include <cstdint>
 #include <deque>
@@ -109,7 +110,7 @@ public:
   // first), then has every node follow: evaluations in that order then share
   // the lines of the words they write and read. The ports must live as long
   // as the manager (nodes it deletes at teardown).
-  void GatherNarrowCells(const std::vector<Port_Out_Con_Int*>& ports);
+  void GatherNarrowCells(const PagedVector<Port_Out_Con_Int*>& ports);
 
   // Trace window, written directly by the gateway's trace settings.
   int traceWindowStart = 0;
@@ -142,8 +143,8 @@ private:
   std::unique_ptr<Scheduler> scheduler_;
   // The block of GatherNarrowCells and the ports whose cells are there; after
   // the nodes at teardown.
-  std::unique_ptr<NarrowCell[]> narrowCells_;
-  std::vector<Port_Out_Con_Int*> cellPorts_;
+  PagedVector<NarrowCell> narrowCells_;
+  PagedVector<Port_Out_Con_Int*> cellPorts_;
   std::vector<std::string> traceNames_;
   std::string name_;
   std::string designDirectory_;

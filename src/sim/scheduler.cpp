@@ -175,7 +175,7 @@ void Scheduler::Initialise() {
 
 // Before the prefetch lines are collected, which take in the words' places.
 void Scheduler::GatherNarrowCells(uint32_t slotCount) {
-  std::vector<Port_Out_Con_Int*> ports;
+  PagedVector<Port_Out_Con_Int*> ports;
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     const Node_Base* node = slots_[rank].node;
     // Only nodes the manager ends at teardown, so the ports outlive the block.

@@ -1,5 +1,6 @@
 #include "support/arena.h"
 
+#include "support/page_memory.h"
 #include "support/page_pool.h"
 
 #include <sys/mman.h>
@@ -76,10 +77,11 @@ void Arena::NewBlock(size_t atLeast) {
     // Large blocks are aligned for huge pages: touching a fresh page is a
     // large part of building a big database, and huge pages take far fewer
     // faults. The advice is only a hint; without it the block works the same.
-    // They come from the page pool, which has pages already touched while
-    // an earlier arena's blocks, or tables of a set-up, are kept there.
+    // They are always fresh (zeroed, and whole huge pages), never kept
+    // pages holding an earlier owner's bytes; handed back, they go to the
+    // page pool, where a set-up's later tables take them.
     size = (size + kLargestBlockBytes - 1) & ~(kLargestBlockBytes - 1);
-    block = static_cast<char*>(PagePool::Take(size));
+    block = static_cast<char*>(PageMemory::MapAligned(size, kLargestBlockBytes));
     if (block != nullptr)
       madvise(block, size, MADV_HUGEPAGE);
   } else {

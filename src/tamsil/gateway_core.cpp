@@ -38,7 +38,7 @@ bool GatewayCore::SetupModels(const std::string& modelPath, bool isQuintalBlock,
   resolvedInputs_.clear();
   resolvedOutputs_.clear();
   SplitModelPath(modelPath);
-  // Opened first, so that a previous simulation's pages serve this one too.
+  // Opened first, so that a previous simulation's pages serve this one's tables too.
   keptPages_ = std::make_unique<PagePool::Keep>();
 
   database_ = std::make_unique<NDB::SimDB>();
