@@ -87,8 +87,9 @@ public:
   // Writes the count of nodes per operator code (0 .. 199) to the current log file.
   void LogTypeUsage() const;
 
-  // Where the database's nodes, ports, slices and parameters live: they go
-  // all together with the database.
+  // Where the database's nodes, ports, slices and (top)'s parameters live:
+  // they go all together with the database (the other nodes' parameters live
+  // apart, see DropParameters).
   Arena& Memory() { return memory_; }
   // The one stored copy of a port or parameter name (or parameter text); many
   // nodes share a few such names, so each is kept once and lives as long as

@@ -4,6 +4,7 @@
 
 #include "netdb/param_value.h"
 #include "sim/manager.h"
+#include "support/paged_vector.h"
 
 #include <string>
 #include <unordered_map>
@@ -81,7 +82,7 @@ private:
     Manager::Entry* entry;
     const NDB::Node* node;
   };
-  std::vector<Filed> entries_;
+  PagedVector<Filed> entries_;
   std::unordered_map<const NDB::InternedName*, const std::string*> sharedNames_;
   int width_ = 0;
   bool failed_ = false;

@@ -156,10 +156,14 @@ private:
   // out_ when it is a Port_Out_Con64, stored into without a virtual call.
   Port_Out_Con64* out64_ = nullptr;
 
+public:
   // What the common shape reads, last, so that it lies next to the word plan
-  // made in the node's arena just after the node. These 24 bytes begin the
-  // node's last cache line (the node starts one, Node_Base::MakeIn), so a
-  // 2-input gather reads them and its 32-byte plan from that line alone.
+  // made in the node's arena just after the node. These bytes begin a cache
+  // line (Node_Base::MakeIn), so a 2-input gather reads them and its 32-byte
+  // plan from that line alone.
+  static constexpr size_t kHotTailBytes = 24;
+
+private:
   int count_ = 0;
   // Narrow, with every field read from a driver's word and a plain narrow output.
   bool wordsOnly_ = false;

@@ -110,13 +110,17 @@ public:
   // Makes a node in the arena, where its ports will follow it, so that a node
   // and its ports sit together; its details, which evaluation never reads, go
   // to the other arena. Only Destroy may end it. The node starts a cache line,
-  // so that what an evaluation reads (the virtual table pointer and the
-  // fields just after it, or a tail a class lays out to fill one line) takes
-  // as few lines as it can: a gate-level cycle touches every gate's.
+  // or its last T::kHotTailBytes do when a class names them, so that what an
+  // evaluation reads (the virtual table pointer and the fields just after
+  // it, or that tail and what the node places after it) takes as few lines as
+  // it can: a gate-level cycle touches every gate's.
   static constexpr size_t kNodeAlignment = 64;
+  static constexpr size_t kHotTailBytes = 0;
   template <typename T>
   static T* MakeIn(const NodeArenas& arenas) {
-    void* place = arenas.nodes->Allocate(sizeof(T), std::max(alignof(T), kNodeAlignment));
+    static_assert(T::kHotTailBytes <= sizeof(T), "the tail lies within the node");
+    const size_t lineStart = T::kHotTailBytes == 0 ? 0 : sizeof(T) - T::kHotTailBytes;
+    void* place = arenas.nodes->AllocateAligning(sizeof(T), std::max(alignof(T), kNodeAlignment), lineStart);
     ConstructIn(&arenas);
     return new (place) T();
   }

@@ -60,6 +60,9 @@ void Scheduler::MirrorClockBit(size_t index, bool pending) {
 
 void Scheduler::ClearNodes() {
   nodes_.clear();
+  // The manager sizes the clock bits to its registry first: room for every
+  // node at once, not a list doubling through the registry.
+  nodes_.reserve(clockPending_.size());
   designInputs_.clear();
   nodeAt_.clear();
   clockWords_.clear();
@@ -151,7 +154,7 @@ void Scheduler::Initialise() {
       lines += hotLines_.size();
       hotLines_.clear();
     }
-    std::vector<uintptr_t>().swap(hotLines_);
+    PagedVector<uintptr_t>().swap(hotLines_);
     hotLines_.reserve(lines);
     for (uint32_t rank = 0; rank != slotCount; ++rank) {
       hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
@@ -161,10 +164,10 @@ void Scheduler::Initialise() {
     hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
   }
   std::vector<uintptr_t>().swap(hotScratch_);
-  // The set-up tables go back to the heap rather than staying reserved.
+  // The set-up tables are handed back rather than staying reserved.
   ClearDependents();
-  std::vector<int>().swap(foldedInto_);
-  std::vector<int>().swap(linkedFrom_);
+  PagedVector<int>().swap(foldedInto_);
+  PagedVector<int>().swap(linkedFrom_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;

@@ -8,6 +8,7 @@
 
 #include "sim/feedthrough_key.h"
 #include "support/min_id_queue.h"
+#include "support/paged_vector.h"
 
 #include <cstdint>
 #include <map>
@@ -50,7 +51,7 @@ public:
   int64_t TotalEvaluations() const { return totalEvaluations_; }
   // Adapters folded into their readers (tests and benchmarks).
   int FoldedAdapters() const { return foldedAdapters_; }
-  const std::vector<Node_Base*>& Nodes() const { return nodes_; }
+  const PagedVector<Node_Base*>& Nodes() const { return nodes_; }
   const std::vector<Node_Base*>& DesignInputs() const { return designInputs_; }
 
   // Ordering and feed-through analysis.
@@ -86,7 +87,7 @@ private:
   void Propagate();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
-  void PlaceAdaptersBelowReaders(const std::vector<uint8_t>& keep, std::vector<int>& order);
+  void PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, PagedVector<int>& order);
 
   // Queues a rank; or marks a folded adapter pending and queues its reader's
   // rank.
@@ -135,7 +136,7 @@ private:
   // word at a time. Kept in step by AddNode, SetClockPending and Initialise.
   std::vector<uint64_t> clockWords_;
   void MirrorClockBit(size_t index, bool pending);
-  std::vector<Node_Base*> nodes_;
+  PagedVector<Node_Base*> nodes_;
   std::vector<Node_Base*> designInputs_;
   // Per rank, what the per-cycle path needs, so that queueing a node touches
   // dense arrays only: the node and its successors as a range of
@@ -149,22 +150,22 @@ private:
     uint32_t successorsBegin = 0;
     uint32_t foldedSuccessors = 0;
   };
-  std::vector<IdSlot> slots_;
+  PagedVector<IdSlot> slots_;
   uint32_t SuccessorsEnd(uint32_t rank) const { return slots_[rank + 1].successorsBegin; }
   // By rank, the adapters folded into the node: the ranks just below its own.
-  std::vector<uint8_t> folds_;
+  PagedVector<uint8_t> folds_;
   // By rank, where the node's range of hotLines_ begins (with prefetching
   // only; one more entry, the end).
-  std::vector<uint32_t> hotLinesBegin_;
+  PagedVector<uint32_t> hotLinesBegin_;
   // The rank of the node at each registry index; the queue, the slots and the
   // queued flags work on ranks.
-  std::vector<uint32_t> rankAt_;
+  PagedVector<uint32_t> rankAt_;
   // Set-up only: by registry index, the reader an adapter is folded into, or -1.
-  std::vector<int> foldedInto_;
+  PagedVector<int> foldedInto_;
   // Set-up only: by registry index, the driver whose successors last listed it.
-  std::vector<int> linkedFrom_;
+  PagedVector<int> linkedFrom_;
   uint32_t RankOf(const Node_Base* node) const;
-  std::vector<uint32_t> successorIds_;
+  PagedVector<uint32_t> successorIds_;
   // The queued flags by rank. A node's own flag is only written when an
   // unstable-loop report leaves it queued for good, so queueing never touches
   // the node; the next scheduler starts from those flags. A folded adapter's
@@ -172,27 +173,27 @@ private:
   // Not a character type, so that storing a flag does not oblige the
   // compiler to reload the queue's words and cursor after it.
   enum Mark : uint8_t { kIdle = 0, kQueued = 1, kDrained = 2 };
-  std::vector<Mark> queued_;
+  PagedVector<Mark> queued_;
   // By rank, the node's truth-table gate when it reads folded adapters and
   // was planned at set-up (for the others one never planned, so that the
   // loop tests one thing): evaluated here, without the virtual call,
   // whenever it is still planned.
-  std::vector<const WordGate*> gates_;
+  PagedVector<const WordGate*> gates_;
   // A large design outgrows the caches and evaluation waits on misses on
   // scattered node and port objects; loading the next node's while this one
   // evaluates overlaps them.
-  std::vector<uintptr_t> hotLines_;
+  PagedVector<uintptr_t> hotLines_;
   std::vector<uintptr_t> hotScratch_; // set-up only: one node's addresses
   bool prefetch_ = false;
   // This scheduler's node at each registry index (null for null entries).
-  std::vector<Node_Base*> nodeAt_;
+  PagedVector<Node_Base*> nodeAt_;
   int topIndex_ = -1; // registry index of the (top) node
   // The dependents map while it exists (set-up only), in compressed rows by
   // registry index: driver k feeds the nodes whose registry indices are
   // dependentIndex_[dependentStart_[k] .. dependentStart_[k + 1]). Flat arrays
   // keep the 64 renumbering passes within the cache on large designs.
-  std::vector<uint32_t> dependentStart_;
-  std::vector<int> dependentIndex_;
+  PagedVector<uint32_t> dependentStart_;
+  PagedVector<int> dependentIndex_;
   bool initialised_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit

@@ -30,8 +30,8 @@ int Scheduler::IndexOf(const Node_Base* node) const {
 
 void Scheduler::ClearDependents() {
   // Handed back, not just emptied: the map is set-up only and as large as the links.
-  std::vector<uint32_t>().swap(dependentStart_);
-  std::vector<int>().swap(dependentIndex_);
+  PagedVector<uint32_t>().swap(dependentStart_);
+  PagedVector<int>().swap(dependentIndex_);
 }
 
 void Scheduler::BuildDependents() {
@@ -61,7 +61,7 @@ void Scheduler::BuildDependents() {
   for (size_t k = 1; k < dependentStart_.size(); ++k)
     dependentStart_[k] += dependentStart_[k - 1];
   dependentIndex_.assign(dependentStart_.back(), 0);
-  std::vector<uint32_t> fill(dependentStart_.begin(), dependentStart_.end() - 1);
+  PagedVector<uint32_t> fill(dependentStart_.begin(), dependentStart_.end() - 1);
   forEachLink([this, &fill](int driver, int dependent) { dependentIndex_[fill[driver]++] = dependent; });
 }
 
@@ -82,7 +82,7 @@ void Scheduler::Renumber() {
   if (dependentStart_.size() != nodeAt_.size() + 1)
     return;
   const size_t count = nodeAt_.size();
-  std::vector<uint32_t> ids(count, 0);
+  PagedVector<uint32_t> ids(count, 0);
   for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k])
       ids[k] = nodeAt_[k]->GetId();
@@ -90,9 +90,9 @@ void Scheduler::Renumber() {
   // Which dependents a driver may swap with never changes during the passes,
   // so each driver's candidates (in dependent order) are listed once; drivers
   // without any are left out.
-  std::vector<uint32_t> drivers;
-  std::vector<uint32_t> candidateStart;
-  std::vector<uint32_t> candidates;
+  PagedVector<uint32_t> drivers;
+  PagedVector<uint32_t> candidateStart;
+  PagedVector<uint32_t> candidates;
   for (size_t k = 0; k < count; ++k) {
     const int m = DependentCount(static_cast<int>(k));
     if (nodeAt_[k] == nullptr || m == 0)
@@ -111,24 +111,24 @@ void Scheduler::Renumber() {
   // By node: its own position in drivers (or none), and the drivers listing
   // it as a candidate.
   constexpr uint32_t kNoDriver = ~uint32_t{0};
-  std::vector<uint32_t> driverAt(count, kNoDriver);
+  PagedVector<uint32_t> driverAt(count, kNoDriver);
   for (size_t i = 0; i < drivers.size(); ++i)
     driverAt[drivers[i]] = static_cast<uint32_t>(i);
-  std::vector<uint32_t> listedStart(count + 1, 0);
+  PagedVector<uint32_t> listedStart(count + 1, 0);
   for (const uint32_t c : candidates)
     ++listedStart[c + 1];
   for (size_t k = 1; k <= count; ++k)
     listedStart[k] += listedStart[k - 1];
-  std::vector<uint32_t> listedBy(candidates.size());
+  PagedVector<uint32_t> listedBy(candidates.size());
   {
-    std::vector<uint32_t> fill(listedStart.begin(), listedStart.end() - 1);
+    PagedVector<uint32_t> fill(listedStart.begin(), listedStart.end() - 1);
     for (size_t i = 0; i < drivers.size(); ++i)
       for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c)
         listedBy[fill[candidates[c]]++] = static_cast<uint32_t>(i);
   }
 
   // Every driver is looked at in the first pass.
-  std::vector<uint64_t> marked((drivers.size() + 63) / 64, ~uint64_t{0});
+  PagedVector<uint64_t> marked((drivers.size() + 63) / 64, ~uint64_t{0});
   if (drivers.size() % 64 != 0)
     marked.back() = (uint64_t{1} << (drivers.size() % 64)) - 1;
   const auto mark = [&marked](uint32_t i) { marked[i >> 6] |= uint64_t{1} << (i & 63); };

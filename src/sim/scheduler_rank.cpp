@@ -32,9 +32,9 @@ namespace {
 // Links (driver, node) by registry index, in compressed rows by node: the
 // drivers of node k are driver[start[k] .. start[k + 1]).
 struct DriverRows {
-  std::vector<uint32_t> start;
-  std::vector<int> driver;
-  std::vector<uint8_t> atOnce; // the link can change the node before an edge
+  PagedVector<uint32_t> start;
+  PagedVector<int> driver;
+  PagedVector<uint8_t> atOnce; // the link can change the node before an edge
 };
 
 } // namespace
@@ -62,9 +62,9 @@ void Scheduler::ComputeRanks() {
     rows.start[k] += rows.start[k - 1];
   rows.driver.assign(rows.start[count], 0);
   rows.atOnce.assign(rows.start[count], 0);
-  std::vector<uint32_t> fill(rows.start.begin(), rows.start.end() - 1);
-  std::vector<uint32_t> pending(count, 0);                       // links changing the node at once, not yet levelled
-  std::vector<uint8_t> forwardAtOnce(dependentIndex_.size(), 0); // the same flags by driver
+  PagedVector<uint32_t> fill(rows.start.begin(), rows.start.end() - 1);
+  PagedVector<uint32_t> pending(count, 0);                       // links changing the node at once, not yet levelled
+  PagedVector<uint8_t> forwardAtOnce(dependentIndex_.size(), 0); // the same flags by driver
   for (size_t k = 0; k < count; ++k) {
     for (uint32_t e = dependentStart_[k]; e != dependentStart_[k + 1]; ++e) {
       const size_t node = static_cast<size_t>(dependentIndex_[e]);
@@ -77,8 +77,8 @@ void Scheduler::ComputeRanks() {
 
   // Levels along the links that act at once (longest path, registry order
   // among ready nodes); a node never levelled lies on a combinational loop.
-  std::vector<uint32_t> level(count, 0);
-  std::vector<int> ready;
+  PagedVector<uint32_t> level(count, 0);
+  PagedVector<int> ready;
   for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k] != nullptr && pending[k] == 0)
       ready.push_back(static_cast<int>(k));
@@ -100,7 +100,7 @@ void Scheduler::ComputeRanks() {
   // The nodes that can show the order and all that reach them before an edge:
   // every driver of an order-sensitive node (its clocked inputs decide when it
   // looks at the others), and the drivers that act at once on the rest.
-  std::vector<uint8_t> keep(count, 0);
+  PagedVector<uint8_t> keep(count, 0);
   std::vector<size_t> stack;
   for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k] != nullptr && nodeAt_[k]->OrderSensitive()) {
@@ -122,7 +122,7 @@ void Scheduler::ComputeRanks() {
 
   // A clocked input only needs its driver settled first, so such a node sorts
   // after the drivers of all its links.
-  std::vector<uint32_t> key(count, 0);
+  PagedVector<uint32_t> key(count, 0);
   for (size_t k = 0; k < count; ++k) {
     key[k] = level[k];
     for (uint32_t i = rows.start[k]; i != rows.start[k + 1]; ++i)
@@ -130,7 +130,7 @@ void Scheduler::ComputeRanks() {
         key[k] = std::max(key[k], level[static_cast<size_t>(rows.driver[i])] + 1);
   }
 
-  std::vector<int> order;
+  PagedVector<int> order;
   order.reserve(nodes_.size());
   for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k] != nullptr)
@@ -150,13 +150,13 @@ void Scheduler::ComputeRanks() {
 
 // Adapters are pure: evaluated later they give the same value, and only their
 // reader sees it. An adapter feeding another adapter stays where it is.
-void Scheduler::PlaceAdaptersBelowReaders(const std::vector<uint8_t>& keep, std::vector<int>& order) {
+void Scheduler::PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, PagedVector<int>& order) {
   const size_t count = nodeAt_.size();
   // The exact class: a cheap test on every node of a large design.
   const auto isAdapter = [&](size_t k) { return typeid(*nodeAt_[k]) == typeid(Node_Adapter); };
   // Each reader's adapters, in their order, as linked lists by registry index.
-  std::vector<int> first(count, -1), last(count, -1), next(count, -1);
-  std::vector<uint8_t> folds(count, 0);
+  PagedVector<int> first(count, -1), last(count, -1), next(count, -1);
+  PagedVector<uint8_t> folds(count, 0);
   bool any = false;
   for (const int a : order) {
     const size_t k = static_cast<size_t>(a);
@@ -174,7 +174,7 @@ void Scheduler::PlaceAdaptersBelowReaders(const std::vector<uint8_t>& keep, std:
   }
   if (!any)
     return;
-  std::vector<int> placed;
+  PagedVector<int> placed;
   placed.reserve(order.size());
   for (const int k : order) {
     if (foldedInto_[static_cast<size_t>(k)] >= 0)

@@ -1,6 +1,6 @@
 #include "support/arena.h"
 
-#include "support/page_memory.h"
+#include "support/page_pool.h"
 
 #include <sys/mman.h>
 
@@ -14,7 +14,7 @@ namespace {
 // Blocks double from the first size to the last, so a small arena stays small
 // and a large one needs few blocks.
 constexpr size_t kFirstBlockBytes = size_t{16} << 10;
-constexpr size_t kLargestBlockBytes = size_t{2} << 20;
+constexpr size_t kLargestBlockBytes = PagePool::kBlockBytes;
 
 } // namespace
 
@@ -22,7 +22,7 @@ Arena::~Arena() { Release(); }
 
 void Arena::FreeBlock(const Block& block) {
   if (block.size >= kLargestBlockBytes)
-    PageMemory::Unmap(block.memory, block.size);
+    PagePool::Give(block.memory, block.size);
   else
     std::free(block.memory);
 }
@@ -76,8 +76,10 @@ void Arena::NewBlock(size_t atLeast) {
     // Large blocks are aligned for huge pages: touching a fresh page is a
     // large part of building a big database, and huge pages take far fewer
     // faults. The advice is only a hint; without it the block works the same.
+    // They come from the page pool, which has pages already touched while
+    // an earlier arena's blocks, or tables of a set-up, are kept there.
     size = (size + kLargestBlockBytes - 1) & ~(kLargestBlockBytes - 1);
-    block = static_cast<char*>(PageMemory::MapAligned(size, kLargestBlockBytes));
+    block = static_cast<char*>(PagePool::Take(size));
     if (block != nullptr)
       madvise(block, size, MADV_HUGEPAGE);
   } else {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -17,11 +18,16 @@ public:
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
-  void* Allocate(size_t bytes, size_t alignment) {
-    size_t at = (used_ + alignment - 1) & ~(alignment - 1);
+  void* Allocate(size_t bytes, size_t alignment) { return AllocateAligning(bytes, alignment, 0); }
+  // Allocate, placed so that the byte at offset (below bytes) rather than the
+  // first is aligned: an object whose hot fields start there gets them at the
+  // start of a cache line. Alignment is of the address, not of the place in
+  // the block.
+  void* AllocateAligning(size_t bytes, size_t alignment, size_t offset) {
+    size_t at = AlignedAt(alignment, offset);
     if (at + bytes > size_) {
       NewBlock(bytes + alignment);
-      at = (used_ + alignment - 1) & ~(alignment - 1);
+      at = AlignedAt(alignment, offset);
     }
     used_ = at + bytes;
     return block_ + at;
@@ -53,6 +59,11 @@ public:
 
 private:
   void NewBlock(size_t atLeast);
+  // The first place from used_ whose byte at offset lies on the alignment.
+  size_t AlignedAt(size_t alignment, size_t offset) const {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block_) + used_ + offset;
+    return used_ + (((start + alignment - 1) & ~(alignment - 1)) - start);
+  }
   // The free list of the size, or -1 when the size has none.
   static int ReuseClass(size_t bytes, size_t alignment);
 

@@ -7,6 +7,8 @@
 
 namespace PageMemory {
 
+// The system's page size.
+size_t PageBytes();
 // Zeroed pages of at least bytes, or null when the system has none.
 void* Map(size_t bytes);
 // The same, starting at a multiple of alignment (a power of two, at least a

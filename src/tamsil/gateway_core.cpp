@@ -9,6 +9,7 @@
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 #include "support/model_path.h"
+#include "support/page_pool.h"
 
 GatewayCore::GatewayCore() = default;
 
@@ -37,6 +38,8 @@ bool GatewayCore::SetupModels(const std::string& modelPath, bool isQuintalBlock,
   resolvedInputs_.clear();
   resolvedOutputs_.clear();
   SplitModelPath(modelPath);
+  // Opened first, so that a previous simulation's pages serve this one too.
+  keptPages_ = std::make_unique<PagePool::Keep>();
 
   database_ = std::make_unique<NDB::SimDB>();
   // Asking for feed-through answers also quiets the loader's second missing-model message.
@@ -56,7 +59,10 @@ bool GatewayCore::SetupModels(const std::string& modelPath, bool isQuintalBlock,
   ReportMessages(MessageLevel::Info);
   if (computeFeedthrough)
     manager_->QueryFeedthrough(feedthrough);
-  return errorFlag_ || buildFailed;
+  const bool failed = errorFlag_ || buildFailed;
+  if (failed)
+    keptPages_.reset(); // no run follows
+  return failed;
 }
 
 // A name that is not found leaves no entry, so every later position moves up one.

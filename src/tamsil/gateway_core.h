@@ -13,6 +13,10 @@
 class NUVO_UINTEGER;
 class VoParser;
 
+namespace PagePool {
+class Keep;
+} // namespace PagePool
+
 namespace NDB {
 class SimDB;
 } // namespace NDB
@@ -90,6 +94,9 @@ public:
 private:
   void PrintMessage(int level, const std::string& text);
 
+  // From set-up until the first run has built the scheduler: pages the
+  // database and earlier passes give back serve the later tables (page_pool.h).
+  std::unique_ptr<PagePool::Keep> keptPages_;
   std::unique_ptr<NDB::SimDB> database_;
   std::unique_ptr<Sim::Manager> manager_;
   std::vector<std::string> inputNames_;

@@ -10,6 +10,7 @@
 #include "support/int_to_string.h"
 #include "support/message_queue.h"
 #include "support/nuvo_uinteger.h"
+#include "support/page_pool.h"
 #include "tamsil/double_to_int64.h"
 
 namespace {
@@ -74,5 +75,7 @@ bool GatewayCore::Run(int cycles) {
     return true;
   }
   manager_->Run(cycles);
+  // The scheduler is built: set-up's kept pages go back to the system.
+  keptPages_.reset();
   return false;
 }

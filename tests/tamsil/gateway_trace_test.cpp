@@ -1,8 +1,7 @@
 // The trace settings of the gateway's working object: the trace window and the
 // list of traced names of the current simulation.
 #include "common/scratch_dir.h"
-#include "netdb/input.h"
-#include "netdb/simdb.h"
+#include "common/wire_model.h"
 #include "sim/feedthrough_key.h"
 #include "sim/manager.h"
 #include "support/console.h"
@@ -21,11 +20,8 @@ class GatewayTraceTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ClearQueuedMessages();
-    NDB::SimDB db;
-    NDB::Port* a = db.NewDesignInput("a");
-    db.NewDesignOutput("y")->AsInput()->NewSlice(0, 1, a, 0);
-    model_ = scratch_.File("wire.vo");
-    ASSERT_FALSE(db.Save(model_ + ".simdb"));
+    model_ = WriteWireModel(scratch_);
+    ASSERT_FALSE(model_.empty());
   }
 
   bool SetUpSimulation() {

@@ -1,0 +1,167 @@
+#include "support/page_pool.h"
+
+#include "support/page_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace PagePool {
+
+namespace {
+
+// A run of kept pages; the record lives in its own first bytes, so keeping
+// pages never allocates (it happens in destructors).
+struct Piece {
+  Piece* next;
+  size_t bytes;
+};
+
+struct Pool {
+  std::mutex mutex;
+  Piece* head = nullptr;
+  size_t kept = 0;
+  int keepers = 0;
+};
+
+// Never destroyed: arenas may give blocks back while the program ends.
+Pool& ThePool() {
+  static Pool* pool = new Pool;
+  return *pool;
+}
+
+void Push(Pool& pool, char* memory, size_t bytes) {
+  Piece piece{pool.head, bytes};
+  std::memcpy(memory, &piece, sizeof piece);
+  pool.head = reinterpret_cast<Piece*>(memory);
+  pool.kept += bytes;
+}
+
+Piece Read(const Piece* at) {
+  Piece piece{};
+  std::memcpy(&piece, at, sizeof piece);
+  return piece;
+}
+
+// Up to most bytes of kept pages (the first piece, split when it is larger),
+// or null when none are kept; *bytes says how many.
+char* Pop(Pool& pool, size_t most, size_t* bytes) {
+  const std::lock_guard<std::mutex> lock(pool.mutex);
+  if (pool.head == nullptr)
+    return nullptr;
+  char* const memory = reinterpret_cast<char*>(pool.head);
+  const Piece piece = Read(pool.head);
+  pool.head = piece.next;
+  pool.kept -= piece.bytes;
+  *bytes = piece.bytes < most ? piece.bytes : most;
+  if (piece.bytes > *bytes)
+    Push(pool, memory + *bytes, piece.bytes - *bytes);
+  return memory;
+}
+
+// The first kept piece when it has exactly that size and alignment, or null.
+char* PopExact(Pool& pool, size_t bytes, size_t alignment) {
+  const std::lock_guard<std::mutex> lock(pool.mutex);
+  Piece* const head = pool.head;
+  if (head == nullptr || Read(head).bytes != bytes || reinterpret_cast<uintptr_t>(head) % alignment != 0)
+    return nullptr;
+  pool.head = Read(head).next;
+  pool.kept -= bytes;
+  return reinterpret_cast<char*>(head);
+}
+
+size_t WholePages(size_t bytes) {
+  const size_t page = PageMemory::PageBytes();
+  return (bytes + page - 1) / page * page;
+}
+
+} // namespace
+
+void* Take(size_t bytes) {
+  Pool& pool = ThePool();
+  const size_t alignment = bytes >= kBlockBytes ? kBlockBytes : PageMemory::PageBytes();
+  if (char* whole = PopExact(pool, bytes, alignment))
+    return whole;
+  char* const region =
+      static_cast<char*>(alignment == kBlockBytes ? PageMemory::MapAligned(bytes, alignment) : PageMemory::Map(bytes));
+  if (region == nullptr)
+    return nullptr;
+  // Kept pages replace the fresh ones from the start: moving pages keeps
+  // them as they are, with no copy and no clearing.
+  size_t at = 0;
+  size_t moved = 0;
+  while (at < bytes) {
+    char* const kept = Pop(pool, bytes - at, &moved);
+    if (kept == nullptr)
+      break;
+    if (mremap(kept, moved, moved, MREMAP_MAYMOVE | MREMAP_FIXED, region + at) == MAP_FAILED)
+      PageMemory::Unmap(kept, moved); // the fresh pages there stay
+    at += moved;
+  }
+  return region;
+}
+
+void Give(void* memory, size_t bytes) {
+  if (memory == nullptr)
+    return;
+  Pool& pool = ThePool();
+  {
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    if (pool.keepers > 0 && bytes >= sizeof(Piece)) {
+      Push(pool, static_cast<char*>(memory), bytes);
+      return;
+    }
+  }
+  PageMemory::Unmap(memory, bytes);
+}
+
+size_t KeptBytes() {
+  Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> lock(pool.mutex);
+  return pool.kept;
+}
+
+Keep::Keep() {
+  Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> lock(pool.mutex);
+  ++pool.keepers;
+}
+
+Keep::~Keep() {
+  Pool& pool = ThePool();
+  Piece* piece = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    if (--pool.keepers > 0)
+      return;
+    piece = pool.head;
+    pool.head = nullptr;
+    pool.kept = 0;
+  }
+  while (piece != nullptr) {
+    const Piece read = Read(piece);
+    PageMemory::Unmap(piece, read.bytes);
+    piece = read.next;
+  }
+}
+
+void* Allocate(size_t bytes) {
+  if (bytes < kPooledFrom)
+    return ::operator new(bytes);
+  void* memory = Take(WholePages(bytes));
+  if (memory == nullptr)
+    throw std::bad_alloc();
+  return memory;
+}
+
+void Release(void* memory, size_t bytes) {
+  if (bytes < kPooledFrom)
+    ::operator delete(memory);
+  else
+    Give(memory, WholePages(bytes));
+}
+
+} // namespace PagePool

@@ -1,0 +1,36 @@
+// A vector for the large tables of a set-up (ids, ranks, links by node):
+// tens of megabytes each on a large design, made and dropped pass after pass.
+// Storage of half a huge page or more comes from the page pool, so that a
+// table reuses pages an earlier one, or the design database, already touched;
+// smaller storage comes from the heap as usual.
+#pragma once
+
+#include "support/page_pool.h"
+
+#include <cstddef>
+#include <vector>
+
+template <typename T>
+class PagedAllocator {
+public:
+  using value_type = T;
+
+  PagedAllocator() = default;
+  template <typename U>
+  PagedAllocator(const PagedAllocator<U>&) noexcept {}
+
+  T* allocate(size_t count) { return static_cast<T*>(PagePool::Allocate(count * sizeof(T))); }
+  void deallocate(T* memory, size_t count) noexcept { PagePool::Release(memory, count * sizeof(T)); }
+
+  template <typename U>
+  bool operator==(const PagedAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const PagedAllocator<U>&) const noexcept {
+    return false;
+  }
+};
+
+template <typename T>
+using PagedVector = std::vector<T, PagedAllocator<T>>;
