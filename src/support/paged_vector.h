@@ -8,7 +8,16 @@
 #include "support/page_pool.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
+
+// AddressSanitizer watches heap blocks but not pooled pages: under it the
+// tables come from the heap, so that their bounds are still checked.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPagedTablesFromHeap = true;
+#else
+inline constexpr bool kPagedTablesFromHeap = false;
+#endif
 
 template <typename T>
 class PagedAllocator {
@@ -19,8 +28,16 @@ public:
   template <typename U>
   PagedAllocator(const PagedAllocator<U>&) noexcept {}
 
-  T* allocate(size_t count) { return static_cast<T*>(PagePool::Allocate(count * sizeof(T))); }
-  void deallocate(T* memory, size_t count) noexcept { PagePool::Release(memory, count * sizeof(T)); }
+  T* allocate(size_t count) {
+    if constexpr (kPagedTablesFromHeap)
+      return std::allocator<T>().allocate(count);
+    return static_cast<T*>(PagePool::Allocate(count * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t count) noexcept {
+    if constexpr (kPagedTablesFromHeap)
+      return std::allocator<T>().deallocate(memory, count);
+    PagePool::Release(memory, count * sizeof(T));
+  }
 
   template <typename U>
   bool operator==(const PagedAllocator<U>&) const noexcept {

@@ -88,8 +88,9 @@ TEST(PagePoolTest, LargeRequestsAreAlignedToHugePages) {
   PagePool::Give(again, PagePool::kBlockBytes);
 }
 
-// Small tables come from the heap, large ones from the pool; both keep their
-// values through growth, copies and swaps.
+// Small tables come from the heap, large ones from the pool (the heap too
+// under AddressSanitizer); both keep their values through growth, copies and
+// swaps.
 TEST(PagePoolTest, PagedVectorsHoldTheirValuesAtEverySize) {
   PagePool::Keep keep;
   const size_t large = 3 * PagePool::kPooledFrom / sizeof(int) + 7;
@@ -104,7 +105,7 @@ TEST(PagePoolTest, PagedVectorsHoldTheirValuesAtEverySize) {
     for (size_t i = 0; i < count; ++i)
       ASSERT_EQ(swapped[i], static_cast<int>(i * 3)) << "entry " << i << " of " << count;
   }
-  EXPECT_GT(PagePool::KeptBytes(), 0u);
+  EXPECT_EQ(PagePool::KeptBytes() > 0, !kPagedTablesFromHeap);
 }
 
 } // namespace
