@@ -77,7 +77,9 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 struct alignas(64) Port {
   // A name of up to this many letters is kept whole in head (unterminated).
   static constexpr size_t kHeadLetters = 14;
-  static constexpr uint8_t kLongName = 0xff; // headLength of a longer name
+  // headLength of a longer name: next to the short lengths, so that one jump
+  // table covers every length a port can have.
+  static constexpr uint8_t kLongName = kHeadLetters + 1;
 
   int width = 1;
   int8_t level = 0;         // see Level()
@@ -110,9 +112,9 @@ struct alignas(64) Port {
   // difference, so that nothing past the caller's terminator is read: the
   // caller's terminator is itself a difference. A name of up to kHeadLetters
   // letters is confirmed on the port's first line alone.
-  [[gnu::always_inline]] bool Names(const char* text) const {
-    if (headLength != kLongName)
-      return SameShortText(head, text, headLength);
+  [[gnu::always_inline]] bool Names(const char* text) const { return SameShortText(head, text, headLength, *this); }
+  // Names for a name longer than kHeadLetters.
+  bool NamesWhole(const char* text) const {
     const size_t length = name.size();
     for (size_t i = 0; i < length; ++i) {
       if (name[i] != text[i])
@@ -120,7 +122,8 @@ struct alignas(64) Port {
     }
     return text[length] == '\0';
   }
-  // Names for a name of length <= kHeadLetters: one comparison per letter,
+  // Names for a name of length <= kHeadLetters (a longer one goes to the
+  // port's NamesWhole from the same switch): one comparison per letter,
   // unrolled (the letter's place is a constant offset from the ends), first
   // letter first. Inlined where the text is a short literal, the compiler
   // warns of the cases for longer names as if they read before the text; a
@@ -128,7 +131,8 @@ struct alignas(64) Port {
   // difference stops it, so nothing outside the text is read.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
-  [[gnu::always_inline]] static bool SameShortText(const char* letters, const char* text, size_t length) {
+  [[gnu::always_inline]] static bool SameShortText(const char* letters, const char* text, size_t length,
+                                                   const Port& port) {
     const char* const letterEnd = letters + length;
     const char* const textEnd = text + length;
 #define MODEL_KIT_LETTER(k)                                                                                            \
@@ -137,6 +141,8 @@ struct alignas(64) Port {
       return false;                                                                                                    \
     [[fallthrough]]
     switch (length) {
+    case kLongName:
+      return port.NamesWhole(text);
       MODEL_KIT_LETTER(14);
       MODEL_KIT_LETTER(13);
       MODEL_KIT_LETTER(12);
@@ -152,7 +158,7 @@ struct alignas(64) Port {
       MODEL_KIT_LETTER(2);
       MODEL_KIT_LETTER(1);
     case 0: return *textEnd == '\0';
-    default: return false;
+    default: __builtin_unreachable(); // SetName gives no other length
     }
 #undef MODEL_KIT_LETTER
   }
