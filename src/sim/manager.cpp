@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace Sim {
 
@@ -197,13 +198,13 @@ unsigned Manager::NextId() {
 
 void Manager::DropScheduler() { scheduler_.reset(); }
 
-void Manager::GatherNarrowCells(const PagedVector<Port_Out_Con_Int*>& ports) {
+void Manager::GatherNarrowCells(PagedVector<Port_Out_Con_Int*> ports) {
   for (Port_Out_Con_Int* port : cellPorts_)
     port->MoveTo(nullptr);
   PagedVector<NarrowCell> cells(ports.size());
   for (size_t i = 0; i < ports.size(); ++i)
     ports[i]->MoveTo(&cells[i]);
-  cellPorts_ = ports;
+  cellPorts_ = std::move(ports);
   // Every reader follows before the old block goes.
   for (const Entry& entry : registry_)
     if (entry.node)

@@ -110,7 +110,7 @@ public:
   // first), then has every node follow: evaluations in that order then share
   // the lines of the words they write and read. The ports must live as long
   // as the manager (nodes it deletes at teardown).
-  void GatherNarrowCells(const PagedVector<Port_Out_Con_Int*>& ports);
+  void GatherNarrowCells(PagedVector<Port_Out_Con_Int*> ports);
 
   // Trace window, written directly by the gateway's trace settings.
   int traceWindowStart = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 namespace Sim {
 
@@ -185,7 +186,7 @@ void Scheduler::GatherNarrowCells(uint32_t slotCount) {
       if (Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port))
         ports.push_back(narrow);
   }
-  manager_->GatherNarrowCells(ports);
+  manager_->GatherNarrowCells(std::move(ports));
 }
 
 void Scheduler::LinkSuccessors(Node_Base* node) {
