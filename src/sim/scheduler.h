@@ -115,6 +115,7 @@ private:
   // The node's successor or fan-out list, and its range of successor ids,
   // which begins where the last one linked ended.
   void LinkSuccessors(Node_Base* node);
+  size_t CountSuccessorIds(uint32_t slotCount);
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
