@@ -97,6 +97,9 @@ public:
   // that just made a node finds its entry here without hashing the name again
   // (registry names are unique, so an entry bearing the name is the one).
   Entry* LastRegisteredEntry() const { return lastRegistered_; }
+  // True once a node has been replaced under its name or removed: entries
+  // read before may since hold another node (or none).
+  bool HasRetired() const { return !retired_.empty(); }
   // Where Mgr::NewNode makes nodes and their ports, and apart the nodes'
   // details; given back at teardown.
   Arena& NodeMemory() { return nodeMemory_; }
