@@ -53,6 +53,8 @@ void WarnOnWidthMismatch(const NDB::Input& input, int cellWidth) {
 bool BuildContext::CreateNode(NDB::Node* node) {
   if (node == nullptr)
     return true;
+  // Registered under its name once made: the index slot is fetched meanwhile.
+  manager_->Prefetch(node->GetName());
   const int code = node->OperatorCode().Get();
   const OperatorCodeRow* row = FindOperatorCode(code);
   if (row == nullptr) {
@@ -86,6 +88,19 @@ void BuildContext::FilePorts(const NDB::Node& node, Node_Base* made) {
 bool BuildContext::FilePort(NDB::Port* port) {
   // A port the node does not have is left to the lookup, which reports it.
   port->SetBuildTag(filing_->OwnPortShared(SharedName(*port)));
+  return true;
+}
+
+bool BuildContext::FetchSourcePort(NDB::Slice* slice) {
+  if (slice != nullptr)
+    __builtin_prefetch(slice->GetSource());
+  return true;
+}
+
+bool BuildContext::FetchFiledPort(NDB::Slice* slice) {
+  const NDB::Port* source = slice != nullptr ? slice->GetSource() : nullptr;
+  if (source != nullptr)
+    __builtin_prefetch(source->GetBuildTag());
   return true;
 }
 
@@ -218,13 +233,19 @@ int BuildContext::CellPortWidth(const NDB::Input& input) {
 // The adapter covers the cell's whole port, so bits the connection leaves out
 // read 0 however wide the port is.
 void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
+  // The sources lie anywhere in memory: their database ports are fetched
+  // while the adapter is named and registered, and their simulation ports
+  // while it is sized, instead of one after the other as the fields are made.
+  input->ForEachSlice(MakeMemberCallback(this, &BuildContext::FetchSourcePort));
   const std::string_view nodeName = input->GetNode()->GetName();
   std::string name;
   name.reserve(nodeName.size() + input->GetName().size() + 10);
   name.append("Adapter(").append(nodeName).append(":").append(input->GetName()).append(")");
+  manager_->Prefetch(name);
   Node_Adapter* adapter = Mgr::NewNode<Node_Adapter>(manager_, name, NDB::ParamQuery());
   if (adapter == nullptr)
     return;
+  input->ForEachSlice(MakeMemberCallback(this, &BuildContext::FetchFiledPort));
   adapter->SetSize(input->SliceCount(), std::max(input->Width().Get(), cellWidth));
   AdapterFeeder feeder{this, adapter};
   input->ForEachSlice(MakeMemberCallback(&feeder, &AdapterFeeder::AddSlice));

@@ -64,6 +64,9 @@ private:
   int CellPortWidth(const NDB::Input& input);
   void LinkThroughAdapter(NDB::Input* input, int cellWidth);
   bool LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice);
+  // Start fetching the slice's source port, database or filed simulation one.
+  bool FetchSourcePort(NDB::Slice* slice);
+  bool FetchFiledPort(NDB::Slice* slice);
   // Files on each port of the database node the port of the node made for it.
   void FilePorts(const NDB::Node& node, Node_Base* made);
   bool FilePort(NDB::Port* port);

@@ -46,6 +46,9 @@ public:
   // and an entry's node is always what FindNode answers for its name, so a
   // caller may keep the entry instead of looking the name up again.
   Entry* EntryOf(std::string_view name);
+  // Starts fetching the index slot where the name is or would be filed, for
+  // a caller about to register or look it up.
+  void Prefetch(std::string_view name) const;
   // The name's registry entry, or null; never makes one.
   Entry* FindEntry(std::string_view name);
   // Registry size, null entries included.
