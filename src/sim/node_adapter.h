@@ -122,7 +122,9 @@ private:
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
   // out_ is a plain narrow output (OutWord) or a Port_Out_Con64 (Out64),
-  // stored into without a virtual call.
+  // stored into without a virtual call. Flags rather than typed pointers: a
+  // 2-input gate's adapter (104 bytes), its plan and its three ports fill
+  // exactly five cache lines, and a field more here would take six.
   bool outIsWord_ = false;
   bool outIs64_ = false;
   // The input ports, capacity_ entries (AllocateFieldTables).
