@@ -109,6 +109,8 @@ private:
   void AllocateWordReads();
   void AllocateNearReads64();
   void AllocateFieldTables();
+  void AllocateFields();
+  Field FieldAt(int i) const;
   void UpdateWordRead(int i);
   void UpdateWordsOnly();
   void AppendRead64(int i);
@@ -119,8 +121,9 @@ private:
   // Not narrow, but the output and every input within 64 bits: assembled on
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
-  // The fields and their input ports, capacity_ entries each, in one block
-  // (AllocateFieldTables).
+  // The input ports, capacity_ entries (AllocateFieldTables); and the
+  // fields, only in an adapter with a field beyond the words (until then
+  // each narrow field is read from its word plan, FieldAt).
   Field* fields_ = nullptr;
   Port_In** inputs_ = nullptr;
   Port_Base* out_ = nullptr;
@@ -135,8 +138,9 @@ private:
     // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
     NUVO_UINTEGER assembly;
     std::vector<NUVO_UINTEGER> fieldScratch;
-    // The field tables' block and wordReads_, for an adapter made without an arena.
-    std::unique_ptr<char[]> heapFieldTables;
+    // The tables and wordReads_, for an adapter made without an arena.
+    std::unique_ptr<Port_In*[]> heapInputs;
+    std::unique_ptr<Field[]> heapFields;
     std::unique_ptr<WordRead[]> heapReads;
   };
   std::unique_ptr<Cold> cold_;
