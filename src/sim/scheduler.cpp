@@ -10,6 +10,7 @@
 #include "sim/port_out.h"
 #include "sim/word_gate.h"
 #include "support/message_queue.h"
+#include "support/page_pool.h"
 
 #include <algorithm>
 #include <climits>
@@ -134,8 +135,21 @@ void Scheduler::Initialise() {
       QueueRank(rank);
   }
   GatherNarrowCells(slotCount);
-  // Counted first, so that the successor lists take exactly their room.
-  successorIds_.reserve(successorIds_.size() + CountSuccessorIds(slotCount));
+  // The prefetch lines and the successor lists are counted before either is
+  // made, so that each takes exactly its room and the page pool keeps no
+  // more than they take: growing them, or kept pages never reused, would add
+  // to set-up's peak memory. A reader's lines take in those of its folded
+  // adapters, which are never queued themselves and have none.
+  hotLinesBegin_.clear();
+  const size_t lines = prefetch_ ? CountHotLines(slotCount) : 0;
+  const size_t successors = CountSuccessorIds(slotCount);
+  // The lines come after the dependents and linkedFrom_ go back to the pool.
+  const size_t freedBeforeLines = dependentStart_.capacity() * sizeof(uint32_t) +
+                                  dependentIndex_.capacity() * sizeof(int) + linkedFrom_.capacity() * sizeof(int);
+  const size_t lineBytes = lines * sizeof(uintptr_t);
+  PagePool::Trim(successors * sizeof(uint32_t) + (lineBytes > freedBeforeLines ? lineBytes - freedBeforeLines : 0) +
+                 kTrimSlackBytes);
+  successorIds_.reserve(successorIds_.size() + successors);
   MakePairs();
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
@@ -145,39 +159,13 @@ void Scheduler::Initialise() {
       slots_[rank].successorsBegin = slots_[rank].foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   }
   slots_[slotCount].successorsBegin = static_cast<uint32_t>(successorIds_.size());
-  // A reader's lines take in those of its folded adapters, which are never
-  // queued themselves and have none. The lines are counted first so that they
-  // take exactly their room: growing them, and the copy that gives the spare
-  // room back, would both add to set-up's peak memory.
-  hotLinesBegin_.clear();
-  if (prefetch_) {
-    const auto collects = [this](uint32_t rank) {
-      const Node_Base* node = slots_[rank].node;
-      return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0;
-    };
-    hotLinesBegin_.assign(slotCount + 1, 0);
-    size_t lines = 0;
-    for (uint32_t rank = 0; rank != slotCount; ++rank) {
-      if (!collects(rank))
-        continue;
-      CollectHotLines(rank);
-      lines += hotLines_.size();
-      hotLines_.clear();
-    }
-    PagedVector<uintptr_t>().swap(hotLines_);
-    hotLines_.reserve(lines);
-    for (uint32_t rank = 0; rank != slotCount; ++rank) {
-      hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
-      if (collects(rank))
-        CollectHotLines(rank);
-    }
-    hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
-  }
-  std::vector<uintptr_t>().swap(hotScratch_);
-  // The set-up tables are handed back rather than staying reserved.
+  // The set-up tables are handed back as soon as their step ends.
   ClearDependents();
-  PagedVector<int>().swap(foldedInto_);
   PagedVector<int>().swap(linkedFrom_);
+  if (prefetch_)
+    FillHotLines(slotCount, lines);
+  std::vector<uintptr_t>().swap(hotScratch_);
+  PagedVector<int>().swap(foldedInto_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -205,6 +193,36 @@ void Scheduler::MakePairs() {
     folds_[rank] |= kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
   }
   pairsMadeAt_ = PlanGeneration::Now();
+}
+
+// Only nodes evaluated through their own turn collect lines: not folded adapters.
+bool Scheduler::CollectsHotLines(uint32_t rank) const {
+  const Node_Base* node = slots_[rank].node;
+  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0;
+}
+
+size_t Scheduler::CountHotLines(uint32_t slotCount) {
+  hotLinesBegin_.assign(slotCount + 1, 0);
+  size_t lines = 0;
+  for (uint32_t rank = 0; rank != slotCount; ++rank) {
+    if (!CollectsHotLines(rank))
+      continue;
+    CollectHotLines(rank);
+    lines += hotLines_.size();
+    hotLines_.clear();
+  }
+  PagedVector<uintptr_t>().swap(hotLines_);
+  return lines;
+}
+
+void Scheduler::FillHotLines(uint32_t slotCount, size_t lines) {
+  hotLines_.reserve(lines);
+  for (uint32_t rank = 0; rank != slotCount; ++rank) {
+    hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
+    if (CollectsHotLines(rank))
+      CollectHotLines(rank);
+  }
+  hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
 }
 
 // Before the prefetch lines are collected, which take in the words' places.

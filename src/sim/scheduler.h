@@ -132,6 +132,12 @@ private:
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
+  bool CollectsHotLines(uint32_t rank) const;
+  // The lines of every rank, counted (sizing hotLinesBegin_), then filled.
+  size_t CountHotLines(uint32_t slotCount);
+  void FillHotLines(uint32_t slotCount, size_t lines);
+  // Room kept beyond the counted tables for page rounding: one huge page each.
+  static constexpr size_t kTrimSlackBytes = size_t{4} << 20;
   void AddHotLines(const Node_Base* node, uint32_t begin, bool called);
   // Adds the lines of hotScratch_'s addresses not yet listed from begin on.
   void AddLines(uint32_t begin);
