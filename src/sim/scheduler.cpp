@@ -134,7 +134,6 @@ void Scheduler::Initialise() {
       QueueRank(rank);
   }
   GatherNarrowCells(slotCount);
-  MakePairs();
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
@@ -143,6 +142,11 @@ void Scheduler::Initialise() {
       slots_[rank].successorsBegin = slots_[rank].foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   }
   slots_[slotCount].successorsBegin = static_cast<uint32_t>(successorIds_.size());
+  // The set-up tables are handed back rather than staying reserved, before
+  // the pairs and lines are made, which may then take their room.
+  ClearDependents();
+  PagedVector<int>().swap(linkedFrom_);
+  MakePairs();
   // A reader's lines take in those of its folded adapters, which are never
   // queued themselves and have none. The lines are counted first so that they
   // take exactly their room: growing them, and the copy that gives the spare
@@ -172,10 +176,7 @@ void Scheduler::Initialise() {
     hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
   }
   std::vector<uintptr_t>().swap(hotScratch_);
-  // The set-up tables are handed back rather than staying reserved.
-  ClearDependents();
   PagedVector<int>().swap(foldedInto_);
-  PagedVector<int>().swap(linkedFrom_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -193,7 +194,7 @@ void Scheduler::MakePairs() {
   GatePair pair;
   for (uint32_t rank = 0; rank != ranks; ++rank)
     count += make(rank, pair) ? 1 : 0;
-  std::vector<GatePair>().swap(pairs_);
+  PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
     folds_[rank] = FoldsAt(rank);
@@ -288,15 +289,11 @@ void Scheduler::ResetRun() {
 
 void Scheduler::CollectHotLines(uint32_t rank) {
   const uint32_t begin = hotLinesBegin_[rank];
-  if ((folds_[rank] & kPair) != 0) {
-    // A pair touches its line, the words it gathers and its two cells.
-    const GatePair& pair = pairs_[folds_[rank] >> kPairShift];
-    hotScratch_ = {reinterpret_cast<uintptr_t>(&pair), reinterpret_cast<uintptr_t>(pair.Word(0)),
-                   reinterpret_cast<uintptr_t>(pair.Word(1)), reinterpret_cast<uintptr_t>(pair.AdapterOut()),
-                   reinterpret_cast<uintptr_t>(pair.GateOut())};
-    AddLines(begin);
+  // A pair's line, like its gate's and adapter's cells, lies in rank order,
+  // which the queue follows: prefetching them and the words it gathers as
+  // well measured no faster, and the lines would take room.
+  if ((folds_[rank] & kPair) != 0)
     return;
-  }
   AddHotLines(slots_[rank].node, begin, true);
   for (uint32_t folded = rank - FoldsAt(rank); folded != rank; ++folded)
     AddHotLines(slots_[folded].node, begin, false);
@@ -305,10 +302,6 @@ void Scheduler::CollectHotLines(uint32_t rank) {
 void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) {
   hotScratch_.clear();
   node->AddHotAddresses(hotScratch_, called);
-  AddLines(begin);
-}
-
-void Scheduler::AddLines(uint32_t begin) {
   // Each cache line once: objects made one after the other often share one,
   // so the search starts from the line added last.
   for (const uintptr_t address : hotScratch_) {

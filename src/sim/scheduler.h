@@ -128,8 +128,6 @@ private:
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
   void AddHotLines(const Node_Base* node, uint32_t begin, bool called);
-  // Adds the lines of hotScratch_'s addresses not yet listed from begin on.
-  void AddLines(uint32_t begin);
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
@@ -172,7 +170,7 @@ private:
   PagedVector<uint32_t> folds_;
   // The gates run with their adapter as one step, in rank order; and the plan
   // generation they were made at.
-  std::vector<GatePair> pairs_;
+  PagedVector<GatePair> pairs_;
   uint64_t pairsMadeAt_ = 0;
   // By rank, where the node's range of hotLines_ begins (with prefetching
   // only; one more entry, the end).
