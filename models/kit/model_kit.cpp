@@ -169,8 +169,12 @@ Port& Ports::Declare(const char* name, int connected, int width) {
 // saves and restores only the registers that path needs.
 [[gnu::noinline]] Port* Ports::FindAndRemember(const char* name) {
   Port* port = Find(std::string_view(name));
-  if (port != nullptr)
-    remembered_[Slot(name)] = port;
+  if (port == nullptr)
+    return nullptr;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(port);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(kept_.data());
+  if (address >= first && address < first + kept_.size() * sizeof(Port))
+    remembered_[Slot(name)] = static_cast<uint8_t>((address - origin_) / kLine);
   return port;
 }
 
@@ -182,7 +186,8 @@ Port* Ports::Find(std::string_view name) {
 Port& Ports::Use(std::string_view name, int width) {
   if (Port* port = Find(name))
     return *port;
-  Port& port = storage_.emplace_back();
+  // Within the reserve, so that no port moves.
+  Port& port = kept_.size() < kRememberedPorts ? kept_.emplace_back() : more_.emplace_back();
   ports_[std::string(name)] = &port;
   port.SetName(name);
   port.width = width < 1 ? 1 : width;

@@ -213,6 +213,13 @@ inline void SetZero(NUVO_UINTEGER& value) {
 // the slot.
 class Ports {
 public:
+  Ports() {
+    kept_.reserve(kRememberedPorts);
+    origin_ = reinterpret_cast<uintptr_t>(kept_.data()) - sizeof(Port);
+  }
+  Ports(const Ports&) = delete;
+  Ports& operator=(const Ports&) = delete;
+
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
@@ -221,9 +228,12 @@ public:
   [[gnu::always_inline]] Port* Find(const char* name) {
     if (name == nullptr)
       return nullptr;
-    Port* const remembered = remembered_[Slot(name)];
-    if (remembered != nullptr && remembered->Names(name))
-      return remembered;
+    const uintptr_t remembered = remembered_[Slot(name)];
+    if (remembered != 0) {
+      Port* const port = reinterpret_cast<Port*>(origin_ + remembered * kLine);
+      if (port->Names(name))
+        return port;
+    }
     return FindAndRemember(name);
   }
   Port* Find(std::string_view name);
@@ -231,21 +241,33 @@ public:
   Port& Use(std::string_view name, int width);
 
 private:
+  static constexpr uintptr_t kLine = 64;
+  static_assert(sizeof(Port) % kLine == 0, "a port fills whole lines");
+  static constexpr uintptr_t kPortLines = sizeof(Port) / kLine;
+  // The first ports made stay side by side in kept_ (reserved once, so they
+  // never move), and a slot names one of them by one byte: its distance in
+  // lines from origin_, the line one port before the first (0: an empty
+  // slot). A cell's slots then take a line or two, and a remembered port's
+  // address is one shift and one add away. Ports made later live in more_
+  // and are found through the map alone.
+  static constexpr size_t kRememberedPorts = 32;
+  static_assert((kRememberedPorts + 1) * kPortLines <= 255, "a slot's byte names every kept port");
   static constexpr size_t kRememberedSlots = 256; // a power of two
   // By address, two bytes to a slot (the shortest name and its terminator): a
   // caller keeping its names side by side finds them in neighbouring slots, a
-  // few cache lines for all of them, and no two of them in one slot.
+  // line or two for all of them, and no two of them in one slot.
   static size_t Slot(const char* name) {
     return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 1) & (kRememberedSlots - 1);
   }
   // The ordered map's answer, remembered under the pointer when found.
   Port* FindAndRemember(const char* name);
 
-  std::array<Port*, kRememberedSlots> remembered_{};
-  // The ports side by side (a deque keeps their addresses), found by name
-  // through the ordered map.
+  uintptr_t origin_ = 0;
+  std::array<uint8_t, kRememberedSlots> remembered_{};
+  std::vector<Port> kept_;
+  std::deque<Port> more_;
+  // Every port by name.
   std::map<std::string, Port*, std::less<>> ports_;
-  std::deque<Port> storage_;
 };
 
 class Cell {
@@ -350,7 +372,7 @@ protected:
 
 private:
   // What every call reads or writes comes first, so that with the start of
-  // ports_ (the remembered names) it shares the object's first cache line.
+  // ports_ (the first block of ports) it shares the object's first cache line.
   ZmodHandle handle_ = 0;
   bool built_ = false;
   bool skipRepeats_ = false;

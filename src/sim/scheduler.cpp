@@ -134,6 +134,8 @@ void Scheduler::Initialise() {
       QueueRank(rank);
   }
   GatherNarrowCells(slotCount);
+  // Counted first, so that the successor lists take exactly their room.
+  successorIds_.reserve(successorIds_.size() + CountSuccessorIds(slotCount));
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
@@ -219,6 +221,26 @@ void Scheduler::GatherNarrowCells(uint32_t slotCount) {
         ports.push_back(narrow);
   }
   manager_->GatherNarrowCells(std::move(ports));
+}
+
+// What LinkSuccessors will list: each driver's dependents once, a folded
+// adapter as two entries. Leaves linkedFrom_ as it found it.
+size_t Scheduler::CountSuccessorIds(uint32_t slotCount) {
+  size_t ids = 0;
+  for (uint32_t rank = 0; rank != slotCount; ++rank) {
+    if (slots_[rank].node == nullptr)
+      continue;
+    const int k = slots_[rank].node->GetIndex();
+    for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
+      int& linked = linkedFrom_[static_cast<size_t>(*d)];
+      if (linked == k)
+        continue;
+      linked = k;
+      ids += foldedInto_[static_cast<size_t>(*d)] >= 0 ? 2 : 1;
+    }
+  }
+  linkedFrom_.assign(linkedFrom_.size(), -1);
+  return ids;
 }
 
 void Scheduler::LinkSuccessors(Node_Base* node) {

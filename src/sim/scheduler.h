@@ -101,6 +101,10 @@ private:
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
   void PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, PagedVector<int>& order);
+  // Registry indices in rank order before the adapters move: the kept nodes
+  // by id, then the rest by key, ties by registry index.
+  PagedVector<int> RankOrder(const PagedVector<uint8_t>& keep, const PagedVector<uint32_t>& key) const;
+  PagedVector<int> SortedRankOrder(const PagedVector<uint8_t>& keep, const PagedVector<uint32_t>& key) const;
 
   // Queues a rank; or marks a folded adapter pending and queues its reader's
   // rank.
@@ -124,6 +128,7 @@ private:
   // The node's successor or fan-out list, and its range of successor ids,
   // which begins where the last one linked ended.
   void LinkSuccessors(Node_Base* node);
+  size_t CountSuccessorIds(uint32_t slotCount);
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);

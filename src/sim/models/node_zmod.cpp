@@ -26,6 +26,13 @@ std::string LibraryPath(const std::string& name) {
   return ModelDllPath() + Platform::kPathSeparator + name + Platform::kLibrarySuffix;
 }
 
+// Where a narrow word-only output keeps its word (null for any other port
+// and for a clock's entry).
+NarrowCell* NarrowWord(Port_Base* port) {
+  Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port);
+  return narrow != nullptr ? narrow->Cell() : nullptr;
+}
+
 bool Loaded(const std::unique_ptr<DynamicLibrary>& library) {
   return library != nullptr && library->getLibraryInstance() != nullptr;
 }
@@ -114,11 +121,11 @@ bool Node_ZMOD::ResolveEntryPoints() {
   entries_.addString = reinterpret_cast<zmod_add_string_parameter_information_fn>(addresses[3]);
   entries_.addInteger = reinterpret_cast<zmod_add_integer_parameter_information_fn>(addresses[4]);
   entries_.addPort = reinterpret_cast<zmod_add_port_information_fn>(addresses[5]);
-  entries_.getValue = reinterpret_cast<zmod_get_port_value_as_nuvo_int_fn>(addresses[6]);
-  entries_.setValue = reinterpret_cast<zmod_set_port_value_by_nuvo_int_fn>(addresses[7]);
+  getValue_ = reinterpret_cast<zmod_get_port_value_as_nuvo_int_fn>(addresses[6]);
+  setValue_ = reinterpret_cast<zmod_set_port_value_by_nuvo_int_fn>(addresses[7]);
   entries_.getWord = reinterpret_cast<zmod_get_port_value_fn>(addresses[8]);
   entries_.setWord = reinterpret_cast<zmod_set_port_value_fn>(addresses[9]);
-  entries_.evaluate = reinterpret_cast<zmod_evaluate_model_fn>(addresses[10]);
+  evaluate_ = reinterpret_cast<zmod_evaluate_model_fn>(addresses[10]);
   return true;
 }
 
@@ -174,7 +181,7 @@ void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
   AddPortInformation(name, 1, clamped);
   Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
   outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
-  hotOutputs_.push_back(HotOutput{port, Port_Out_Con_Int::Exactly(port), PackName(name)});
+  hotOutputs_.push_back(HotOutput{port, NarrowWord(port), PackName(name)});
 }
 
 void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
@@ -193,6 +200,8 @@ void Node_ZMOD::OnReadsMoved() {
   for (HotInput& input : hotInputs_)
     if (input.port != nullptr)
       input.read.Refresh(input.port);
+  for (HotOutput& output : hotOutputs_)
+    output.narrow = NarrowWord(output.port);
 }
 
 void Node_ZMOD::PlanRead(Port_Base* port) {
@@ -215,25 +224,25 @@ void Node_ZMOD::PreSchedule() { InitModel(); }
 
 void Node_ZMOD::SetModelPortValue(const char* name, const NUVO_UINTEGER* value) {
   if (IsModelUsable())
-    entries_.setValue(handle_, name, value);
+    setValue_(handle_, name, value);
 }
 
 const NUVO_UINTEGER* Node_ZMOD::GetModelPortValue(const char* name) const {
   if (!IsModelUsable())
     return nullptr;
-  return entries_.getValue(handle_, name);
+  return getValue_(handle_, name);
 }
 
 void Node_ZMOD::EvaluateModel() {
   if (IsModelUsable())
-    entries_.evaluate(handle_);
+    evaluate_(handle_);
 }
 
 // A null answer leaves the port as it was: there is nothing to copy.
 bool Node_ZMOD::ReadOutputs() {
   bool changed = false;
   // Held in locals: the calls out could change members as far as the compiler knows.
-  const zmod_get_port_value_as_nuvo_int_fn getValue = entries_.getValue;
+  const zmod_get_port_value_as_nuvo_int_fn getValue = getValue_;
   const ZmodHandle handle = handle_;
   const char* const names = names_.data();
   const HotOutput* const end = hotOutputs_.data() + hotOutputs_.size();
@@ -242,7 +251,7 @@ bool Node_ZMOD::ReadOutputs() {
     if (value == nullptr)
       continue;
     if (output->narrow != nullptr)
-      changed |= output->narrow->SetWord(value->to_uint());
+      changed |= output->narrow->Store(value->to_uint());
     else if (output->port != nullptr)
       changed |= output->port->SetValue(*value);
   }
@@ -253,7 +262,7 @@ void Node_ZMOD::SendWord(HotInput& input, uint32_t word) {
   input.last.value = word;
   NUVO_UINTEGER& lastSent = input.binding->lastSent;
   lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
-  entries_.setValue(handle_, Name(input.name), &lastSent);
+  setValue_(handle_, Name(input.name), &lastSent);
 }
 
 void Node_ZMOD::SendWideIfChanged(HotInput& input) {
@@ -272,7 +281,7 @@ void Node_ZMOD::SendWideIfChanged(HotInput& input) {
       return;
     lastSent = value;
   }
-  entries_.setValue(handle_, Name(input.name), &lastSent);
+  setValue_(handle_, Name(input.name), &lastSent);
 }
 
 // The sorts rearrange the few records in place (nothing allocated); the
@@ -287,7 +296,7 @@ void Node_ZMOD::SendAllInputs() {
   }
   std::sort(hotInputs_.begin(), hotInputs_.end(),
             [&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
-  liveInputs_ = static_cast<size_t>(std::count_if(hotInputs_.begin(), hotInputs_.end(), live));
+  liveInputs_ = static_cast<uint32_t>(std::count_if(hotInputs_.begin(), hotInputs_.end(), live));
   allInputsDue_ = false;
 }
 
@@ -304,7 +313,7 @@ bool Node_ZMOD::Evaluate() {
     for (size_t i = 0; i < liveInputs_; ++i)
       SendIfChanged(hotInputs_[i]);
   }
-  entries_.evaluate(handle_);
+  evaluate_(handle_);
   return ReadOutputs();
 }
 
@@ -312,7 +321,7 @@ bool Node_ZMOD::Evaluate() {
 bool Node_ZMOD::ClockHook() {
   if (handle_ == 0)
     return false;
-  const zmod_set_port_value_by_nuvo_int_fn setValue = entries_.setValue;
+  const zmod_set_port_value_by_nuvo_int_fn setValue = setValue_;
   const ZmodHandle handle = handle_;
   const char* const names = names_.data();
   const HotOutput* const clocks = hotOutputs_.data();
@@ -320,7 +329,7 @@ bool Node_ZMOD::ClockHook() {
   for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
     for (const HotOutput* clock = clocks; clock != clocksEnd; ++clock)
       setValue(handle, names + clock->name, level);
-    entries_.evaluate(handle);
+    evaluate_(handle);
   }
   return ReadOutputs();
 }

@@ -24,6 +24,7 @@ namespace Sim {
 class Port_Base;
 class Port_In;
 class Port_Out_Con_Int;
+struct NarrowCell;
 
 class Node_ZMOD : public Node_Concurrent {
 public:
@@ -121,11 +122,8 @@ private:
     zmod_add_string_parameter_information_fn addString = nullptr;
     zmod_add_integer_parameter_information_fn addInteger = nullptr;
     zmod_add_port_information_fn addPort = nullptr;
-    zmod_get_port_value_as_nuvo_int_fn getValue = nullptr;
-    zmod_set_port_value_by_nuvo_int_fn setValue = nullptr;
     zmod_get_port_value_fn getWord = nullptr;
     zmod_set_port_value_fn setWord = nullptr;
-    zmod_evaluate_model_fn evaluate = nullptr;
   };
 
   std::string MissingLibraryReason(const std::string& modelPath) const;
@@ -156,9 +154,10 @@ private:
   };
   struct HotOutput {
     Port_Base* port;
-    // The port again when it is a narrow word-only output: stored into
-    // without a call, as its SetValue would store the value's word.
-    Port_Out_Con_Int* narrow;
+    // Where the port keeps its word when it is a narrow word-only output:
+    // stored into without a call or a look at the port, as its SetValue
+    // would store the value's word. Follows the word when it moves.
+    NarrowCell* narrow;
     uint32_t name;
   };
   // Appends the name to names_ and answers its offset.
@@ -184,17 +183,23 @@ private:
   void SendAllInputs();
   const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
+  // What each evaluation and clock pulse reads of the node comes first, in
+  // the node's first two cache lines (a node starts a line).
   ZmodHandle handle_ = 0;
+  uint32_t liveInputs_ = 0;
+  uint32_t clockCount_ = 0;
+  bool allInputsDue_ = true;
+  // The entry points called every cycle.
+  zmod_get_port_value_as_nuvo_int_fn getValue_ = nullptr;
+  zmod_set_port_value_by_nuvo_int_fn setValue_ = nullptr;
+  zmod_evaluate_model_fn evaluate_ = nullptr;
   // After a pass over every input in declaration order, the inputs not driven
   // by a constant come first (still in that order), side by side: only these
-  // can change until a relink starts a full pass again.
+  // (liveInputs_) can change until a relink starts a full pass again.
   std::vector<HotInput> hotInputs_;
-  size_t liveInputs_ = 0;
-  bool allInputsDue_ = true;
   // The clocks' names (first clockCount_ entries, no port), then the outputs:
   // one block for what a clock pulse and the reads after it walk.
   std::vector<HotOutput> hotOutputs_;
-  size_t clockCount_ = 0;
   std::vector<char> names_;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
