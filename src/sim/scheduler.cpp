@@ -150,7 +150,6 @@ void Scheduler::Initialise() {
   PagePool::Trim(successors * sizeof(uint32_t) + (lineBytes > freedBeforeLines ? lineBytes - freedBeforeLines : 0) +
                  kTrimSlackBytes);
   successorIds_.reserve(successorIds_.size() + successors);
-  MakePairs();
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
@@ -162,6 +161,8 @@ void Scheduler::Initialise() {
   // The set-up tables are handed back as soon as their step ends.
   ClearDependents();
   PagedVector<int>().swap(linkedFrom_);
+  // The pairs may then take the room the set-up tables handed back.
+  MakePairs();
   if (prefetch_)
     FillHotLines(slotCount, lines);
   std::vector<uintptr_t>().swap(hotScratch_);
@@ -173,17 +174,13 @@ void Scheduler::Initialise() {
 
 void Scheduler::MakePairs() {
   // Counted first, so that the pairs take exactly their room.
-  const auto make = [this](uint32_t rank, GatePair& pair) {
-    const Node_Base* reader = slots_[rank].node;
-    const WordGate* gate = reader != nullptr && FoldsAt(rank) == 1 ? reader->GetWordGate() : nullptr;
-    return gate != nullptr && pair.Make(*Adapter(rank - 1), *gate);
-  };
+  const auto make = [this](uint32_t rank, GatePair& pair) { return MakesPair(rank, pair); };
   const auto ranks = static_cast<uint32_t>(folds_.size());
   size_t count = 0;
   GatePair pair;
   for (uint32_t rank = 0; rank != ranks; ++rank)
     count += make(rank, pair) ? 1 : 0;
-  std::vector<GatePair>().swap(pairs_);
+  PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
     folds_[rank] = FoldsAt(rank);
@@ -195,10 +192,19 @@ void Scheduler::MakePairs() {
   pairsMadeAt_ = PlanGeneration::Now();
 }
 
-// Only nodes evaluated through their own turn collect lines: not folded adapters.
+bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
+  const Node_Base* reader = slots_[rank].node;
+  const WordGate* gate = reader != nullptr && FoldsAt(rank) == 1 ? reader->GetWordGate() : nullptr;
+  return gate != nullptr && pair.Make(*Adapter(rank - 1), *gate);
+}
+
+// Only nodes evaluated through their own turn collect lines: not folded
+// adapters, nor pairs (see CollectHotLines). The lines are counted before the
+// pairs are made, so a pair is told by whether it can be made.
 bool Scheduler::CollectsHotLines(uint32_t rank) const {
   const Node_Base* node = slots_[rank].node;
-  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0;
+  GatePair pair;
+  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !MakesPair(rank, pair);
 }
 
 size_t Scheduler::CountHotLines(uint32_t slotCount) {
@@ -328,15 +334,11 @@ void Scheduler::ResetRun() {
 
 void Scheduler::CollectHotLines(uint32_t rank) {
   const uint32_t begin = hotLinesBegin_[rank];
-  if ((folds_[rank] & kPair) != 0) {
-    // A pair touches its line, the words it gathers and its two cells.
-    const GatePair& pair = pairs_[folds_[rank] >> kPairShift];
-    hotScratch_ = {reinterpret_cast<uintptr_t>(&pair), reinterpret_cast<uintptr_t>(pair.Word(0)),
-                   reinterpret_cast<uintptr_t>(pair.Word(1)), reinterpret_cast<uintptr_t>(pair.AdapterOut()),
-                   reinterpret_cast<uintptr_t>(pair.GateOut())};
-    AddLines(begin);
+  // A pair's line, like its gate's and adapter's cells, lies in rank order,
+  // which the queue follows: prefetching them and the words it gathers as
+  // well measured no faster, and the lines would take room.
+  if ((folds_[rank] & kPair) != 0)
     return;
-  }
   AddHotLines(slots_[rank].node, begin, true);
   for (uint32_t folded = rank - FoldsAt(rank); folded != rank; ++folded)
     AddHotLines(slots_[folded].node, begin, false);
@@ -345,10 +347,6 @@ void Scheduler::CollectHotLines(uint32_t rank) {
 void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) {
   hotScratch_.clear();
   node->AddHotAddresses(hotScratch_, called);
-  AddLines(begin);
-}
-
-void Scheduler::AddLines(uint32_t begin) {
   // Each cache line once: objects made one after the other often share one,
   // so the search starts from the line added last.
   for (const uintptr_t address : hotScratch_) {
