@@ -1,5 +1,6 @@
 #include "sim/node_adapter.h"
 
+#include "sim/plan_generation.h"
 #include "sim/port_in.h"
 #include "sim/type_labels.h"
 #include "support/int_to_string.h"
@@ -56,9 +57,9 @@ void Node_Adapter::SetSize(int inputs, int width) {
   if (cold_ != nullptr)
     cold_->fieldScratch.clear();
   out_ = AddPort(NewCombOutputPort("out", width_));
-  outWord_ = Port_Out_Con_Int::Exactly(out_);
-  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
-  out64_ = Port_Out_Con64::Exactly(out_);
+  outIsWord_ = Port_Out_Con_Int::Exactly(out_) != nullptr;
+  outCell_ = outIsWord_ ? OutWord()->Cell() : nullptr;
+  outIs64_ = Port_Out_Con64::Exactly(out_) != nullptr;
   narrow_ = width_ <= 32;
   wide64_ = width_ <= 64;
   if (cold_ != nullptr)
@@ -88,7 +89,7 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   if (source != nullptr && DeliversZeros(source, inverted))
     return;
 
-  Field& field = fields_[count_];
+  Field field;
   field.srcLow = srcLow;
   field.destLow = destLow;
   field.width = width;
@@ -97,7 +98,18 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
     narrow_ = false;
     wordsOnly_ = false;
     gathersTwo_ = false;
+    if (cold_ == nullptr || cold_->fields == nullptr)
+      AllocateFields();
+    PlanGeneration::Bump();
   }
+  if (cold_ != nullptr && cold_->fields != nullptr)
+    cold_->fields[count_] = field;
+  // Only narrow fields are gathered on words; their plan is their whole
+  // record until the adapter has a wider one (FieldAt).
+  WordRead& read = wordReads_[count_];
+  read.srcLow = static_cast<uint8_t>(field.narrowField ? srcLow : 0);
+  read.up = static_cast<uint8_t>(field.narrowField ? 32 - width : 0);
+  read.down = static_cast<uint8_t>(field.narrowField ? 32 - width - destLow : 0);
   if (srcLow + width > 64)
     wide64_ = false;
 
@@ -143,27 +155,54 @@ Node_Adapter::Cold& Node_Adapter::ColdFields() {
 
 Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
 
-// The fields and their inputs are read while the adapter is linked and on the
-// wide paths: one block in its detail arena (a heap block for an adapter made
-// without one) rather than two heap vectors per adapter.
+// The inputs are read while the adapter is linked and on the wide paths: a
+// block in its detail arena (a heap block for an adapter made without one)
+// rather than a heap vector per adapter.
 void Node_Adapter::AllocateFieldTables() {
+  if (cold_ != nullptr) {
+    cold_->fields = nullptr;
+    cold_->heapFields.reset();
+    cold_->heapInputs.reset();
+  }
   const size_t n = static_cast<size_t>(capacity_);
-  const size_t bytes = n * (sizeof(Port_In*) + sizeof(Field));
-  static_assert(alignof(Port_In*) % alignof(Field) == 0, "the fields follow the inputs aligned");
-  char* block = nullptr;
-  if (cold_ != nullptr)
-    cold_->heapFieldTables.reset();
   if (Arena* arena = DetailArena()) {
-    block = static_cast<char*>(arena->Allocate(bytes, alignof(Port_In*)));
+    inputs_ = static_cast<Port_In**>(arena->Allocate(n * sizeof(Port_In*), alignof(Port_In*)));
   } else {
     Cold& cold = ColdFields();
-    cold.heapFieldTables.reset(new char[bytes]);
-    block = cold.heapFieldTables.get();
+    cold.heapInputs = std::make_unique<Port_In*[]>(n);
+    inputs_ = cold.heapInputs.get();
   }
-  inputs_ = reinterpret_cast<Port_In**>(block);
-  fields_ = reinterpret_cast<Field*>(block + n * sizeof(Port_In*));
   std::uninitialized_fill_n(inputs_, n, nullptr);
-  std::uninitialized_fill_n(fields_, n, Field());
+}
+
+// The field table of an adapter with a field beyond the words, made when it
+// gets the first: the narrow fields counted so far come from their plans.
+void Node_Adapter::AllocateFields() {
+  const size_t n = static_cast<size_t>(capacity_);
+  Field* fields = nullptr;
+  if (Arena* arena = DetailArena()) {
+    fields = static_cast<Field*>(arena->Allocate(n * sizeof(Field), alignof(Field)));
+    std::uninitialized_fill_n(fields, n, Field());
+  } else {
+    Cold& cold = ColdFields();
+    cold.heapFields = std::make_unique<Field[]>(n);
+    fields = cold.heapFields.get();
+  }
+  for (int i = 0; i < count_; ++i)
+    fields[i] = FieldAt(i);
+  ColdFields().fields = fields;
+}
+
+Node_Adapter::Field Node_Adapter::FieldAt(int i) const {
+  if (cold_ != nullptr && cold_->fields != nullptr)
+    return cold_->fields[i];
+  const WordRead& read = wordReads_[i];
+  Field field;
+  field.srcLow = read.srcLow;
+  field.destLow = read.up - read.down;
+  field.width = 32 - read.up;
+  field.narrowField = true;
+  return field;
 }
 
 // The plan goes to the node's arena, between the node and the output port
@@ -201,19 +240,14 @@ void Node_Adapter::AllocateNearReads64() {
 }
 
 void Node_Adapter::UpdateWordRead(int i) {
-  const Field& field = fields_[i];
   WordRead& read = wordReads_[i];
   const Port_In* input = inputs_[i];
   // Only a narrow field is ever gathered on words; a narrow input's word
   // path is exact (it reads no undefined bits and cuts to its width, which
   // the field's own mask covers).
-  const bool direct = field.narrowField && input != nullptr && typeid(*input) == typeid(Port_In_Int);
+  const bool direct = FieldAt(i).narrowField && input != nullptr && typeid(*input) == typeid(Port_In_Int);
   read.word = direct ? input->DriverWordAddress() : nullptr;
   read.invert = direct ? input->InversionWord() : 0;
-  // Only narrow fields are gathered on words.
-  read.srcLow = static_cast<uint8_t>(field.narrowField ? field.srcLow : 0);
-  read.up = static_cast<uint8_t>(field.narrowField ? 32 - field.width : 0);
-  read.down = static_cast<uint8_t>(field.narrowField ? 32 - field.width - field.destLow : 0);
   UpdateWordsOnly();
 }
 
@@ -231,7 +265,7 @@ void Node_Adapter::OnInputConnected(Port_In* port) {
 }
 
 void Node_Adapter::OnReadsMoved() {
-  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
+  outCell_ = outIsWord_ ? OutWord()->Cell() : nullptr;
   for (int i = 0; i < count_; ++i)
     UpdateWordRead(i);
   RebuildReads64();
@@ -239,7 +273,7 @@ void Node_Adapter::OnReadsMoved() {
 
 // A one-bit field of the source bit the last read takes joins it.
 void Node_Adapter::AppendRead64(int i) {
-  const Field& field = fields_[i];
+  const Field field = FieldAt(i);
   Port_In* input = inputs_[i];
   const Port_In::Direct64 direct = input->DirectRead64();
   Read64 read;
@@ -297,10 +331,11 @@ void Node_Adapter::RebuildReads64() {
 }
 
 void Node_Adapter::UpdateWordsOnly() {
-  wordsOnly_ = narrow_ && outWord_ != nullptr;
+  wordsOnly_ = narrow_ && outIsWord_;
   for (int i = 0; i < count_ && wordsOnly_; ++i)
     wordsOnly_ = wordReads_[i].word != nullptr;
   gathersTwo_ = wordsOnly_ && count_ == 2;
+  PlanGeneration::Bump();
 }
 
 void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
@@ -314,7 +349,7 @@ void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool calle
   addresses.push_back(reinterpret_cast<uintptr_t>(&wordReads_));
   addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_));
   addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_ + count_) - 1);
-  addresses.push_back(reinterpret_cast<uintptr_t>(outWord_->LowWordAddress()));
+  addresses.push_back(reinterpret_cast<uintptr_t>(OutWord()->LowWordAddress()));
   for (int i = 0; i < count_; ++i)
     addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_[i].word));
 }
@@ -345,7 +380,7 @@ bool Node_Adapter::EvaluateNarrow() {
   uint32_t acc = 0;
   for (int i = 0; i < count_; ++i)
     acc |= FieldWord(i);
-  return outWord_ != nullptr ? outWord_->SetWord(acc) : out_->SetValueInt(acc);
+  return outIsWord_ ? OutWord()->SetWord(acc) : out_->SetValueInt(acc);
 }
 
 bool Node_Adapter::EvaluateWide() {
@@ -356,7 +391,7 @@ bool Node_Adapter::EvaluateWide() {
   NUVO_UINTEGER& assembly = cold.assembly;
   assembly = 0u;
   for (int i = 0; i < count_; ++i) {
-    const Field& field = fields_[i];
+    const Field field = FieldAt(i);
     if (field.narrowField) {
       narrowBits |= FieldWord(i);
       continue;
@@ -407,16 +442,16 @@ bool Node_Adapter::EvaluateWide64() {
     undefined |= x;
   }
   const uint64_t mask = Mask64(width_);
-  if (outWord_ != nullptr)
-    return outWord_->SetWord(static_cast<uint32_t>(known & mask));
+  if (outIsWord_)
+    return OutWord()->SetWord(static_cast<uint32_t>(known & mask));
   const Value64 result{known & mask, undefined & ~known & mask, flags};
-  return out64_ != nullptr ? out64_->Store64(result) : out_->SetValue64(result);
+  return outIs64_ ? Out64()->Store64(result) : out_->SetValue64(result);
 }
 
 std::unique_ptr<std::string> Node_Adapter::Describe() const {
   auto text = std::make_unique<std::string>();
   for (int i = 0; i < count_; ++i) {
-    const Field& field = fields_[i];
+    const Field field = FieldAt(i);
     NUVO_UINTEGER value = inputs_[i]->GetValue() >> field.srcLow;
     *text += " [" + IntToString(field.destLow) + ":" + IntToString(field.destLow + field.width - 1) +
              "]=" + SourceName(inputs_[i]) + ":0x" + value.to_hex();

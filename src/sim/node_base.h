@@ -221,6 +221,8 @@ private:
 private:
   friend class Manager;
   friend class Scheduler;
+  // Output ports keep their general value near the node (AllocateNearNode).
+  friend class Port_Out;
 
   // What the per-cycle path never reads lives apart, so that a node's own
   // fields (its port pointers, mostly) follow closely on the few it does.

@@ -9,11 +9,11 @@ Port_Constant::Port_Constant(const std::string& name, Node_Base* owner, const NU
 
 NUVO_UINTEGER Port_Constant::AtWidth(int width) const {
   NUVO_UINTEGER value(0, width);
-  if (current_.has_x()) {
+  if (current_->has_x()) {
     value.set_all_x();
     return value;
   }
-  if (current_.bit(current_.width() - 1) == 0)
+  if (current_->bit(current_->width() - 1) == 0)
     return value;
   return ~value;
 }

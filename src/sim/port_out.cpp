@@ -1,14 +1,36 @@
 #include "sim/port_out.h"
 
+#include "sim/node_base.h"
 #include "support/message_queue.h"
 
 #include <typeinfo>
 
 namespace Sim {
 
-Port_Out::Port_Out(const std::string& name, Node_Base* owner, int width)
-    : Port_Base(name, owner, width), current_(0, width_) {
+Port_Out::Port_Out(const std::string& name, Node_Base* owner, int width) : Port_Out(name, owner, width, WordOnly{}) {
+  current_ = NewValue();
+}
+
+Port_Out::Port_Out(const std::string& name, Node_Base* owner, int width, WordOnly)
+    : Port_Base(name, owner, width), current_(nullptr) {
   lowWord_ = &word_.value;
+}
+
+Port_Out::~Port_Out() { EndValue(current_); }
+
+NUVO_UINTEGER* Port_Out::NewValue() {
+  if (owner_ != nullptr && owner_->InArena())
+    return new (owner_->AllocateNearNode(sizeof(NUVO_UINTEGER), alignof(NUVO_UINTEGER))) NUVO_UINTEGER(0, width_);
+  return new NUVO_UINTEGER(0, width_);
+}
+
+void Port_Out::EndValue(NUVO_UINTEGER* value) {
+  if (value == nullptr)
+    return;
+  if (owner_ != nullptr && owner_->InArena())
+    Arena::Destroy(value);
+  else
+    delete value;
 }
 
 void Port_Out::SetDriver(Port_Base*) {
@@ -16,13 +38,14 @@ void Port_Out::SetDriver(Port_Base*) {
 }
 
 void Port_Out::Reset() {
-  current_ = 0u;
+  if (current_ != nullptr)
+    *current_ = 0u;
   word_.value = 0;
 }
 
 void Port_Out::StoreCurrent(const NUVO_UINTEGER& value) {
-  current_ = value;
-  word_.value = current_.to_uint();
+  *current_ = value;
+  word_.value = current_->to_uint();
 }
 
 bool Port_Out_Con::SetValueInt(uint32_t value) {
@@ -37,7 +60,7 @@ bool Port_Out_Con::SetValue(const NUVO_UINTEGER& value) {
   // Compared before the value is brought to the port's width, so bits above
   // the width count as a change. Equal means the store would leave the planes
   // and flags as they are, so there is nothing to store.
-  if (value == current_)
+  if (value == *current_)
     return false;
   StoreCurrent(value);
   return true;
@@ -48,7 +71,7 @@ bool Port_Out_Con::SetValue64(const Value64& value) {
     return SetOtherValue64(value);
   // The low word is already this one when nothing changes.
   word_.value = static_cast<uint32_t>(value.value);
-  return current_.update_planes64(value.value, value.x, value.flags);
+  return current_->update_planes64(value.value, value.x, value.flags);
 }
 
 __attribute__((noinline)) bool Port_Out_Con::SetOtherValue64(const Value64& value) {
@@ -56,7 +79,7 @@ __attribute__((noinline)) bool Port_Out_Con::SetOtherValue64(const Value64& valu
     return Port_Base::SetValue64(value);
   // Equal means the stored planes and flags are already these (bits above the
   // width would differ), so there is nothing to store.
-  if (Equal64(current_, value))
+  if (Equal64(*current_, value))
     return false;
   StoreCurrent64(value);
   return true;
@@ -72,9 +95,9 @@ Port_Out_Con64* Port_Out_Con64::Exactly(Port_Base* port) {
 }
 
 const NUVO_UINTEGER& Port_Out_Con64::GetValue() {
-  if (!Equal64(current_, value64_))
-    current_.set_planes64(value64_.value, value64_.x, value64_.flags);
-  return current_;
+  if (!Equal64(*current_, value64_))
+    current_->set_planes64(value64_.value, value64_.x, value64_.flags);
+  return *current_;
 }
 
 bool Port_Out_Con64::SetValue(const NUVO_UINTEGER& value) {
@@ -83,21 +106,23 @@ bool Port_Out_Con64::SetValue(const NUVO_UINTEGER& value) {
   // The general comparison and store on current_, brought in step first.
   Port_Out_Con64::GetValue();
   const bool changed = Port_Out_Con::SetValue(value);
-  value64_ = Read64(current_);
+  value64_ = Read64(*current_);
   lowWord64_ = static_cast<uint32_t>(value64_.value);
   return changed;
 }
 
 void Port_Out_Con64::Reset() {
   Port_Out_Con::Reset();
-  value64_ = Read64(current_);
+  value64_ = Read64(*current_);
   lowWord64_ = static_cast<uint32_t>(value64_.value);
 }
 
 Port_Out_Reg::Port_Out_Reg(const std::string& name, Node_Base* owner, int width)
-    : Port_Out(name, owner, width), next_(0, width_) {
-  next_.set_all_x();
+    : Port_Out(name, owner, width), next_(NewValue()) {
+  next_->set_all_x();
 }
+
+Port_Out_Reg::~Port_Out_Reg() { EndValue(next_); }
 
 bool Port_Out_Reg::SetValueInt(uint32_t value) {
   if (Fits64())
@@ -108,31 +133,31 @@ bool Port_Out_Reg::SetValueInt(uint32_t value) {
 bool Port_Out_Reg::SetValue(const NUVO_UINTEGER& value) {
   if (IsDoubleWord() && value.width() <= 64)
     return Port_Out_Reg::SetValue64(Read64(value));
-  next_ = value;
+  *next_ = value;
   return false;
 }
 
 bool Port_Out_Reg::SetValue64(const Value64& value) {
   if (!Fits64())
     return Port_Base::SetValue64(value);
-  next_.set_planes64(value.value, value.x, value.flags);
+  next_->set_planes64(value.value, value.x, value.flags);
   return false;
 }
 
 bool Port_Out_Reg::Latch() {
   if (IsDoubleWord()) {
-    const Value64 next = Read64(next_);
-    const bool changed = !Equal64(current_, next);
+    const Value64 next = Read64(*next_);
+    const bool changed = !Equal64(*current_, next);
     StoreCurrent64(next);
     return changed;
   }
-  const bool changed = current_ != next_;
-  StoreCurrent(next_);
+  const bool changed = *current_ != *next_;
+  StoreCurrent(*next_);
   return changed;
 }
 
 Port_Out_Con_Int::Port_Out_Con_Int(const std::string& name, Node_Base* owner, int width)
-    : Port_Out_Con(name, owner, width) {
+    : Port_Out_Con(name, owner, width, WordOnly{}) {
   word_.mask = WidthMask(width_);
 }
 
@@ -143,26 +168,32 @@ Port_Out_Con_Int* Port_Out_Con_Int::Exactly(Port_Base* port) {
 void Port_Out_Con_Int::MoveTo(NarrowCell* cell) {
   if (cell == nullptr)
     cell = &word_;
-  if (cell == cell_)
+  if (cell == Cell())
     return;
-  *cell = *cell_;
-  cell_ = cell;
+  *cell = *Cell();
   lowWord_ = &cell->value;
 }
 
 const NUVO_UINTEGER& Port_Out_Con_Int::GetValue() {
-  current_ = cell_->value;
-  return current_;
+  NUVO_UINTEGER& buffer = Buffer();
+  buffer = *lowWord_;
+  return buffer;
+}
+
+void Port_Out_Con_Int::Reset() {
+  if (current_ != nullptr)
+    *current_ = 0u;
 }
 
 Port_Out_Reg_Int::Port_Out_Reg_Int(const std::string& name, Node_Base* owner, int width)
-    : Port_Out_Reg(name, owner, width), mask_(WidthMask(width_)) {
+    : Port_Out_Reg(name, owner, width, WordOnly{}), mask_(WidthMask(width_)) {
   lowWord_ = &currentInt_;
 }
 
 const NUVO_UINTEGER& Port_Out_Reg_Int::GetValue() {
-  current_ = currentInt_;
-  return current_;
+  NUVO_UINTEGER& buffer = Buffer();
+  buffer = currentInt_;
+  return buffer;
 }
 
 bool Port_Out_Reg_Int::SetValueInt(uint32_t value) {

@@ -6,6 +6,8 @@
 
 #include "sim/port_base.h"
 
+#include <cstddef>
+
 namespace Sim {
 
 // A narrow output's value and the mask it is cut to, side by side, so that a
@@ -24,40 +26,59 @@ struct NarrowCell {
 class Port_Out : public Port_Base {
 public:
   Port_Out(const std::string& name, Node_Base* owner, int width);
+  ~Port_Out() override;
 
   bool IsInput() const override { return false; }
   bool IsOutput() const override { return true; }
-  bool IsZero() override { return current_.is_zero(); }
-  const NUVO_UINTEGER& GetValue() override { return current_; }
+  bool IsZero() override { return current_->is_zero(); }
+  const NUVO_UINTEGER& GetValue() override { return *current_; }
   uint32_t GetValueInt() override { return word_.value; }
-  Value64 GetValue64() override { return Read64(current_); }
-  const NUVO_UINTEGER* StableValue() const override { return &current_; }
+  Value64 GetValue64() override { return Read64(*current_); }
+  const NUVO_UINTEGER* StableValue() const override { return current_; }
   void SetDriver(Port_Base* driver) override;
   void Reset() override;
 
 protected:
+  // For the narrow classes, which keep their value in a word: the general
+  // value is only the buffer GetValue returns, made on its first call
+  // (Buffer), so that the many narrow ports of a large design stay small.
+  struct WordOnly {};
+  Port_Out(const std::string& name, Node_Base* owner, int width, WordOnly);
+
   // Stores a new current value and keeps the low word in step.
   void StoreCurrent(const NUVO_UINTEGER& value);
   void StoreCurrent64(const Value64& value) {
-    current_.set_planes64(value.value, value.x, value.flags);
-    word_.value = static_cast<uint32_t>(current_.value64());
+    current_->set_planes64(value.value, value.x, value.flags);
+    word_.value = static_cast<uint32_t>(current_->value64());
   }
   // Values of up to 64 bits move as two words (see value64.h).
   bool Fits64() const { return width_ <= 64; }
+  // A value of the port's width, all 0: in the owner's arena just after what
+  // was made there last (the port itself, at construction) when the owner
+  // has one, else on the heap. EndValue ends one.
+  NUVO_UINTEGER* NewValue();
+  void EndValue(NUVO_UINTEGER* value);
+  // The general value of a WordOnly port, made on first use.
+  NUVO_UINTEGER& Buffer() { return current_ != nullptr ? *current_ : *(current_ = NewValue()); }
 
-  // Ahead of current_ so that they share a cache line with the virtual table
-  // pointer (see Port_Base).
-  // The low 32 bits of current_'s value plane, and what a narrow port cuts
-  // its value to; a narrow combinational port's value and mask until the
+  // Ahead of the value so that they share a cache line with the virtual
+  // table pointer (see Port_Base).
+  // The low 32 bits of the value plane, and what a narrow port cuts its
+  // value to; a narrow combinational port's value and mask until the
   // manager moves them (Port_Out_Con_Int::MoveTo).
   NarrowCell word_;
-  NUVO_UINTEGER current_;
+  NUVO_UINTEGER* current_;
 };
 
 class Port_Out_Con : public Port_Out {
 public:
   Port_Out_Con(const std::string& name, Node_Base* owner, int width) : Port_Out(name, owner, width) {}
 
+protected:
+  Port_Out_Con(const std::string& name, Node_Base* owner, int width, WordOnly wordOnly)
+      : Port_Out(name, owner, width, wordOnly) {}
+
+public:
   bool IsRegistered() const override { return false; }
   bool SetValueInt(uint32_t value) override;
   bool SetValue(const NUVO_UINTEGER& value) override;
@@ -73,7 +94,8 @@ private:
 // The combinational output of 33 to 64 bits that word-level cells write: its
 // value kept as a Value64 inside the port, so that storing compares and
 // readers read it there instead of following the value's word pointer to
-// another line. current_ is brought in step only when GetValue asks for it.
+// another line. The general value is brought in step only when GetValue asks
+// for it.
 class Port_Out_Con64 final : public Port_Out_Con {
 public:
   Port_Out_Con64(const std::string& name, Node_Base* owner, int width);
@@ -86,7 +108,7 @@ public:
   uint32_t GetValueInt() override { return lowWord64_; }
   const NUVO_UINTEGER& GetValue() override;
   Value64 GetValue64() override { return value64_; }
-  // current_ is not kept in step, so readers plan on the Value64.
+  // The general value is not kept in step, so readers plan on the Value64.
   const NUVO_UINTEGER* StableValue() const override { return nullptr; }
   const Value64* StableValue64() const override { return &value64_; }
   bool SetValueInt(uint32_t value) override { return Store64(Value64{value, 0, 0}); }
@@ -107,7 +129,7 @@ public:
 
 private:
   // Together, so that a store and its readers touch one place.
-  Value64 value64_;        // what Read64(current_) gives once current_ is in step
+  Value64 value64_;        // what Read64 of the general value gives once it is in step
   uint32_t lowWord64_ = 0; // its low 32 bits: LowWordAddress() points here
   uint64_t mask_;
 };
@@ -115,6 +137,7 @@ private:
 class Port_Out_Reg : public Port_Out {
 public:
   Port_Out_Reg(const std::string& name, Node_Base* owner, int width);
+  ~Port_Out_Reg() override;
 
   bool IsRegistered() const override { return true; }
   bool SetValueInt(uint32_t value) override;
@@ -123,7 +146,11 @@ public:
   bool Latch() override;
 
 protected:
-  NUVO_UINTEGER next_; // all bits undefined until the first SetValue
+  // Without a next value: the narrow class keeps it in a word.
+  Port_Out_Reg(const std::string& name, Node_Base* owner, int width, WordOnly wordOnly)
+      : Port_Out(name, owner, width, wordOnly) {}
+
+  NUVO_UINTEGER* next_ = nullptr; // all bits undefined until the first SetValue
 };
 
 class Port_Out_Con_Int : public Port_Out_Con {
@@ -134,33 +161,36 @@ public:
   // 32 bits), else null: its owner may then store words through SetWord,
   // which the compiler inlines.
   static Port_Out_Con_Int* Exactly(Port_Base* port);
-  bool SetWord(uint32_t value) { return cell_->Store(value); }
+  bool SetWord(uint32_t value) { return Cell()->Store(value); }
 
   // Where the value and mask live: in the port until the manager gathers the
   // cells of every narrow output in evaluation order, so that consecutive
   // evaluations share their lines. Owners that store through the cell, and
   // readers that read its word, plan again when it moves
   // (Node_Base::OnReadsMoved).
-  NarrowCell* Cell() const { return cell_; }
+  NarrowCell* Cell() const {
+    // The value is the cell's first member, and lowWord_ always points at it.
+    return reinterpret_cast<NarrowCell*>(const_cast<uint32_t*>(lowWord_));
+  }
   // Moves the value and mask to the cell, or back into the port when null.
   void MoveTo(NarrowCell* cell);
 
-  // The value is the cell's; current_ only serves as the buffer GetValue returns.
+  // The value is the cell's; the general value only serves as the buffer
+  // GetValue returns.
   const NUVO_UINTEGER* StableValue() const override { return nullptr; }
   bool IsWordOnly() const override { return true; }
-  bool IsZero() override { return cell_->value == 0; }
+  bool IsZero() override { return *lowWord_ == 0; }
   const NUVO_UINTEGER& GetValue() override;
-  uint32_t GetValueInt() override { return cell_->value; }
+  uint32_t GetValueInt() override { return *lowWord_; }
   // The change flag compares the unmasked word with the stored one.
-  bool SetValueInt(uint32_t value) override { return cell_->Store(value); }
+  bool SetValueInt(uint32_t value) override { return Cell()->Store(value); }
   bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
-  Value64 GetValue64() override { return {cell_->value, 0, 0}; }
+  Value64 GetValue64() override { return {*lowWord_, 0, 0}; }
   bool SetValue64(const Value64& value) override { return SetValueInt(static_cast<uint32_t>(value.value)); }
   // Leaves the value as it is.
-  void Reset() override { current_ = 0u; }
+  void Reset() override;
 
-private:
-  NarrowCell* cell_ = &word_;
+  static_assert(offsetof(NarrowCell, value) == 0, "a cell is found from its value's address");
 };
 
 class Port_Out_Reg_Int : public Port_Out_Reg {

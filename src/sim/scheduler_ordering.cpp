@@ -37,32 +37,39 @@ void Scheduler::ClearDependents() {
 void Scheduler::BuildDependents() {
   // Only this scheduler's nodes can be drivers (IndexOf): a node retired from
   // the registry may still have linked ports, but it is never evaluated.
-  // Two walks over the links (driver, dependent) in node-list order: the first
-  // counts each driver's dependents, the second files them, so each driver's
-  // list keeps that order.
-  const auto forEachLink = [this](auto&& file) {
-    for (const Node_Base* node : nodes_) {
-      if (node->GetIndex() == topIndex_)
-        continue;
-      const size_t inputs = static_cast<size_t>(node->InputCount());
-      for (size_t k = 0; k != inputs; ++k) {
-        const Node_Base* driver = node->InputDriver(k);
-        if (driver == nullptr)
-          continue;
-        const int index = IndexOf(driver);
-        if (index < 0 || index == topIndex_)
-          continue;
-        file(index, node->GetIndex());
-      }
-    }
+  // One walk over the nodes' inputs lists the links (driver, dependent) in
+  // node-list order; filing them by driver from that list, rather than from a
+  // second walk through the nodes and ports, keeps each driver's dependents
+  // in that order.
+  struct Link {
+    uint32_t driver;
+    int dependent;
   };
+  PagedVector<Link> links;
+  links.reserve(nodes_.size() * 3);
+  for (const Node_Base* node : nodes_) {
+    if (node->GetIndex() == topIndex_)
+      continue;
+    const size_t inputs = static_cast<size_t>(node->InputCount());
+    for (size_t k = 0; k != inputs; ++k) {
+      const Node_Base* driver = node->InputDriver(k);
+      if (driver == nullptr)
+        continue;
+      const int index = IndexOf(driver);
+      if (index < 0 || index == topIndex_)
+        continue;
+      links.push_back({static_cast<uint32_t>(index), node->GetIndex()});
+    }
+  }
   dependentStart_.assign(nodeAt_.size() + 1, 0);
-  forEachLink([this](int driver, int) { ++dependentStart_[driver + 1]; });
+  for (const Link& link : links)
+    ++dependentStart_[link.driver + 1];
   for (size_t k = 1; k < dependentStart_.size(); ++k)
     dependentStart_[k] += dependentStart_[k - 1];
   dependentIndex_.assign(dependentStart_.back(), 0);
   PagedVector<uint32_t> fill(dependentStart_.begin(), dependentStart_.end() - 1);
-  forEachLink([this, &fill](int driver, int dependent) { dependentIndex_[fill[driver]++] = dependent; });
+  for (const Link& link : links)
+    dependentIndex_[fill[link.driver]++] = link.dependent;
 }
 
 // A driver takes the id of its smallest-id dependent when that is smaller than

@@ -37,7 +37,78 @@ struct DriverRows {
   PagedVector<uint8_t> atOnce; // the link can change the node before an edge
 };
 
+// Hands a table's storage back at once, not when its scope ends.
+template <typename T>
+void Free(PagedVector<T>& table) {
+  PagedVector<T>().swap(table);
+}
+
 } // namespace
+
+// The kept nodes first, by id, then the rest by key, ties by registry index:
+// both placed by counting rather than sorted, since ids and keys are small
+// and dense. A sort is the fallback should two kept nodes share an id.
+PagedVector<int> Scheduler::RankOrder(const PagedVector<uint8_t>& keep, const PagedVector<uint32_t>& key) const {
+  const size_t count = nodeAt_.size();
+  size_t idEnd = 0;
+  size_t keyEnd = 0;
+  size_t placed = 0;
+  for (size_t k = 0; k < count; ++k) {
+    if (nodeAt_[k] == nullptr)
+      continue;
+    ++placed;
+    if (keep[k])
+      idEnd = std::max<size_t>(idEnd, size_t{nodeAt_[k]->GetId()} + 1);
+    else
+      keyEnd = std::max<size_t>(keyEnd, size_t{key[k]} + 1);
+  }
+  PagedVector<int> order;
+  order.reserve(placed);
+  {
+    PagedVector<int> byId(idEnd, -1);
+    for (size_t k = 0; k < count; ++k) {
+      if (nodeAt_[k] == nullptr || !keep[k])
+        continue;
+      int& at = byId[nodeAt_[k]->GetId()];
+      if (at >= 0)
+        return SortedRankOrder(keep, key);
+      at = static_cast<int>(k);
+    }
+    for (const int k : byId)
+      if (k >= 0)
+        order.push_back(k);
+  }
+  // Where each key's run begins, after the kept nodes.
+  PagedVector<uint32_t> next(keyEnd + 1, 0);
+  for (size_t k = 0; k < count; ++k)
+    if (nodeAt_[k] != nullptr && !keep[k])
+      ++next[key[k] + 1];
+  next[0] = static_cast<uint32_t>(order.size());
+  for (size_t i = 1; i <= keyEnd; ++i)
+    next[i] += next[i - 1];
+  order.resize(placed);
+  for (size_t k = 0; k < count; ++k)
+    if (nodeAt_[k] != nullptr && !keep[k])
+      order[next[key[k]]++] = static_cast<int>(k);
+  return order;
+}
+
+PagedVector<int> Scheduler::SortedRankOrder(const PagedVector<uint8_t>& keep, const PagedVector<uint32_t>& key) const {
+  PagedVector<int> order;
+  order.reserve(nodes_.size());
+  for (size_t k = 0; k < nodeAt_.size(); ++k)
+    if (nodeAt_[k] != nullptr)
+      order.push_back(static_cast<int>(k));
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+    if (keep[i] != keep[j])
+      return keep[i] > keep[j];
+    if (keep[i])
+      return nodeAt_[i]->GetId() < nodeAt_[j]->GetId();
+    return key[i] < key[j];
+  });
+  return order;
+}
 
 void Scheduler::ComputeRanks() {
   const size_t count = nodeAt_.size();
@@ -74,6 +145,7 @@ void Scheduler::ComputeRanks() {
       pending[node] += rows.atOnce[at];
     }
   }
+  Free(fill);
 
   // Levels along the links that act at once (longest path, registry order
   // among ready nodes); a node never levelled lies on a combinational loop.
@@ -94,6 +166,9 @@ void Scheduler::ComputeRanks() {
         ready.push_back(dependentIndex_[e]);
     }
   }
+  Free(pending);
+  Free(ready);
+  Free(forwardAtOnce);
   if (levelled != nodes_.size())
     return;
 
@@ -129,20 +204,13 @@ void Scheduler::ComputeRanks() {
       if (!rows.atOnce[i])
         key[k] = std::max(key[k], level[static_cast<size_t>(rows.driver[i])] + 1);
   }
+  Free(level);
+  Free(rows.start);
+  Free(rows.driver);
+  Free(rows.atOnce);
 
-  PagedVector<int> order;
-  order.reserve(nodes_.size());
-  for (size_t k = 0; k < count; ++k)
-    if (nodeAt_[k] != nullptr)
-      order.push_back(static_cast<int>(k));
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
-    if (keep[i] != keep[j])
-      return keep[i] > keep[j];
-    if (keep[i])
-      return nodeAt_[i]->GetId() < nodeAt_[j]->GetId();
-    return key[i] < key[j];
-  });
+  PagedVector<int> order = RankOrder(keep, key);
+  Free(key);
   PlaceAdaptersBelowReaders(keep, order);
   for (size_t r = 0; r < order.size(); ++r)
     rankAt_[static_cast<size_t>(order[r])] = static_cast<uint32_t>(r);
@@ -172,6 +240,8 @@ void Scheduler::PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, Page
     last[r] = a;
     any = true;
   }
+  Free(last);
+  Free(folds);
   if (!any)
     return;
   PagedVector<int> placed;
