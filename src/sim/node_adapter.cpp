@@ -1,5 +1,6 @@
 #include "sim/node_adapter.h"
 
+#include "sim/plan_generation.h"
 #include "sim/port_in.h"
 #include "sim/type_labels.h"
 #include "support/int_to_string.h"
@@ -99,6 +100,7 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
     gathersTwo_ = false;
     if (cold_ == nullptr || cold_->fields == nullptr)
       AllocateFields();
+    PlanGeneration::Bump();
   }
   if (cold_ != nullptr && cold_->fields != nullptr)
     cold_->fields[count_] = field;
@@ -333,6 +335,7 @@ void Node_Adapter::UpdateWordsOnly() {
   for (int i = 0; i < count_ && wordsOnly_; ++i)
     wordsOnly_ = wordReads_[i].word != nullptr;
   gathersTwo_ = wordsOnly_ && count_ == 2;
+  PlanGeneration::Bump();
 }
 
 void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {

@@ -56,7 +56,6 @@ public:
   Port_Base* GetOutput() const { return out_; }
   Port_In* GetInput(int i) const;
 
-private:
   // How a narrow field i is gathered on words: from the driver's low word when
   // it keeps one for good (word non-null), else through the input port; the
   // source bits are XORed with invert, shifted down by srcLow, then up by up
@@ -70,7 +69,17 @@ private:
     uint8_t up = 0;
     uint8_t down = 0;
   };
+  static uint32_t Gather(const WordRead& read) { return Place(*read.word ^ read.invert, read); }
+  static uint32_t Place(uint32_t source, const WordRead& read) {
+    return ((source >> read.srcLow) << read.up) >> read.down;
+  }
+  // A 2-input gate's adapter, its two fields read straight from drivers'
+  // words into a plain narrow output: its two reads, else null; and that
+  // output's cell. For a scheduler that runs it and its reader as one step.
+  const WordRead* TwoReads() const { return gathersTwo_ ? wordReads_ : nullptr; }
+  NarrowCell* OutCell() const { return outCell_; }
 
+private:
   // How a field of a 64-bit assembly is read: from where its input finds its
   // value for good (a Value64, a value or a word, see Port_In::DirectRead64),
   // else through the input port; both planes shifted down by srcLow, cut by
@@ -97,10 +106,6 @@ private:
     for (const WordRead *read = wordReads_, *end = read + count_; read != end; ++read)
       acc |= Gather(*read);
     return acc;
-  }
-  static uint32_t Gather(const WordRead& read) { return Place(*read.word ^ read.invert, read); }
-  static uint32_t Place(uint32_t source, const WordRead& read) {
-    return ((source >> read.srcLow) << read.up) >> read.down;
   }
   bool EvaluateNarrow();
   bool EvaluateWide();
