@@ -82,8 +82,10 @@ private:
   // Folds per reader at most (folds_ holds them in a byte).
   static constexpr uint32_t kMaxFolds = 31;
   void ClockStep();
-  // Has the manager keep the narrow outputs' values in rank order.
+  // Sets up every rank (SetUpRank) and has the manager keep the narrow
+  // outputs' values in rank order.
   void GatherNarrowCells(uint32_t slotCount);
+  void SetUpRank(uint32_t rank, const Node_Base& node);
   void Propagate();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
