@@ -49,6 +49,11 @@ public:
   // Number of live slices that read this port.
   int GetFanout() const { return fanout_; }
 
+  // What the graph builder files on the port while it builds a simulation
+  // from the database (the simulation's port for it), so that links reach it
+  // without a lookup; null until then.
+  void* GetBuildTag() const { return buildTag_; }
+  void SetBuildTag(void* tag) { buildTag_ = tag; }
   // Checked down-casts: null when this port is not an input.
   Input* AsInput();
   const Input* AsInput() const;
@@ -72,6 +77,7 @@ private:
   int fanout_ = 0;
   Node* owner_;
   uintptr_t name_;
+  void* buildTag_ = nullptr;
 };
 
 } // namespace NDB

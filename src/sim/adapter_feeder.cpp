@@ -14,6 +14,10 @@ bool AdapterFeeder::AddSlice(NDB::Slice* slice) {
   NDB::Port* source = slice != nullptr ? slice->GetSource(&sourceLow) : nullptr;
   if (source == nullptr)
     return true;
+  if (Port_Base* filed = context->FiledPort(*source)) {
+    adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), filed, slice->Inverted().Get() != 0);
+    return true;
+  }
   Node_Base* sourceNode = context->EntryOf(*source->GetNode())->node;
   // Cannot happen for a database whose nodes were all created; the field then
   // stays 0 rather than reading an unknown port.

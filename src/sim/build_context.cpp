@@ -53,6 +53,8 @@ void WarnOnWidthMismatch(const NDB::Input& input, int cellWidth) {
 bool BuildContext::CreateNode(NDB::Node* node) {
   if (node == nullptr)
     return true;
+  // Registered under its name once made: the index slot is fetched meanwhile.
+  manager_->Prefetch(node->GetName());
   const int code = node->OperatorCode().Get();
   const OperatorCodeRow* row = FindOperatorCode(code);
   if (row == nullptr) {
@@ -67,9 +69,44 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   // first asks for it, as a lookup by name would: entries fix registry positions.
   node->SetBuildIndex(static_cast<int>(entries_.size()));
   Manager::Entry* last = manager_->LastRegisteredEntry();
-  entries_.push_back(
-      {last != nullptr && last->name == node->GetName() ? last : manager_->FindEntry(node->GetName()), node});
+  Manager::Entry* entry =
+      last != nullptr && last->name == node->GetName() ? last : manager_->FindEntry(node->GetName());
+  entries_.push_back({entry, node});
+  if (entry != nullptr && entry->node != nullptr)
+    FilePorts(*node, entry->node);
   return true;
+}
+
+// While the new node is still in the caches: links later read each source
+// port from the database port instead of from its node's entry and port list.
+void BuildContext::FilePorts(const NDB::Node& node, Node_Base* made) {
+  filing_ = made;
+  node.ForEachPort(MakeMemberCallback(this, &BuildContext::FilePort));
+  filing_ = nullptr;
+}
+
+bool BuildContext::FilePort(NDB::Port* port) {
+  // A port the node does not have is left to the lookup, which reports it.
+  port->SetBuildTag(filing_->OwnPortShared(SharedName(*port)));
+  return true;
+}
+
+bool BuildContext::FetchSourcePort(NDB::Slice* slice) {
+  if (slice != nullptr)
+    __builtin_prefetch(slice->GetSource());
+  return true;
+}
+
+bool BuildContext::FetchFiledPort(NDB::Slice* slice) {
+  const NDB::Port* source = slice != nullptr ? slice->GetSource() : nullptr;
+  if (source != nullptr)
+    __builtin_prefetch(source->GetBuildTag());
+  return true;
+}
+
+Port_Base* BuildContext::FiledPort(const NDB::Port& port) const {
+  // A node replaced under its name since: only the lookup finds its successor.
+  return manager_->HasRetired() ? nullptr : static_cast<Port_Base*>(port.GetBuildTag());
 }
 
 Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) const {
@@ -99,7 +136,9 @@ const std::string* BuildContext::SharedName(const NDB::Port& port) {
   return shared;
 }
 
-BuildContext::PortName BuildContext::NameOf(const NDB::Port& port) { return {port.GetName(), SharedName(port)}; }
+BuildContext::PortName BuildContext::NameOf(const NDB::Port& port) {
+  return {port.GetName(), SharedName(port), FiledPort(port)};
+}
 
 Port_Base* BuildContext::PortOf(Node_Base* node, const NDB::Port& port) {
   return node->FindPortShared(SharedName(port), port.GetName());
@@ -157,7 +196,8 @@ bool BuildContext::LinkPort(NDB::Port* port) {
     QueueMessage(MessageLevel::Warning, "Found a floating input port    (unconnected: " +
                                             std::string(input->GetNode()->GetName()) + "." + input->GetName() + ")");
     Manager::Entry* top = manager_->EntryOf(kTop);
-    ConnectPorts(top, Named("(unused)"), EntryOf(*input->GetNode()), NameOf(*input), false);
+    const PortName dest = NameOf(*input);
+    ConnectPorts(top, Named("(unused)"), EntryFor(*input, dest), dest, false);
     return true;
   }
   WarnOnWidthMismatch(*input, cellWidth);
@@ -175,12 +215,16 @@ bool BuildContext::LinkPort(NDB::Port* port) {
   if (sourceLow != 0)
     return LinkThroughDownshifter(input, slice);
   // The source is looked up before the destination, as names always were.
-  Manager::Entry* from = EntryOf(*source->GetNode());
-  ConnectPorts(from, NameOf(*source), EntryOf(*input->GetNode()), NameOf(*input), slice->Inverted().Get() != 0);
+  const PortName from = NameOf(*source);
+  Manager::Entry* fromEntry = EntryFor(*source, from);
+  const PortName to = NameOf(*input);
+  ConnectPorts(fromEntry, from, EntryFor(*input, to), to, slice->Inverted().Get() != 0);
   return true;
 }
 
 int BuildContext::CellPortWidth(const NDB::Input& input) {
+  if (const Port_Base* filed = FiledPort(input))
+    return filed->GetWidth();
   const Node_Base* cell = EntryOf(*input.GetNode())->node;
   const Port_Base* port = cell != nullptr ? cell->OwnPortShared(SharedName(input)) : nullptr;
   return port != nullptr ? port->GetWidth() : input.Width().Get();
@@ -189,18 +233,25 @@ int BuildContext::CellPortWidth(const NDB::Input& input) {
 // The adapter covers the cell's whole port, so bits the connection leaves out
 // read 0 however wide the port is.
 void BuildContext::LinkThroughAdapter(NDB::Input* input, int cellWidth) {
+  // The sources lie anywhere in memory: their database ports are fetched
+  // while the adapter is named and registered, and their simulation ports
+  // while it is sized, instead of one after the other as the fields are made.
+  input->ForEachSlice(MakeMemberCallback(this, &BuildContext::FetchSourcePort));
   const std::string_view nodeName = input->GetNode()->GetName();
   std::string name;
   name.reserve(nodeName.size() + input->GetName().size() + 10);
   name.append("Adapter(").append(nodeName).append(":").append(input->GetName()).append(")");
+  manager_->Prefetch(name);
   Node_Adapter* adapter = Mgr::NewNode<Node_Adapter>(manager_, name, NDB::ParamQuery());
   if (adapter == nullptr)
     return;
+  input->ForEachSlice(MakeMemberCallback(this, &BuildContext::FetchFiledPort));
   adapter->SetSize(input->SliceCount(), std::max(input->Width().Get(), cellWidth));
   AdapterFeeder feeder{this, adapter};
   input->ForEachSlice(MakeMemberCallback(&feeder, &AdapterFeeder::AddSlice));
   Manager::Entry* from = RegisteredEntry(name);
-  ConnectPorts(from, Named("out"), EntryOf(*input->GetNode()), NameOf(*input), false);
+  const PortName to = NameOf(*input);
+  ConnectPorts(from, Named("out"), EntryFor(*input, to), to, false);
 }
 
 // Every input that reads the same source port from the same low bit shares one
@@ -231,7 +282,8 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
       shifter->SetShift(static_cast<uint16_t>(sourceLow));
     ConnectPorts(sourceEntry, NameOf(*source), shifterEntry, Named("from"), false);
   }
-  ConnectPorts(shifterEntry, Named("to"), EntryOf(*input->GetNode()), NameOf(*input), slice->Inverted().Get() != 0);
+  const PortName to = NameOf(*input);
+  ConnectPorts(shifterEntry, Named("to"), EntryFor(*input, to), to, slice->Inverted().Get() != 0);
   return true;
 }
 
@@ -244,27 +296,30 @@ bool BuildContext::ConnectPorts(Manager::Entry* sourceEntry, const PortName& sou
                                 const PortName& destPortName, bool inverted) {
   const std::string& sourcePort = sourcePortName.text;
   const std::string& destPort = destPortName.text;
-  Node_Base* source = sourceEntry->node;
-  Node_Base* dest = destEntry->node;
-  const std::string& sourceNode = sourceEntry->name;
-  const std::string& destNode = destEntry->name;
-  if (source == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceNode);
+  // A filed port's node exists and has the port, so neither is looked up.
+  Port_Base* from = sourcePortName.filed;
+  Port_Base* to = destPortName.filed;
+  Node_Base* source = from != nullptr ? nullptr : sourceEntry->node;
+  Node_Base* dest = to != nullptr ? nullptr : destEntry->node;
+  if (from == nullptr && source == nullptr) {
+    QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceEntry->name);
     return false;
   }
-  if (dest == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find input node " + destNode);
+  if (to == nullptr && dest == nullptr) {
+    QueueMessage(MessageLevel::Error, "Linker could not find input node " + destEntry->name);
     return false;
   }
   // On (top), a design port's name resolves to its perimeter node's port.
-  Port_Base* from = source->FindPortShared(sourcePortName.shared, sourcePort);
-  Port_Base* to = dest->FindPortShared(destPortName.shared, destPort);
+  if (from == nullptr)
+    from = source->FindPortShared(sourcePortName.shared, sourcePort);
+  if (to == nullptr)
+    to = dest->FindPortShared(destPortName.shared, destPort);
   if (from == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find output port " + sourceNode + "." + sourcePort);
+    QueueMessage(MessageLevel::Error, "Linker could not find output port " + sourceEntry->name + "." + sourcePort);
     return false;
   }
   if (to == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find input port " + destNode + "." + destPort);
+    QueueMessage(MessageLevel::Error, "Linker could not find input port " + destEntry->name + "." + destPort);
     return false;
   }
   if (inverted) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "netdb/param_value.h"
+#include "netdb/port.h"
 #include "sim/manager.h"
 #include "support/paged_vector.h"
 
@@ -51,6 +52,9 @@ public:
   // The port of the simulation node bearing the database port's name, as
   // FindPort answers it.
   Port_Base* PortOf(Node_Base* node, const NDB::Port& port);
+  // The same for the node pass 1 made for the port's node, when pass 1 filed
+  // it on the port and it still holds; else null (then look it up).
+  Port_Base* FiledPort(const NDB::Port& port) const;
 
 private:
   template <typename T>
@@ -60,17 +64,31 @@ private:
   int CellPortWidth(const NDB::Input& input);
   void LinkThroughAdapter(NDB::Input* input, int cellWidth);
   bool LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice);
+  // Start fetching the slice's source port, database or filed simulation one.
+  bool FetchSourcePort(NDB::Slice* slice);
+  bool FetchFiledPort(NDB::Slice* slice);
+  // Files on each port of the database node the port of the node made for it.
+  void FilePorts(const NDB::Node& node, Node_Base* made);
+  bool FilePort(NDB::Port* port);
   NDB::ParamQuery WidthQuery() { return NDB::ParamQuery(this, &BuildContext::AnswerWidth); }
-  // A port name and, when known, its shared copy (port_names.h).
+  // A port name and, when known, its shared copy (port_names.h) and the
+  // port pass 1 filed for it (FiledPort).
   struct PortName {
     const std::string& text;
     const std::string* shared;
+    Port_Base* filed;
   };
   PortName NameOf(const NDB::Port& port);
-  static PortName Named(const std::string& text) { return {text, nullptr}; }
+  static PortName Named(const std::string& text) { return {text, nullptr, nullptr}; }
+  // The registry entry of the port's node, or null when the port was filed:
+  // the link then needs neither the entry nor a lookup.
+  Manager::Entry* EntryFor(const NDB::Port& port, const PortName& name) const {
+    return name.filed != nullptr ? nullptr : EntryOf(*port.GetNode());
+  }
   // The shared copy of a database port name, found once per name: links ask
   // for the same few names again and again. Null while no port bears it.
   const std::string* SharedName(const NDB::Port& port);
+  // A side whose port was filed may give a null entry.
   bool ConnectPorts(Manager::Entry* sourceNode, const PortName& sourcePort, Manager::Entry* destNode,
                     const PortName& destPort, bool inverted);
   // The registry entry of the node just registered under the name.
@@ -84,6 +102,7 @@ private:
   };
   PagedVector<Filed> entries_;
   std::unordered_map<const NDB::InternedName*, const std::string*> sharedNames_;
+  Node_Base* filing_ = nullptr; // the node FilePort files the ports of
   int width_ = 0;
   bool failed_ = false;
 };

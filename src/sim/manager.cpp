@@ -67,6 +67,11 @@ void Manager::ReserveNodes(size_t count) {
   nameHashes_.reserve(count);
 }
 
+void Manager::Prefetch(std::string_view name) const {
+  if (!index_.empty())
+    __builtin_prefetch(&index_[HashOfName(name) & (index_.size() - 1)]);
+}
+
 Manager::Entry* Manager::FindEntry(std::string_view name) {
   if (index_.empty())
     return nullptr;

@@ -46,6 +46,9 @@ public:
   // and an entry's node is always what FindNode answers for its name, so a
   // caller may keep the entry instead of looking the name up again.
   Entry* EntryOf(std::string_view name);
+  // Starts fetching the index slot where the name is or would be filed, for
+  // a caller about to register or look it up.
+  void Prefetch(std::string_view name) const;
   // The name's registry entry, or null; never makes one.
   Entry* FindEntry(std::string_view name);
   // Registry size, null entries included.
@@ -97,6 +100,9 @@ public:
   // that just made a node finds its entry here without hashing the name again
   // (registry names are unique, so an entry bearing the name is the one).
   Entry* LastRegisteredEntry() const { return lastRegistered_; }
+  // True once a node has been replaced under its name or removed: entries
+  // read before may since hold another node (or none).
+  bool HasRetired() const { return !retired_.empty(); }
   // Where Mgr::NewNode makes nodes and their ports, and apart the nodes'
   // details; given back at teardown.
   Arena& NodeMemory() { return nodeMemory_; }

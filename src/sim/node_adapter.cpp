@@ -1,5 +1,6 @@
 #include "sim/node_adapter.h"
 
+#include "sim/plan_generation.h"
 #include "sim/port_in.h"
 #include "sim/type_labels.h"
 #include "support/int_to_string.h"
@@ -56,9 +57,9 @@ void Node_Adapter::SetSize(int inputs, int width) {
   if (cold_ != nullptr)
     cold_->fieldScratch.clear();
   out_ = AddPort(NewCombOutputPort("out", width_));
-  outWord_ = Port_Out_Con_Int::Exactly(out_);
-  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
-  out64_ = Port_Out_Con64::Exactly(out_);
+  outIsWord_ = Port_Out_Con_Int::Exactly(out_) != nullptr;
+  outCell_ = outIsWord_ ? OutWord()->Cell() : nullptr;
+  outIs64_ = Port_Out_Con64::Exactly(out_) != nullptr;
   narrow_ = width_ <= 32;
   wide64_ = width_ <= 64;
   if (cold_ != nullptr)
@@ -97,11 +98,12 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
     narrow_ = false;
     wordsOnly_ = false;
     gathersTwo_ = false;
-    if (fields_ == nullptr)
+    if (cold_ == nullptr || cold_->fields == nullptr)
       AllocateFields();
+    PlanGeneration::Bump();
   }
-  if (fields_ != nullptr)
-    fields_[count_] = field;
+  if (cold_ != nullptr && cold_->fields != nullptr)
+    cold_->fields[count_] = field;
   // Only narrow fields are gathered on words; their plan is their whole
   // record until the adapter has a wider one (FieldAt).
   WordRead& read = wordReads_[count_];
@@ -157,8 +159,8 @@ Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inp
 // block in its detail arena (a heap block for an adapter made without one)
 // rather than a heap vector per adapter.
 void Node_Adapter::AllocateFieldTables() {
-  fields_ = nullptr;
   if (cold_ != nullptr) {
+    cold_->fields = nullptr;
     cold_->heapFields.reset();
     cold_->heapInputs.reset();
   }
@@ -188,12 +190,12 @@ void Node_Adapter::AllocateFields() {
   }
   for (int i = 0; i < count_; ++i)
     fields[i] = FieldAt(i);
-  fields_ = fields;
+  ColdFields().fields = fields;
 }
 
 Node_Adapter::Field Node_Adapter::FieldAt(int i) const {
-  if (fields_ != nullptr)
-    return fields_[i];
+  if (cold_ != nullptr && cold_->fields != nullptr)
+    return cold_->fields[i];
   const WordRead& read = wordReads_[i];
   Field field;
   field.srcLow = read.srcLow;
@@ -263,7 +265,7 @@ void Node_Adapter::OnInputConnected(Port_In* port) {
 }
 
 void Node_Adapter::OnReadsMoved() {
-  outCell_ = outWord_ != nullptr ? outWord_->Cell() : nullptr;
+  outCell_ = outIsWord_ ? OutWord()->Cell() : nullptr;
   for (int i = 0; i < count_; ++i)
     UpdateWordRead(i);
   RebuildReads64();
@@ -329,10 +331,11 @@ void Node_Adapter::RebuildReads64() {
 }
 
 void Node_Adapter::UpdateWordsOnly() {
-  wordsOnly_ = narrow_ && outWord_ != nullptr;
+  wordsOnly_ = narrow_ && outIsWord_;
   for (int i = 0; i < count_ && wordsOnly_; ++i)
     wordsOnly_ = wordReads_[i].word != nullptr;
   gathersTwo_ = wordsOnly_ && count_ == 2;
+  PlanGeneration::Bump();
 }
 
 void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
@@ -346,7 +349,7 @@ void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool calle
   addresses.push_back(reinterpret_cast<uintptr_t>(&wordReads_));
   addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_));
   addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_ + count_) - 1);
-  addresses.push_back(reinterpret_cast<uintptr_t>(outWord_->LowWordAddress()));
+  addresses.push_back(reinterpret_cast<uintptr_t>(OutWord()->LowWordAddress()));
   for (int i = 0; i < count_; ++i)
     addresses.push_back(reinterpret_cast<uintptr_t>(wordReads_[i].word));
 }
@@ -377,7 +380,7 @@ bool Node_Adapter::EvaluateNarrow() {
   uint32_t acc = 0;
   for (int i = 0; i < count_; ++i)
     acc |= FieldWord(i);
-  return outWord_ != nullptr ? outWord_->SetWord(acc) : out_->SetValueInt(acc);
+  return outIsWord_ ? OutWord()->SetWord(acc) : out_->SetValueInt(acc);
 }
 
 bool Node_Adapter::EvaluateWide() {
@@ -439,10 +442,10 @@ bool Node_Adapter::EvaluateWide64() {
     undefined |= x;
   }
   const uint64_t mask = Mask64(width_);
-  if (outWord_ != nullptr)
-    return outWord_->SetWord(static_cast<uint32_t>(known & mask));
+  if (outIsWord_)
+    return OutWord()->SetWord(static_cast<uint32_t>(known & mask));
   const Value64 result{known & mask, undefined & ~known & mask, flags};
-  return out64_ != nullptr ? out64_->Store64(result) : out_->SetValue64(result);
+  return outIs64_ ? Out64()->Store64(result) : out_->SetValue64(result);
 }
 
 std::unique_ptr<std::string> Node_Adapter::Describe() const {

@@ -56,7 +56,6 @@ public:
   Port_Base* GetOutput() const { return out_; }
   Port_In* GetInput(int i) const;
 
-private:
   // How a narrow field i is gathered on words: from the driver's low word when
   // it keeps one for good (word non-null), else through the input port; the
   // source bits are XORed with invert, shifted down by srcLow, then up by up
@@ -70,7 +69,17 @@ private:
     uint8_t up = 0;
     uint8_t down = 0;
   };
+  static uint32_t Gather(const WordRead& read) { return Place(*read.word ^ read.invert, read); }
+  static uint32_t Place(uint32_t source, const WordRead& read) {
+    return ((source >> read.srcLow) << read.up) >> read.down;
+  }
+  // A 2-input gate's adapter, its two fields read straight from drivers'
+  // words into a plain narrow output: its two reads, else null; and that
+  // output's cell. For a scheduler that runs it and its reader as one step.
+  const WordRead* TwoReads() const { return gathersTwo_ ? wordReads_ : nullptr; }
+  NarrowCell* OutCell() const { return outCell_; }
 
+private:
   // How a field of a 64-bit assembly is read: from where its input finds its
   // value for good (a Value64, a value or a word, see Port_In::DirectRead64),
   // else through the input port; both planes shifted down by srcLow, cut by
@@ -98,10 +107,6 @@ private:
       acc |= Gather(*read);
     return acc;
   }
-  static uint32_t Gather(const WordRead& read) { return Place(*read.word ^ read.invert, read); }
-  static uint32_t Place(uint32_t source, const WordRead& read) {
-    return ((source >> read.srcLow) << read.up) >> read.down;
-  }
   bool EvaluateNarrow();
   bool EvaluateWide();
   bool EvaluateWide64();
@@ -121,10 +126,13 @@ private:
   // Not narrow, but the output and every input within 64 bits: assembled on
   // two words with their undefined bits (value64.h).
   bool wide64_ = false;
-  // The input ports, capacity_ entries (AllocateFieldTables); and the
-  // fields, only in an adapter with a field beyond the words (until then
-  // each narrow field is read from its word plan, FieldAt).
-  Field* fields_ = nullptr;
+  // out_ is a plain narrow output (OutWord) or a Port_Out_Con64 (Out64),
+  // stored into without a virtual call. Flags rather than typed pointers: a
+  // 2-input gate's adapter (104 bytes), its plan and its three ports fill
+  // exactly five cache lines, and a field more here would take six.
+  bool outIsWord_ = false;
+  bool outIs64_ = false;
+  // The input ports, capacity_ entries (AllocateFieldTables).
   Port_In** inputs_ = nullptr;
   Port_Base* out_ = nullptr;
   // What only wide adapters and adapters made without an arena use, apart
@@ -138,6 +146,9 @@ private:
     // Scratch values of the wide assembly, sized once so evaluation allocates nothing.
     NUVO_UINTEGER assembly;
     std::vector<NUVO_UINTEGER> fieldScratch;
+    // The fields, only in an adapter with a field beyond the words (until
+    // then each narrow field is read from its word plan, FieldAt).
+    Field* fields = nullptr;
     // The tables and wordReads_, for an adapter made without an arena.
     std::unique_ptr<Port_In*[]> heapInputs;
     std::unique_ptr<Field[]> heapFields;
@@ -146,8 +157,8 @@ private:
   std::unique_ptr<Cold> cold_;
   // The cold fields, made on first need (the assembly at the output's width).
   Cold& ColdFields();
-  // out_ when it is a plain narrow output, stored into without a virtual call.
-  Port_Out_Con_Int* outWord_ = nullptr;
+  Port_Out_Con_Int* OutWord() const { return outIsWord_ ? static_cast<Port_Out_Con_Int*>(out_) : nullptr; }
+  Port_Out_Con64* Out64() const { return outIs64_ ? static_cast<Port_Out_Con64*>(out_) : nullptr; }
 
   // What the 64-bit plan reads, just before the common shape's fields.
   int width_ = 0;             // the output's, which the 64-bit assembly cuts to
@@ -157,8 +168,6 @@ private:
   // nearReads64 while two reads suffice, else their heapReads64, whose room
   // is the next power of two from the count.
   Read64* reads64_ = nullptr;
-  // out_ when it is a Port_Out_Con64, stored into without a virtual call.
-  Port_Out_Con64* out64_ = nullptr;
 
 public:
   // What the common shape reads, last, so that it lies next to the word plan

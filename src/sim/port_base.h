@@ -59,7 +59,8 @@ public:
   // Where the low 32 bits of this port's value plane live, for ports that keep
   // them in one place for their whole life (every output and constant port of
   // the kernel); null otherwise. Narrow inputs read their driver through it
-  // without a second virtual call.
+  // without a second virtual call. An input answers its driver's word (before
+  // the input's inversion and cut), which it keeps here.
   const uint32_t* LowWordAddress() const { return lowWord_; }
   // The value GetValue answers when the port keeps it in that one place for
   // its whole life, else null; and whether the value is only the low word

@@ -50,7 +50,7 @@ Port_In::WideState& Port_In::MakeWide() {
 
 void Port_In::AttachDriver(Port_Base* driver) {
   driver_ = driver;
-  driverWord_ = driver->LowWordAddress();
+  lowWord_ = driver->LowWordAddress();
   // Only a constant port answers both as an input and as an output.
   const auto* constant = driver->IsInput() && driver->IsOutput() ? static_cast<const Port_Constant*>(driver) : nullptr;
   wideConstant_ = constant != nullptr && width_ > constant->GetWidth();
@@ -64,7 +64,7 @@ void Port_In::AttachDriver(Port_Base* driver) {
 }
 
 void Port_In::FollowDriver() {
-  driverWord_ = driver_->LowWordAddress();
+  lowWord_ = driver_->LowWordAddress();
   UpdateDirect64();
 }
 
@@ -89,7 +89,7 @@ Port_In::Direct64 Port_In::DirectRead64() const {
   Direct64 direct;
   if (dynamic_cast<const Port_In_Int*>(this) != nullptr) {
     // A narrow read is the driver's word through the inversion word.
-    direct.word = driverWord_;
+    direct.word = lowWord_;
     direct.invert = inversionWord_;
     return direct;
   }
@@ -102,7 +102,7 @@ Port_In::Direct64 Port_In::DirectRead64() const {
   else if (const NUVO_UINTEGER* value = driver_->StableValue())
     direct.value = value;
   else if (driver_->IsWordOnly())
-    direct.word = driverWord_;
+    direct.word = lowWord_;
   return direct;
 }
 

@@ -47,7 +47,7 @@ public:
   Port_Base* GetDriver() const { return driver_; }
   // Where the driver keeps its low word for good, or null; and the word XORed
   // into every read. Together they let a reader gather bits without a call.
-  const uint32_t* DriverWordAddress() const { return driverWord_; }
+  const uint32_t* DriverWordAddress() const { return lowWord_; }
   uint32_t InversionWord() const { return inversionWord_; }
 
   // Where a read of at most 64 bits finds its value for good, for readers that
@@ -66,7 +66,7 @@ public:
   Direct64 DirectRead64() const;
 
 protected:
-  uint32_t DriverWord() const { return driverWord_ != nullptr ? *driverWord_ : driver_->GetValueInt(); }
+  uint32_t DriverWord() const { return lowWord_ != nullptr ? *lowWord_ : driver_->GetValueInt(); }
 
   // The fields a narrow read needs come first (see Port_Base).
   uint32_t inversionWord_ = 0;        // low 32 bits of the inversion, 0 when none
@@ -76,7 +76,8 @@ protected:
   bool wideConstant_ = false;
 
 private:
-  const uint32_t* driverWord_ = nullptr;
+  // The driver's low word, where it keeps one for good, is held in lowWord_
+  // (an input has no word of its own), so that a narrow input takes one line.
   Port_Base* driver_ = nullptr;
 
   // What only whole-value reads use, apart so that a narrow port (whose reads

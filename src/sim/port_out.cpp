@@ -168,16 +168,15 @@ Port_Out_Con_Int* Port_Out_Con_Int::Exactly(Port_Base* port) {
 void Port_Out_Con_Int::MoveTo(NarrowCell* cell) {
   if (cell == nullptr)
     cell = &word_;
-  if (cell == cell_)
+  if (cell == Cell())
     return;
-  *cell = *cell_;
-  cell_ = cell;
+  *cell = *Cell();
   lowWord_ = &cell->value;
 }
 
 const NUVO_UINTEGER& Port_Out_Con_Int::GetValue() {
   NUVO_UINTEGER& buffer = Buffer();
-  buffer = cell_->value;
+  buffer = *lowWord_;
   return buffer;
 }
 

@@ -6,6 +6,8 @@
 
 #include "sim/port_base.h"
 
+#include <cstddef>
+
 namespace Sim {
 
 // A narrow output's value and the mask it is cut to, side by side, so that a
@@ -159,14 +161,17 @@ public:
   // 32 bits), else null: its owner may then store words through SetWord,
   // which the compiler inlines.
   static Port_Out_Con_Int* Exactly(Port_Base* port);
-  bool SetWord(uint32_t value) { return cell_->Store(value); }
+  bool SetWord(uint32_t value) { return Cell()->Store(value); }
 
   // Where the value and mask live: in the port until the manager gathers the
   // cells of every narrow output in evaluation order, so that consecutive
   // evaluations share their lines. Owners that store through the cell, and
   // readers that read its word, plan again when it moves
   // (Node_Base::OnReadsMoved).
-  NarrowCell* Cell() const { return cell_; }
+  NarrowCell* Cell() const {
+    // The value is the cell's first member, and lowWord_ always points at it.
+    return reinterpret_cast<NarrowCell*>(const_cast<uint32_t*>(lowWord_));
+  }
   // Moves the value and mask to the cell, or back into the port when null.
   void MoveTo(NarrowCell* cell);
 
@@ -174,19 +179,18 @@ public:
   // GetValue returns.
   const NUVO_UINTEGER* StableValue() const override { return nullptr; }
   bool IsWordOnly() const override { return true; }
-  bool IsZero() override { return cell_->value == 0; }
+  bool IsZero() override { return *lowWord_ == 0; }
   const NUVO_UINTEGER& GetValue() override;
-  uint32_t GetValueInt() override { return cell_->value; }
+  uint32_t GetValueInt() override { return *lowWord_; }
   // The change flag compares the unmasked word with the stored one.
-  bool SetValueInt(uint32_t value) override { return cell_->Store(value); }
+  bool SetValueInt(uint32_t value) override { return Cell()->Store(value); }
   bool SetValue(const NUVO_UINTEGER& value) override { return SetValueInt(value.to_uint()); }
-  Value64 GetValue64() override { return {cell_->value, 0, 0}; }
+  Value64 GetValue64() override { return {*lowWord_, 0, 0}; }
   bool SetValue64(const Value64& value) override { return SetValueInt(static_cast<uint32_t>(value.value)); }
   // Leaves the value as it is.
   void Reset() override;
 
-private:
-  NarrowCell* cell_ = &word_;
+  static_assert(offsetof(NarrowCell, value) == 0, "a cell is found from its value's address");
 };
 
 class Port_Out_Reg_Int : public Port_Out_Reg {

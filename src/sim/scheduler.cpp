@@ -1,9 +1,11 @@
 #include "sim/scheduler.h"
 
+#include "sim/gate_pair.h"
 #include "sim/manager.h"
 #include "sim/node_adapter.h"
 #include "sim/node_base.h"
 #include "sim/node_perimeter_in.h"
+#include "sim/plan_generation.h"
 #include "sim/port_in.h"
 #include "sim/port_out.h"
 #include "sim/word_gate.h"
@@ -26,6 +28,10 @@ const WordGate kNoGate;
 
 Scheduler::Scheduler(Manager* manager, const std::vector<std::string>* traceNames)
     : manager_(manager), traceNames_(traceNames) {}
+
+Scheduler::~Scheduler() = default;
+
+int Scheduler::GatePairs() const { return static_cast<int>(pairs_.size()); }
 
 void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   if (node == nullptr || registryIndex < 0)
@@ -132,6 +138,7 @@ void Scheduler::Initialise() {
   PagePool::Trim(successors * sizeof(uint32_t) + (lineBytes > freedBeforeLines ? lineBytes - freedBeforeLines : 0) +
                  kTrimSlackBytes);
   successorIds_.reserve(successorIds_.size() + successors);
+  MakePairs();
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
@@ -150,6 +157,30 @@ void Scheduler::Initialise() {
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
+}
+
+void Scheduler::MakePairs() {
+  // Counted first, so that the pairs take exactly their room.
+  const auto make = [this](uint32_t rank, GatePair& pair) {
+    const Node_Base* reader = slots_[rank].node;
+    const WordGate* gate = reader != nullptr && FoldsAt(rank) == 1 ? reader->GetWordGate() : nullptr;
+    return gate != nullptr && pair.Make(*Adapter(rank - 1), *gate);
+  };
+  const auto ranks = static_cast<uint32_t>(folds_.size());
+  size_t count = 0;
+  GatePair pair;
+  for (uint32_t rank = 0; rank != ranks; ++rank)
+    count += make(rank, pair) ? 1 : 0;
+  std::vector<GatePair>().swap(pairs_);
+  pairs_.reserve(count);
+  for (uint32_t rank = 0; rank != ranks; ++rank) {
+    folds_[rank] = FoldsAt(rank);
+    if (!make(rank, pair))
+      continue;
+    pairs_.push_back(pair);
+    folds_[rank] |= kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
+  }
+  pairsMadeAt_ = PlanGeneration::Now();
 }
 
 // Only nodes evaluated through their own turn collect lines: not folded adapters.
@@ -308,14 +339,27 @@ void Scheduler::ResetRun() {
 
 void Scheduler::CollectHotLines(uint32_t rank) {
   const uint32_t begin = hotLinesBegin_[rank];
+  if ((folds_[rank] & kPair) != 0) {
+    // A pair touches its line, the words it gathers and its two cells.
+    const GatePair& pair = pairs_[folds_[rank] >> kPairShift];
+    hotScratch_ = {reinterpret_cast<uintptr_t>(&pair), reinterpret_cast<uintptr_t>(pair.Word(0)),
+                   reinterpret_cast<uintptr_t>(pair.Word(1)), reinterpret_cast<uintptr_t>(pair.AdapterOut()),
+                   reinterpret_cast<uintptr_t>(pair.GateOut())};
+    AddLines(begin);
+    return;
+  }
   AddHotLines(slots_[rank].node, begin, true);
-  for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
+  for (uint32_t folded = rank - FoldsAt(rank); folded != rank; ++folded)
     AddHotLines(slots_[folded].node, begin, false);
 }
 
 void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) {
   hotScratch_.clear();
   node->AddHotAddresses(hotScratch_, called);
+  AddLines(begin);
+}
+
+void Scheduler::AddLines(uint32_t begin) {
   // Each cache line once: objects made one after the other often share one,
   // so the search starts from the line added last.
   for (const uintptr_t address : hotScratch_) {
@@ -390,6 +434,8 @@ void Scheduler::StopAtAdapter(uint32_t rank, bool changed) {
 }
 
 void Scheduler::Propagate() {
+  if (PlanGeneration::Now() != pairsMadeAt_)
+    MakePairs();
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
       QueueRank(RankOf(input));
@@ -399,10 +445,31 @@ void Scheduler::Propagate() {
   for (uint32_t rank = queue_.PopMin(); rank != end; rank = queue_.PopMin()) {
     if (prefetch_)
       PrefetchNext();
-    const uint32_t folds = folds_[rank];
-    if (folds != 0) {
+    const uint32_t fold = folds_[rank];
+    if ((fold & kPair) != 0) {
+      // A gate and its one folded adapter, as below, from the pair's line.
+      const GatePair& pair = pairs_[fold >> kPairShift];
+      bool changed = false;
+      if (queued_[rank - 1] == kQueued) {
+        queued_[rank - 1] = kIdle;
+        changed = pair.Gather();
+        if (++evaluations > limit) {
+          StopAtAdapter(rank, changed);
+          continue;
+        }
+      }
+      if ((queued_[rank] | static_cast<uint8_t>(changed)) != kQueued)
+        continue;
+      queued_[rank] = kIdle;
+      QueueSuccessors(rank, pair.Gate());
+      if (++evaluations > limit)
+        ReportUnstable();
+      continue;
+    }
+    if (fold != 0) {
       // The folded adapters' turn, as if each had been popped. Most readers
       // gather one: the first is evaluated here, the others apart.
+      const uint32_t folds = fold & kFoldMask;
       const uint32_t first = rank - folds;
       bool changed = false;
       if (queued_[first] == kQueued) {
@@ -465,24 +532,26 @@ inline void Scheduler::QueueFolded(uint32_t adapter, uint32_t reader) {
 // the queue's places held in locals, so that no store obliges reloading
 // them. Forced inline: as a call it cost 4% of the evaluation loop's
 // instructions.
-__attribute__((always_inline)) inline void Scheduler::QueueSuccessors(uint32_t rank) {
+__attribute__((always_inline)) inline void Scheduler::QueueSuccessors(uint32_t rank, bool changed) {
   const uint32_t* const ids = successorIds_.data();
   const IdSlot& slot = slots_[rank];
   const uint32_t* const folded = ids + slot.foldedSuccessors;
   const uint32_t* const end = ids + SuccessorsEnd(rank);
   Mark* const queued = queued_.data();
   MinIdQueue::Pusher queue(queue_);
+  // Whether a successor is queued already follows the data: marked and
+  // pushed without a branch on it. A mark stays as it is unless idle.
   for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id) {
-    if (queued[*id] != kIdle)
-      continue;
-    queued[*id] = kQueued;
-    queue.Push(*id);
+    const uint8_t mark = queued[*id];
+    const bool idle = changed & (mark == kIdle);
+    queued[*id] = static_cast<Mark>(mark | static_cast<uint8_t>(idle));
+    queue.PushIf(idle, *id);
   }
   for (const uint32_t* pair = folded; pair != end; pair += 2) {
-    if (queued[pair[0]] != kIdle)
-      continue;
-    queued[pair[0]] = kQueued;
-    queue.Push(pair[1]);
+    const uint8_t mark = queued[pair[0]];
+    const bool idle = changed & (mark == kIdle);
+    queued[pair[0]] = static_cast<Mark>(mark | static_cast<uint8_t>(idle));
+    queue.PushIf(idle, pair[1]);
   }
 }
 
@@ -506,7 +575,7 @@ void Scheduler::ReportUnstable() {
     drained.push_back(node);
   };
   for (uint32_t rank = queue_.PopMin(); rank != queue_.End(); rank = queue_.PopMin()) {
-    for (uint32_t folded = rank - folds_[rank]; folded != rank; ++folded)
+    for (uint32_t folded = rank - FoldsAt(rank); folded != rank; ++folded)
       if (queued_[folded] == kQueued)
         drain(folded);
     if (queued_[rank] == kQueued)

@@ -17,6 +17,7 @@
 
 namespace Sim {
 
+class GatePair;
 class Manager;
 class Node_Adapter;
 class Node_Base;
@@ -25,6 +26,7 @@ class WordGate;
 class Scheduler {
 public:
   Scheduler(Manager* manager, const std::vector<std::string>* traceNames);
+  ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
@@ -51,6 +53,8 @@ public:
   int64_t TotalEvaluations() const { return totalEvaluations_; }
   // Adapters folded into their readers (tests and benchmarks).
   int FoldedAdapters() const { return foldedAdapters_; }
+  // Gates run with their adapter from one line (tests and benchmarks).
+  int GatePairs() const;
   const PagedVector<Node_Base*>& Nodes() const { return nodes_; }
   const std::vector<Node_Base*>& DesignInputs() const { return designInputs_; }
 
@@ -79,8 +83,17 @@ public:
 private:
   static inline bool useRanks_ = true;
   static inline bool foldAdapters_ = true;
-  // Folds per reader at most (folds_ holds them in a byte).
+  // Folds per reader at most: folds_ holds them in its low bits (kFoldMask),
+  // then kPair when the reader is run with its adapter as a pair, and above
+  // kPairShift the pair's place in pairs_.
   static constexpr uint32_t kMaxFolds = 31;
+  static constexpr uint32_t kFoldMask = 31;
+  static constexpr uint32_t kPair = 32;
+  static constexpr uint32_t kPairShift = 6;
+  uint32_t FoldsAt(uint32_t rank) const { return folds_[rank] & kFoldMask; }
+  // Runs a 2-input gate and its one folded adapter from a GatePair where
+  // their plans allow; remade when a plan changed since.
+  void MakePairs();
   void ClockStep();
   // Sets up every rank (SetUpRank) and has the manager keep the narrow
   // outputs' values in rank order.
@@ -113,7 +126,7 @@ private:
   // with the reader, and reports.
   void StopAtAdapter(uint32_t rank, bool changed);
   Node_Adapter* Adapter(uint32_t rank) const;
-  void QueueSuccessors(uint32_t rank);
+  void QueueSuccessors(uint32_t rank, bool changed = true);
   // The node's successor or fan-out list, and its range of successor ids,
   // which begins where the last one linked ended.
   void LinkSuccessors(Node_Base* node);
@@ -128,6 +141,8 @@ private:
   // Room kept beyond the counted tables for page rounding: one huge page each.
   static constexpr size_t kTrimSlackBytes = size_t{4} << 20;
   void AddHotLines(const Node_Base* node, uint32_t begin, bool called);
+  // Adds the lines of hotScratch_'s addresses not yet listed from begin on.
+  void AddLines(uint32_t begin);
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
@@ -165,8 +180,13 @@ private:
   };
   PagedVector<IdSlot> slots_;
   uint32_t SuccessorsEnd(uint32_t rank) const { return slots_[rank + 1].successorsBegin; }
-  // By rank, the adapters folded into the node: the ranks just below its own.
-  PagedVector<uint8_t> folds_;
+  // By rank, the adapters folded into the node, the ranks just below its own
+  // (and the node's pair, see kPair).
+  PagedVector<uint32_t> folds_;
+  // The gates run with their adapter as one step, in rank order; and the plan
+  // generation they were made at.
+  std::vector<GatePair> pairs_;
+  uint64_t pairsMadeAt_ = 0;
   // By rank, where the node's range of hotLines_ begins (with prefetching
   // only; one more entry, the end).
   PagedVector<uint32_t> hotLinesBegin_;

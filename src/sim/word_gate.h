@@ -4,6 +4,7 @@
 // that knows a node's gate evaluates it the same way without the virtual call.
 #pragma once
 
+#include "sim/plan_generation.h"
 #include "sim/port_out.h"
 
 #include <cstdint>
@@ -22,6 +23,13 @@ public:
   // The table's entry for an input below 2^kMaxWidth.
   uint32_t Output(uint32_t input) const { return static_cast<uint32_t>(truth_ >> input) & 1u; }
 
+  // The plan's parts, for a copy that evaluates it elsewhere (Planned() only).
+  const uint32_t* In() const { return in_; }
+  NarrowCell* Out() const { return out_; }
+  uint64_t Truth() const { return truth_; }
+  uint32_t Invert() const { return invert_; }
+  uint32_t Mask() const { return mask_; }
+
   // Reads (*in ^ invert) & mask, which must stay below 2^kMaxWidth, and
   // stores bit k of truth for input k into the output's cell.
   void Plan(const uint32_t* in, uint32_t invert, uint32_t mask, uint64_t truth, NarrowCell* out) {
@@ -30,8 +38,12 @@ public:
     mask_ = mask;
     truth_ = truth;
     out_ = out;
+    PlanGeneration::Bump();
   }
-  void Clear() { in_ = nullptr; }
+  void Clear() {
+    in_ = nullptr;
+    PlanGeneration::Bump();
+  }
   // The table of a planned gate reading that mask, or none: lets a node
   // planning again keep the table when only the words' places changed.
   bool KeepsTable(uint32_t mask) const { return Planned() && mask_ == mask; }

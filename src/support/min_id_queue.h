@@ -40,6 +40,15 @@ public:
     Pusher& operator=(const Pusher&) = delete;
     ~Pusher() { queue_.firstWord_ = firstWord_; }
     void Push(uint32_t id) { MinIdQueue::Push(words_, summary_, firstWord_, id); }
+    // Push when add, else nothing; without a branch on add, for the pushes
+    // whose condition follows the data and so defeats prediction.
+    void PushIf(bool add, uint32_t id) {
+      const size_t w = id >> 6;
+      const uint64_t bit = uint64_t{add};
+      words_[w] |= bit << (id & 63);
+      summary_[w >> 6] |= bit << (w & 63);
+      firstWord_ = add && w < firstWord_ ? w : firstWord_;
+    }
 
   private:
     MinIdQueue& queue_;

@@ -409,6 +409,20 @@ TEST_F(ModelFileTest, UnresolvableSliceNamesAreReportedAndSkipped) {
   }
 }
 
+// A node named like (top) is a node of its own, but a slice naming it
+// reads (top), as its name finds: here (top) has no such port.
+TEST_F(ModelFileTest, SlicesFromANodeNamedLikeTopReadTop) {
+  SimDB db;
+  Port* q = db.NewNode("(top)")->NewPort("q", Port::kOutput);
+  db.NewNode("z")->NewPort("d", Port::kInput)->AsInput()->NewSlice(0, 1, q, 0);
+  db.NewNode("w")->NewPort("d", Port::kInput)->AsInput()->NewSlice(0, 1, db.GetOne(), 0);
+  SimDB loaded;
+  EXPECT_FALSE(LoadBytes(loaded, SaveBytes(db)));
+  EXPECT_EQ(MessagesText(TakeMessages()), "5 SimDB Load Error: Unable to find port 'q'. Could not link netlist.\n");
+  EXPECT_EQ(loaded.GetNode("z")->GetPort("d")->AsInput()->SliceCount(), 0);
+  EXPECT_EQ(loaded.GetNode("w")->GetPort("d")->AsInput()->GetSliceAt(0)->GetSource(), loaded.GetOne());
+}
+
 TEST_F(ModelFileTest, RepeatedNodeNamesMergeIntoTheFirstNode) {
   SimDB db;
   for (const char* name : {"u1", "u2"}) {

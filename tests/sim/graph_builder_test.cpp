@@ -279,6 +279,35 @@ TEST_F(GraphBuilderTest, CellPortsReadOnlyTheBitsTheirConnectionNames) {
   }
 }
 
+// An adapter made under a database node's name replaces that node: links
+// made after it that read the node find the adapter, which lacks the port.
+TEST_F(GraphBuilderTest, LinksAfterANodeIsReplacedReachItsSuccessor) {
+  NDB::Port* a = In("a", 2);
+  auto reduction = [&](const std::string& name, int width) {
+    NDB::Node* node = db.NewNode(name);
+    node->OperatorCode() = 7; // AND reduction
+    node->SetParameter("width_datain", width);
+    NDB::Input* datain = node->NewPort("datain", NDB::Port::kInput)->AsInput();
+    datain->Width() = width;
+    return std::make_pair(datain, node->NewPort("dataout", NDB::Port::kOutput));
+  };
+  const auto named = reduction("Adapter(c:datain)", 1);
+  Feed(named.first, 0, 1, a, 0);
+  const auto c = reduction("c", 2);
+  Feed(c.first, 0, 1, a, 0);
+  Feed(c.first, 1, 1, a, 1);
+  const auto d = reduction("d", 1);
+  Feed(d.first, 0, 1, named.second, 0);
+  Build();
+
+  EXPECT_TRUE(HasMessage(MessageLevel::FatalError, "Node name 'Adapter(c:datain)' was not unique. This is an "
+                                                   "unrecoverable design violation."));
+  ASSERT_NE(Node<Sim::Node_Adapter>("Adapter(c:datain)"), nullptr);
+  const auto* input = dynamic_cast<Sim::Port_In*>(manager.FindNode("d")->OwnPort("datain"));
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDriver(), Sim::TopNode()->UnusedPort());
+}
+
 TEST_F(GraphBuilderTest, ConstantOutputLinksStraightToTheConstantPort) {
   Feed(Out("y", 8), 0, 8, db.GetOne(), 0);
   ASSERT_FALSE(Build());

@@ -92,6 +92,10 @@ TEST_F(AdapterTest, AFieldReachingBitThirtyOneMakesTheAdapterWide) {
   a.SetValueInt(0xAB000000);
   EXPECT_TRUE(adapter.Evaluate());
   EXPECT_EQ(Show(adapter.GetOutput()->GetValue()), Show(Value(32, {0xAB001234})));
+  // The fields counted while the adapter was narrow keep their ranges.
+  const std::string text = *adapter.Describe();
+  for (const char* range : {" [0:7]=", " [8:23]=", " [24:31]="})
+    EXPECT_NE(text.find(range), std::string::npos) << range << " in" << text;
 }
 
 TEST_F(AdapterTest, WideFieldsCarryUndefinedBitsAndNarrowFieldsDoNot) {

@@ -1,6 +1,8 @@
 #include "sched_test_nodes.h"
 
+#include "kernel_test_support.h"
 #include "sim/node_adapter.h"
+#include "sim/nodes/node_comb_reduce.h"
 
 #include <algorithm>
 #include <climits>
@@ -381,6 +383,49 @@ TEST(SchedulerFold, NeverSettlingDesignReportsAsWithTheAdapterQueued) {
   EXPECT_EQ(reported,
             (std::set<std::string>{"The following nodes may be unstable:  c", "The following nodes may be unstable:  e",
                                    "The following nodes may be unstable:  Adapter(e)"}));
+}
+
+// A 2-input AND gate whose adapter is run with it as a pair: a driver
+// relinked, or an inversion set, after the first cycle is what the next
+// cycles read, as through the nodes themselves.
+TEST(SchedulerFold, GatePairFollowsPlansChangedAfterSetUp) {
+  Sim::Manager manager("design");
+  Sim::Node_Perimeter_In* in[3];
+  for (int i = 0; i < 3; ++i)
+    in[i] =
+        Mgr::NewNode<Sim::Node_Perimeter_In>(&manager, std::string(1, static_cast<char>('a' + i)), NDB::ParamQuery());
+  auto* y = Mgr::NewNode<Sim::Node_Perimeter_Out>(&manager, "y", NDB::ParamQuery());
+  KernelTest::WidthQuery two{2};
+  auto* gate = Mgr::NewNode<Sim::Node_CombAnd_Sm>(&manager, "g", two.Query());
+  auto* adapter = Mgr::NewNode<Sim::Node_Adapter>(&manager, "Adapter(g)", NDB::ParamQuery());
+  adapter->SetSize(2, 2);
+  adapter->AddInput(0, 0, 1, in[0]->GetPort(), false);
+  adapter->AddInput(0, 1, 1, in[1]->GetPort(), false);
+  gate->FindPort("datain")->SetDriver(adapter->GetOutput());
+  y->GetPort()->SetDriver(gate->FindPort("dataout"));
+
+  // Inputs a, b, c by cycle, the plan change made before that cycle, and y.
+  // a changes every cycle: a driver linked after set-up (c) is in no fan-out,
+  // so only a queues the adapter.
+  struct Step {
+    uint32_t a, b, c;
+    int change; // 0 none, 1 the adapter's second field reads c, 2 the gate's input inverted
+    int64_t y;
+  };
+  const Step steps[] = {{1, 1, 0, 0, 1}, {0, 1, 1, 0, 0}, {1, 0, 1, 1, 1}, {0, 1, 1, 0, 0},
+                        {1, 1, 0, 0, 0}, {0, 1, 0, 2, 1}, {1, 0, 1, 0, 0}, {0, 0, 0, 0, 1}};
+  for (const Step& step : steps) {
+    if (step.change == 1)
+      adapter->GetInput(1)->SetDriver(in[2]->GetPort());
+    if (step.change == 2)
+      static_cast<Sim::Port_In*>(gate->FindPort("datain"))->SetInversion(nullptr);
+    in[0]->SetInput64(step.a, 0);
+    in[1]->SetInput64(step.b, 0);
+    in[2]->SetInput64(step.c, 0);
+    manager.Run(1);
+    EXPECT_EQ(y->ReadInt64(), step.y) << step.a << step.b << step.c << " change " << step.change;
+    EXPECT_EQ(manager.GetScheduler()->GatePairs(), 1);
+  }
 }
 
 } // namespace

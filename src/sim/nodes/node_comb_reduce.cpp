@@ -62,8 +62,8 @@ void Node_CombReduce::CreatePorts(const NDB::ParamQuery& parameterQuery) {
     QueueMessage(MessageLevel::InternalError, row_.limitMessage);
   const int widths[] = {width_};
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
-  wordIn_ = row_.wide ? nullptr : dynamic_cast<Port_In_Int*>(ports_[kDatain]);
-  wordOut_ = Port_Out_Con_Int::Exactly(ports_[kDataout]);
+  inIsWord_ = !row_.wide && dynamic_cast<Port_In_Int*>(ports_[kDatain]) != nullptr;
+  outIsWord_ = Port_Out_Con_Int::Exactly(ports_[kDataout]) != nullptr;
   UpdatePlans();
 }
 
@@ -71,10 +71,11 @@ void Node_CombReduce::UpdatePlans() {
   reads_[0].Refresh(ports_[kDatain]);
   // A narrow read is the driver's word through the inversion, cut to the
   // port's width (Port_In_Int::GetValueInt), which is the node's.
-  const bool planned = wordIn_ != nullptr && WidthMask(wordIn_->GetWidth()) == mask_;
-  inWord_ = planned ? wordIn_->DriverWordAddress() : nullptr;
-  inInvert_ = wordIn_ != nullptr ? wordIn_->InversionWord() : 0;
-  outCell_ = wordOut_ != nullptr ? wordOut_->Cell() : nullptr;
+  const Port_In_Int* wordIn = WordIn();
+  const bool planned = wordIn != nullptr && WidthMask(wordIn->GetWidth()) == mask_;
+  inWord_ = planned ? wordIn->DriverWordAddress() : nullptr;
+  inInvert_ = wordIn != nullptr ? wordIn->InversionWord() : 0;
+  outCell_ = outIsWord_ ? WordOut()->Cell() : nullptr;
   // The table follows from the operation and the mask alone.
   const bool kept = gate_.KeepsTable(mask_);
   const uint64_t table = gate_.Table();
@@ -88,14 +89,14 @@ void Node_CombReduce::UpdatePlans() {
 }
 
 void Node_CombReduce::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
-  if (inWord_ == nullptr || wordOut_ == nullptr) {
+  if (inWord_ == nullptr || !outIsWord_) {
     Node_Base::AddHotAddresses(addresses, called);
     return;
   }
   addresses.push_back(reinterpret_cast<uintptr_t>(this));
   addresses.push_back(reinterpret_cast<uintptr_t>(&row_) + sizeof(row_) - 1);
   addresses.push_back(reinterpret_cast<uintptr_t>(inWord_));
-  addresses.push_back(reinterpret_cast<uintptr_t>(wordOut_->LowWordAddress()));
+  addresses.push_back(reinterpret_cast<uintptr_t>(WordOut()->LowWordAddress()));
 }
 
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
@@ -145,8 +146,8 @@ bool Node_CombReduce::Evaluate() {
   uint32_t bit;
   if (inWord_ != nullptr)
     bit = ReduceWord((*inWord_ ^ inInvert_) & mask_);
-  else if (wordIn_ != nullptr)
-    bit = ReduceWord(wordIn_->GetValueInt());
+  else if (inIsWord_)
+    bit = ReduceWord(WordIn()->GetValueInt());
   else if (!row_.wide)
     bit = ReduceWord(ports_[kDatain]->GetValueInt());
   else if (width_ <= 64)

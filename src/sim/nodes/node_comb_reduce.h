@@ -53,17 +53,22 @@ private:
   // into without a virtual call (null when not the plain narrow class), the
   // operation and the width's mask.
   const uint32_t* inWord_ = nullptr;
-  NarrowCell* outCell_ = nullptr; // wordOut_'s cell, stored into without a look at the port
+  NarrowCell* outCell_ = nullptr; // the output's cell, stored into without a look at the port
   uint32_t inInvert_ = 0;
   uint32_t mask_ = 0x3;
   const ReductionRow& row_;
-  // The input again when it is the plain narrow class, else null.
-  Port_In_Int* wordIn_ = nullptr;
-  Port_Out_Con_Int* wordOut_ = nullptr;
   // How the 64-bit path reads the input (in port order), and the width.
   Frame::Read64Plan reads_[1];
   int width_ = 2;
+  // The input is the plain narrow class (WordIn), the output too (WordOut).
+  // Flags rather than typed pointers keep a 2-input gate with its ports
+  // within four cache lines.
+  bool inIsWord_ = false;
+  bool outIsWord_ = false;
   Port_Base* ports_[kPortCount] = {};
+
+  Port_In_Int* WordIn() const { return inIsWord_ ? static_cast<Port_In_Int*>(ports_[kDatain]) : nullptr; }
+  Port_Out_Con_Int* WordOut() const { return outIsWord_ ? static_cast<Port_Out_Con_Int*>(ports_[kDataout]) : nullptr; }
 };
 
 class Node_CombOr_Sm : public Node_CombReduce {
