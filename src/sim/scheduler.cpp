@@ -117,23 +117,11 @@ void Scheduler::Initialise() {
   linkedFrom_.assign(nodeAt_.size(), -1);
   foldedAdapters_ =
       static_cast<int>(std::count_if(foldedInto_.begin(), foldedInto_.end(), [](int r) { return r >= 0; }));
-  for (Node_Base* node : nodes_) {
-    const uint32_t rank = RankOf(node);
-    slots_[rank].node = node;
-    // A node left queued by an unstable-loop report stays out of the queue.
-    queued_[rank] = node->IsQueued() ? kQueued : kIdle;
-    // Only readers of folded adapters are looked up, and only gates planned
-    // now: any other evaluates through the node, which uses its gate too.
-    const WordGate* gate = node->GetWordGate();
-    gates_[rank] = gate != nullptr && gate->Planned() ? gate : &kNoGate;
-    const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
-    if (reader >= 0)
-      ++folds_[rankAt_[static_cast<size_t>(reader)]];
-    if (reader >= 0)
-      QueueFolded(rank, rankAt_[static_cast<size_t>(reader)]);
-    else
-      QueueRank(rank);
-  }
+  // Each node's rank is set up in the gather's walk in rank order, which
+  // visits every node anyway; here only the arrays are read.
+  for (size_t k = 0; k < nodeAt_.size(); ++k)
+    if (nodeAt_[k] != nullptr)
+      slots_[rankAt_[k]].node = nodeAt_[k];
   GatherNarrowCells(slotCount);
   // The prefetch lines and the successor lists are counted before either is
   // made, so that each takes exactly its room and the page pool keeps no
@@ -231,13 +219,36 @@ void Scheduler::FillHotLines(uint32_t slotCount, size_t lines) {
   hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
 }
 
+// The queued flag, gate and folds of the node's rank, and its place in the
+// queue; in any order of ranks, as the queue is a set. Before the gather, as
+// the gate's plan is taken as it stood before the words moved.
+void Scheduler::SetUpRank(uint32_t rank, const Node_Base& node) {
+  // A node left queued by an unstable-loop report stays out of the queue.
+  queued_[rank] = node.IsQueued() ? kQueued : kIdle;
+  // Only readers of folded adapters are looked up, and only gates planned
+  // now: any other evaluates through the node, which uses its gate too.
+  const WordGate* gate = node.GetWordGate();
+  gates_[rank] = gate != nullptr && gate->Planned() ? gate : &kNoGate;
+  const int reader = foldedInto_[static_cast<size_t>(node.GetIndex())];
+  if (reader < 0) {
+    QueueRank(rank);
+    return;
+  }
+  const uint32_t readerRank = rankAt_[static_cast<size_t>(reader)];
+  ++folds_[readerRank];
+  QueueFolded(rank, readerRank);
+}
+
 // Before the prefetch lines are collected, which take in the words' places.
 void Scheduler::GatherNarrowCells(uint32_t slotCount) {
   PagedVector<Port_Out_Con_Int*> ports;
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     const Node_Base* node = slots_[rank].node;
+    if (node == nullptr)
+      continue;
+    SetUpRank(rank, *node);
     // Only nodes the manager ends at teardown, so the ports outlive the block.
-    if (node == nullptr || !node->IsDeletable())
+    if (!node->IsDeletable())
       continue;
     for (Port_Base* port : node->details_->ports)
       if (Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port))

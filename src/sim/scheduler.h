@@ -95,8 +95,10 @@ private:
   // their plans allow; remade when a plan changed since.
   void MakePairs();
   void ClockStep();
-  // Has the manager keep the narrow outputs' values in rank order.
+  // Sets up every rank (SetUpRank) and has the manager keep the narrow
+  // outputs' values in rank order.
   void GatherNarrowCells(uint32_t slotCount);
+  void SetUpRank(uint32_t rank, const Node_Base& node);
   void Propagate();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
