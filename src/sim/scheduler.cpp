@@ -168,11 +168,13 @@ void Scheduler::MakePairs() {
   GatePair pair;
   for (uint32_t rank = 0; rank != ranks; ++rank)
     count += make(rank, pair) ? 1 : 0;
+  // As many as folds_ can number; any beyond run as before.
+  count = std::min<size_t>(count, size_t{1} << (32 - kPairShift));
   PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
     folds_[rank] = FoldsAt(rank);
-    if (!make(rank, pair))
+    if (pairs_.size() == count || !make(rank, pair))
       continue;
     pairs_.push_back(pair);
     folds_[rank] |= kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
