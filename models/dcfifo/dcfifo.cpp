@@ -46,6 +46,10 @@ private:
   MemoryModel::FifoWords words_;
   int64_t visible_ = 0; // the oldest words the read side can see
   NUVO_UINTEGER read_{0u, 1};
+  // Whether aclr is connected, kept here so that a Step does not read its
+  // port when it is not.
+  uint32_t wiring_ = ~0u;
+  bool aclrWired_ = false;
 };
 
 void DcFifoCell::Build() {
@@ -131,9 +135,13 @@ void DcFifoCell::Step() {
       port->value = AllUndefined(port->width);
     return;
   }
+  if (wiring_ != Declarations()) {
+    wiring_ = Declarations();
+    aclrWired_ = aclr_->connected;
+  }
   if (Rose())
     Edge();
-  const int aclr = ReadBit(*aclr_, 0);
+  const int aclr = aclrWired_ ? ReadBit(*aclr_, 0) : 0;
   if (aclr == 1)
     Empty();
   else if (aclr < 0)

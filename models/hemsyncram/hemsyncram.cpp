@@ -351,8 +351,8 @@ void SyncRamCell::WriteBoth() {
     }
     if (written)
       memory_.Write(offset, access.data, access.bitMask);
-    if (access.write == 1 && access.writes)
-      memory_.Spoil(offset, access.undefinedMask);
+    if (access.write == 1 && access.writes && !ModelKit::IsZero(access.undefinedMask))
+      memory_.Spoil(offset, access.undefinedMask); // nothing to spoil under an empty mask
   }
   // Both ports writing one bit: undefined.
   const Access& a = sides_[kA].access;

@@ -313,8 +313,12 @@ public:
     if (stepNeeded_ || !skipRepeats_)
       Step();
     stepNeeded_ = false;
-    for (Port* clock : clocks_)
-      clock->previousLevel = clock->level;
+    for (uint32_t i = 0; i < clockCount_; ++i)
+      clocks_[i]->previousLevel = clocks_[i]->level;
+    if (clockCount_ == clocks_.size()) {
+      for (Port* clock : moreClocks_)
+        clock->previousLevel = clock->level;
+    }
     return 0;
   }
   const NUVO_UINTEGER* KitGetPortValue(const char* name) {
@@ -342,8 +346,14 @@ protected:
   Port& Clock(const char* name) {
     Port& clock = ports_.Use(name, 1);
     clock.isClock = true;
-    if (std::find(clocks_.begin(), clocks_.end(), &clock) == clocks_.end())
-      clocks_.push_back(&clock);
+    const auto kept = clocks_.begin() + clockCount_;
+    if (std::find(clocks_.begin(), kept, &clock) != kept ||
+        std::find(moreClocks_.begin(), moreClocks_.end(), &clock) != moreClocks_.end())
+      return clock;
+    if (clockCount_ < clocks_.size())
+      clocks_[clockCount_++] = &clock;
+    else
+      moreClocks_.push_back(&clock);
     return clock;
   }
   Port& Input(const char* name, int width = 1) { return ports_.Use(name, width); }
@@ -378,13 +388,18 @@ private:
   bool skipRepeats_ = false;
   bool stepNeeded_ = true; // something was sent or declared since the last Step
   uint32_t declarations_ = 0;
-  std::vector<Port*> clocks_; // the ports whose levels each evaluation remembers
+  // The ports whose levels each evaluation remembers: the first few here, in
+  // the object's first line, the rest in moreClocks_.
+  uint32_t clockCount_ = 0;
+  std::array<Port*, 4> clocks_{};
 
 protected:
   Ports ports_;
   Parameters params_;
 
 private:
+  std::vector<Port*> moreClocks_; // the clocks after the first few
+
   void EnsureBuilt();
   // What an unconnected input reads (Read).
   const NUVO_UINTEGER& IdleValue(const Port& input, int64_t idle) const;

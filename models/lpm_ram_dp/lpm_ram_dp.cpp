@@ -55,6 +55,11 @@ private:
   int64_t readAddress_ = 0;     // the read address register; -1 undefined
   NUVO_UINTEGER output_{0u, 1}; // the output register, or the held unregistered read
   MemoryModel::BitMemory memory_;
+  // Whether the clock enables are connected, kept here so that an edge does
+  // not read their ports when they are not.
+  uint32_t wiring_ = ~0u;
+  bool rdclkenWired_ = false;
+  bool wrclkenWired_ = false;
 };
 
 void RamDpCell::Build() {
@@ -130,16 +135,21 @@ void RamDpCell::Step() {
     q_->value = AllUndefined(width_);
     return;
   }
+  if (wiring_ != Declarations()) {
+    wiring_ = Declarations();
+    rdclkenWired_ = rdclken_->connected;
+    wrclkenWired_ = wrclken_->connected;
+  }
   const int wren = ReadBit(*wren_, 1); // idle 1, as the cell drives it when unconnected
   const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
   if (Rising(*rdclock_) || Rising(*wrclock_)) {
-    const int rdclken = ReadBit(*rdclken_, 1);
+    const int rdclken = rdclkenWired_ ? ReadBit(*rdclken_, 1) : 1;
     const int readStage = rdclken == 1 ? readEnable : rdclken; // 1 loads, 0 holds, -1 undefined
     // The output register samples the array before this edge's write.
     if (outputRegistered_ && readStage != 0)
       Load(readStage);
     if (writesRegistered_) {
-      const int wrclken = ReadBit(*wrclken_, 1);
+      const int wrclken = wrclkenWired_ ? ReadBit(*wrclken_, 1) : 1;
       WriteWord(wrclken == 0 ? 0 : wrclken < 0 && wren != 0 ? -1 : wren);
     }
     if (addressRegistered_ && readStage != 0)

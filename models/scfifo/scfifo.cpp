@@ -45,6 +45,11 @@ private:
   int64_t almostEmptyValue_ = 0;
   MemoryModel::FifoWords words_;
   NUVO_UINTEGER read_{0u, 1}; // the word q shows without show-ahead
+  // Whether the clears are connected, kept here so that a Step does not read
+  // the ports of clears left unconnected.
+  uint32_t wiring_ = ~0u;
+  bool sclrWired_ = false;
+  bool aclrWired_ = false;
 };
 
 void ScFifoCell::Build() {
@@ -82,7 +87,7 @@ void ScFifoCell::Empty() {
 }
 
 void ScFifoCell::Edge() {
-  const int sclr = ReadBit(*sclr_, 0);
+  const int sclr = sclrWired_ ? ReadBit(*sclr_, 0) : 0;
   const int wrreq = ReadBit(*wrreq_, 0);
   const int rdreq = ReadBit(*rdreq_, 1);
   if (sclr == 1) {
@@ -135,9 +140,14 @@ void ScFifoCell::Step() {
       port->value = AllUndefined(port->width);
     return;
   }
+  if (wiring_ != Declarations()) {
+    wiring_ = Declarations();
+    sclrWired_ = sclr_->connected;
+    aclrWired_ = aclr_->connected;
+  }
   if (Rising(*clock_))
     Edge();
-  const int aclr = ReadBit(*aclr_, 0);
+  const int aclr = aclrWired_ ? ReadBit(*aclr_, 0) : 0;
   if (aclr == 1)
     Empty();
   else if (aclr < 0)

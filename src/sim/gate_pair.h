@@ -39,10 +39,6 @@ public:
     const uint32_t input = (adapterOut_->value ^ gateInvert_) & gateMask_;
     return gateOut_->Store(static_cast<uint32_t>(truth_ >> input) & 1u);
   }
-  // What evaluating the pair reads and writes, for prefetching.
-  const uint32_t* Word(int i) const { return reads_[i].word; }
-  const NarrowCell* AdapterOut() const { return adapterOut_; }
-  const NarrowCell* GateOut() const { return gateOut_; }
 
 private:
   Node_Adapter::WordRead reads_[2];

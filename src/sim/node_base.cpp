@@ -350,8 +350,8 @@ void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
   }
   id_ = id;
   queued_ = false;
-  details_->visitCount = 0;
-  details_->nameHash = NameHash(name, HashFlag());
+  visitCount_ = 0;
+  nameHash_ = NameHash(name, HashFlag());
   SetSuccessor(nullptr);
 }
 

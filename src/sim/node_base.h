@@ -161,9 +161,10 @@ public:
   // The registry index; -1 until the scheduler registers the node.
   int GetIndex() const { return index_; }
   void SetIndex(int index) { index_ = index; }
-  int GetNameHash() const { return details_->nameHash; }
-  int GetVisitCount() const { return details_->visitCount; }
-  void SetVisitCount(int count) { details_->visitCount = count; }
+  int GetNameHash() const { return nameHash_; }
+  // A mark of the ordering passes (0 or 1; kept as a byte).
+  int GetVisitCount() const { return visitCount_; }
+  void SetVisitCount(int count) { visitCount_ = static_cast<uint8_t>(count); }
   // Outside a propagation: true when an unstable-loop report left the node
   // queued, so it is never evaluated again (the scheduler keeps the live flags).
   bool IsQueued() const { return queued_; }
@@ -234,8 +235,6 @@ private:
     // Where the node, its ports, these details and their longer lists live,
     // or null for the heap.
     const NodeArenas* arenas;
-    int nameHash = 0;
-    int visitCount = 0;
     // What the scheduler files for tests and diagnostics: a graph being built
     // has none, so its peak is lower. links holds the successor alone, its
     // low bit set, while the node has no fan-out list (most nodes with one
@@ -279,6 +278,10 @@ private:
   // registered outputs.
   bool hasRegisteredOutputs_ = false;
   bool perimeterIn_ = false;
+  // Set-up fields, in room the node's layout leaves free before details_,
+  // so that the details of the many nodes stay small.
+  uint8_t visitCount_ = 0;
+  int32_t nameHash_ = 0;
   Details* details_; // in the node's arena, or on the heap
 };
 

@@ -10,6 +10,7 @@
 #include "sim/port_out.h"
 #include "sim/word_gate.h"
 #include "support/message_queue.h"
+#include "support/page_pool.h"
 
 #include <algorithm>
 #include <climits>
@@ -116,27 +117,27 @@ void Scheduler::Initialise() {
   linkedFrom_.assign(nodeAt_.size(), -1);
   foldedAdapters_ =
       static_cast<int>(std::count_if(foldedInto_.begin(), foldedInto_.end(), [](int r) { return r >= 0; }));
-  for (Node_Base* node : nodes_) {
-    const uint32_t rank = RankOf(node);
-    slots_[rank].node = node;
-    // A node left queued by an unstable-loop report stays out of the queue.
-    queued_[rank] = node->IsQueued() ? kQueued : kIdle;
-    // Only readers of folded adapters are looked up, and only gates planned
-    // now: any other evaluates through the node, which uses its gate too.
-    const WordGate* gate = node->GetWordGate();
-    gates_[rank] = gate != nullptr && gate->Planned() ? gate : &kNoGate;
-    const int reader = foldedInto_[static_cast<size_t>(node->GetIndex())];
-    if (reader >= 0)
-      ++folds_[rankAt_[static_cast<size_t>(reader)]];
-    if (reader >= 0)
-      QueueFolded(rank, rankAt_[static_cast<size_t>(reader)]);
-    else
-      QueueRank(rank);
-  }
+  // Each node's rank is set up in the gather's walk in rank order, which
+  // visits every node anyway; here only the arrays are read.
+  for (size_t k = 0; k < nodeAt_.size(); ++k)
+    if (nodeAt_[k] != nullptr)
+      slots_[rankAt_[k]].node = nodeAt_[k];
   GatherNarrowCells(slotCount);
-  // Counted first, so that the successor lists take exactly their room.
-  successorIds_.reserve(successorIds_.size() + CountSuccessorIds(slotCount));
-  MakePairs();
+  // The prefetch lines and the successor lists are counted before either is
+  // made, so that each takes exactly its room and the page pool keeps no
+  // more than they take: growing them, or kept pages never reused, would add
+  // to set-up's peak memory. A reader's lines take in those of its folded
+  // adapters, which are never queued themselves and have none.
+  hotLinesBegin_.clear();
+  const size_t lines = prefetch_ ? CountHotLines(slotCount) : 0;
+  const size_t successors = CountSuccessorIds(slotCount);
+  // The lines come after the dependents and linkedFrom_ go back to the pool.
+  const size_t freedBeforeLines = dependentStart_.capacity() * sizeof(uint32_t) +
+                                  dependentIndex_.capacity() * sizeof(int) + linkedFrom_.capacity() * sizeof(int);
+  const size_t lineBytes = lines * sizeof(uintptr_t);
+  PagePool::Trim(successors * sizeof(uint32_t) + (lineBytes > freedBeforeLines ? lineBytes - freedBeforeLines : 0) +
+                 kTrimSlackBytes);
+  successorIds_.reserve(successorIds_.size() + successors);
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
@@ -145,39 +146,15 @@ void Scheduler::Initialise() {
       slots_[rank].successorsBegin = slots_[rank].foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   }
   slots_[slotCount].successorsBegin = static_cast<uint32_t>(successorIds_.size());
-  // A reader's lines take in those of its folded adapters, which are never
-  // queued themselves and have none. The lines are counted first so that they
-  // take exactly their room: growing them, and the copy that gives the spare
-  // room back, would both add to set-up's peak memory.
-  hotLinesBegin_.clear();
-  if (prefetch_) {
-    const auto collects = [this](uint32_t rank) {
-      const Node_Base* node = slots_[rank].node;
-      return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0;
-    };
-    hotLinesBegin_.assign(slotCount + 1, 0);
-    size_t lines = 0;
-    for (uint32_t rank = 0; rank != slotCount; ++rank) {
-      if (!collects(rank))
-        continue;
-      CollectHotLines(rank);
-      lines += hotLines_.size();
-      hotLines_.clear();
-    }
-    PagedVector<uintptr_t>().swap(hotLines_);
-    hotLines_.reserve(lines);
-    for (uint32_t rank = 0; rank != slotCount; ++rank) {
-      hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
-      if (collects(rank))
-        CollectHotLines(rank);
-    }
-    hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
-  }
-  std::vector<uintptr_t>().swap(hotScratch_);
-  // The set-up tables are handed back rather than staying reserved.
+  // The set-up tables are handed back as soon as their step ends.
   ClearDependents();
-  PagedVector<int>().swap(foldedInto_);
   PagedVector<int>().swap(linkedFrom_);
+  // The pairs may then take the room the set-up tables handed back.
+  MakePairs();
+  if (prefetch_)
+    FillHotLines(slotCount, lines);
+  std::vector<uintptr_t>().swap(hotScratch_);
+  PagedVector<int>().swap(foldedInto_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
@@ -185,17 +162,13 @@ void Scheduler::Initialise() {
 
 void Scheduler::MakePairs() {
   // Counted first, so that the pairs take exactly their room.
-  const auto make = [this](uint32_t rank, GatePair& pair) {
-    const Node_Base* reader = slots_[rank].node;
-    const WordGate* gate = reader != nullptr && FoldsAt(rank) == 1 ? reader->GetWordGate() : nullptr;
-    return gate != nullptr && pair.Make(*Adapter(rank - 1), *gate);
-  };
+  const auto make = [this](uint32_t rank, GatePair& pair) { return MakesPair(rank, pair); };
   const auto ranks = static_cast<uint32_t>(folds_.size());
   size_t count = 0;
   GatePair pair;
   for (uint32_t rank = 0; rank != ranks; ++rank)
     count += make(rank, pair) ? 1 : 0;
-  std::vector<GatePair>().swap(pairs_);
+  PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
     folds_[rank] = FoldsAt(rank);
@@ -207,13 +180,75 @@ void Scheduler::MakePairs() {
   pairsMadeAt_ = PlanGeneration::Now();
 }
 
+bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
+  const Node_Base* reader = slots_[rank].node;
+  const WordGate* gate = reader != nullptr && FoldsAt(rank) == 1 ? reader->GetWordGate() : nullptr;
+  return gate != nullptr && pair.Make(*Adapter(rank - 1), *gate);
+}
+
+// Only nodes evaluated through their own turn collect lines: not folded
+// adapters, nor pairs (see CollectHotLines). The lines are counted before the
+// pairs are made, so a pair is told by whether it can be made.
+bool Scheduler::CollectsHotLines(uint32_t rank) const {
+  const Node_Base* node = slots_[rank].node;
+  GatePair pair;
+  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !MakesPair(rank, pair);
+}
+
+size_t Scheduler::CountHotLines(uint32_t slotCount) {
+  hotLinesBegin_.assign(slotCount + 1, 0);
+  size_t lines = 0;
+  for (uint32_t rank = 0; rank != slotCount; ++rank) {
+    if (!CollectsHotLines(rank))
+      continue;
+    CollectHotLines(rank);
+    lines += hotLines_.size();
+    hotLines_.clear();
+  }
+  PagedVector<uintptr_t>().swap(hotLines_);
+  return lines;
+}
+
+void Scheduler::FillHotLines(uint32_t slotCount, size_t lines) {
+  hotLines_.reserve(lines);
+  for (uint32_t rank = 0; rank != slotCount; ++rank) {
+    hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
+    if (CollectsHotLines(rank))
+      CollectHotLines(rank);
+  }
+  hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
+}
+
+// The queued flag, gate and folds of the node's rank, and its place in the
+// queue; in any order of ranks, as the queue is a set. Before the gather, as
+// the gate's plan is taken as it stood before the words moved.
+void Scheduler::SetUpRank(uint32_t rank, const Node_Base& node) {
+  // A node left queued by an unstable-loop report stays out of the queue.
+  queued_[rank] = node.IsQueued() ? kQueued : kIdle;
+  // Only readers of folded adapters are looked up, and only gates planned
+  // now: any other evaluates through the node, which uses its gate too.
+  const WordGate* gate = node.GetWordGate();
+  gates_[rank] = gate != nullptr && gate->Planned() ? gate : &kNoGate;
+  const int reader = foldedInto_[static_cast<size_t>(node.GetIndex())];
+  if (reader < 0) {
+    QueueRank(rank);
+    return;
+  }
+  const uint32_t readerRank = rankAt_[static_cast<size_t>(reader)];
+  ++folds_[readerRank];
+  QueueFolded(rank, readerRank);
+}
+
 // Before the prefetch lines are collected, which take in the words' places.
 void Scheduler::GatherNarrowCells(uint32_t slotCount) {
   PagedVector<Port_Out_Con_Int*> ports;
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     const Node_Base* node = slots_[rank].node;
+    if (node == nullptr)
+      continue;
+    SetUpRank(rank, *node);
     // Only nodes the manager ends at teardown, so the ports outlive the block.
-    if (node == nullptr || !node->IsDeletable())
+    if (!node->IsDeletable())
       continue;
     for (Port_Base* port : node->details_->ports)
       if (Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port))
@@ -310,15 +345,11 @@ void Scheduler::ResetRun() {
 
 void Scheduler::CollectHotLines(uint32_t rank) {
   const uint32_t begin = hotLinesBegin_[rank];
-  if ((folds_[rank] & kPair) != 0) {
-    // A pair touches its line, the words it gathers and its two cells.
-    const GatePair& pair = pairs_[folds_[rank] >> kPairShift];
-    hotScratch_ = {reinterpret_cast<uintptr_t>(&pair), reinterpret_cast<uintptr_t>(pair.Word(0)),
-                   reinterpret_cast<uintptr_t>(pair.Word(1)), reinterpret_cast<uintptr_t>(pair.AdapterOut()),
-                   reinterpret_cast<uintptr_t>(pair.GateOut())};
-    AddLines(begin);
+  // A pair's line, like its gate's and adapter's cells, lies in rank order,
+  // which the queue follows: prefetching them and the words it gathers as
+  // well measured no faster, and the lines would take room.
+  if ((folds_[rank] & kPair) != 0)
     return;
-  }
   AddHotLines(slots_[rank].node, begin, true);
   for (uint32_t folded = rank - FoldsAt(rank); folded != rank; ++folded)
     AddHotLines(slots_[folded].node, begin, false);
@@ -327,10 +358,6 @@ void Scheduler::CollectHotLines(uint32_t rank) {
 void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) {
   hotScratch_.clear();
   node->AddHotAddresses(hotScratch_, called);
-  AddLines(begin);
-}
-
-void Scheduler::AddLines(uint32_t begin) {
   // Each cache line once: objects made one after the other often share one,
   // so the search starts from the line added last.
   for (const uintptr_t address : hotScratch_) {

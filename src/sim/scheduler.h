@@ -95,8 +95,10 @@ private:
   // their plans allow; remade when a plan changed since.
   void MakePairs();
   void ClockStep();
-  // Has the manager keep the narrow outputs' values in rank order.
+  // Sets up every rank (SetUpRank) and has the manager keep the narrow
+  // outputs' values in rank order.
   void GatherNarrowCells(uint32_t slotCount);
+  void SetUpRank(uint32_t rank, const Node_Base& node);
   void Propagate();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
@@ -132,9 +134,14 @@ private:
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
+  bool MakesPair(uint32_t rank, GatePair& pair) const;
+  bool CollectsHotLines(uint32_t rank) const;
+  // The lines of every rank, counted (sizing hotLinesBegin_), then filled.
+  size_t CountHotLines(uint32_t slotCount);
+  void FillHotLines(uint32_t slotCount, size_t lines);
+  // Room kept beyond the counted tables for page rounding: one huge page each.
+  static constexpr size_t kTrimSlackBytes = size_t{4} << 20;
   void AddHotLines(const Node_Base* node, uint32_t begin, bool called);
-  // Adds the lines of hotScratch_'s addresses not yet listed from begin on.
-  void AddLines(uint32_t begin);
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
@@ -177,7 +184,7 @@ private:
   PagedVector<uint32_t> folds_;
   // The gates run with their adapter as one step, in rank order; and the plan
   // generation they were made at.
-  std::vector<GatePair> pairs_;
+  PagedVector<GatePair> pairs_;
   uint64_t pairsMadeAt_ = 0;
   // By rank, where the node's range of hotLines_ begins (with prefetching
   // only; one more entry, the end).

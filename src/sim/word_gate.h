@@ -44,6 +44,10 @@ public:
     in_ = nullptr;
     PlanGeneration::Bump();
   }
+  // The table of a planned gate reading that mask, or none: lets a node
+  // planning again keep the table when only the words' places changed.
+  bool KeepsTable(uint32_t mask) const { return Planned() && mask_ == mask; }
+  uint64_t Table() const { return truth_; }
 
 private:
   const uint32_t* in_ = nullptr;

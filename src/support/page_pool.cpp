@@ -124,6 +124,42 @@ size_t KeptBytes() {
   return pool.kept;
 }
 
+void Trim(size_t bytes) {
+  Pool& pool = ThePool();
+  const size_t keep = WholePages(bytes);
+  // Unmapped outside the lock, as the last Keep does.
+  Piece* dropped = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    while (pool.head != nullptr && pool.kept > keep) {
+      Piece* const head = pool.head;
+      const Piece piece = Read(head);
+      const size_t excess = pool.kept - keep;
+      if (piece.bytes > excess) {
+        // The piece's tail goes; excess is whole pages, as every piece is.
+        char* const tail = reinterpret_cast<char*>(head) + (piece.bytes - excess);
+        const Piece shorter{piece.next, piece.bytes - excess};
+        std::memcpy(head, &shorter, sizeof shorter);
+        pool.kept -= excess;
+        const Piece cut{dropped, excess};
+        std::memcpy(tail, &cut, sizeof cut);
+        dropped = reinterpret_cast<Piece*>(tail);
+        break;
+      }
+      pool.head = piece.next;
+      pool.kept -= piece.bytes;
+      const Piece whole{dropped, piece.bytes};
+      std::memcpy(head, &whole, sizeof whole);
+      dropped = head;
+    }
+  }
+  while (dropped != nullptr) {
+    const Piece read = Read(dropped);
+    PageMemory::Unmap(dropped, read.bytes);
+    dropped = read.next;
+  }
+}
+
 Keep::Keep() {
   Pool& pool = ThePool();
   const std::lock_guard<std::mutex> lock(pool.mutex);

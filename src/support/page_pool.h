@@ -27,6 +27,11 @@ void Give(void* memory, size_t bytes);
 // Bytes held in the pool now (tests).
 size_t KeptBytes();
 
+// Gives kept pages back to the system until at most bytes (rounded up to a
+// page) stay kept: for a set-up that knows what its remaining tables take,
+// so that pages it will not reuse do not add to its peak.
+void Trim(size_t bytes);
+
 // While one is alive, pages given back are kept for the next Take.
 class Keep {
 public:

@@ -29,16 +29,28 @@ public:
   PagedAllocator(const PagedAllocator<U>&) noexcept {}
 
   T* allocate(size_t count) {
-    if constexpr (kPagedTablesFromHeap)
+    if (FromHeap(count))
       return std::allocator<T>().allocate(count);
     return static_cast<T*>(PagePool::Allocate(count * sizeof(T)));
   }
   void deallocate(T* memory, size_t count) noexcept {
-    if constexpr (kPagedTablesFromHeap)
+    if (FromHeap(count))
       return std::allocator<T>().deallocate(memory, count);
     PagePool::Release(memory, count * sizeof(T));
   }
 
+private:
+  // Pooled storage is whole pages, aligned for any T; a T aligned beyond what
+  // plain new gives takes its small tables from the aligning heap allocator.
+  static bool FromHeap(size_t count) {
+    if constexpr (kPagedTablesFromHeap)
+      return true;
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      return count * sizeof(T) < PagePool::kPooledFrom;
+    return false;
+  }
+
+public:
   template <typename U>
   bool operator==(const PagedAllocator<U>&) const noexcept {
     return true;

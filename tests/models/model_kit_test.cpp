@@ -143,6 +143,66 @@ TEST(ModelKitTest, PortsAreFoundByTheirTextWhateverBufferHoldsIt) {
   }
 }
 
+// A cell with more clocks than the kit keeps beside the cell's first fields,
+// each counting its own rising edges into "n<k>".
+class ManyClocks : public Cell {
+public:
+  static constexpr int kClocks = 6;
+
+protected:
+  void Build() override {
+    for (int k = 0; k < kClocks; ++k) {
+      clocks_[k] = &Clock(("c" + std::to_string(k)).c_str());
+      counts_[k] = &Output(("n" + std::to_string(k)).c_str(), 8);
+    }
+  }
+  void Step() override {
+    for (int k = 0; k < kClocks; ++k) {
+      if (Rising(*clocks_[k]))
+        counts_[k]->ShowNumber(++edges_[k]);
+    }
+  }
+
+private:
+  Port* clocks_[kClocks] = {};
+  Port* counts_[kClocks] = {};
+  uint32_t edges_[kClocks] = {};
+};
+
+// Ports made after the many declared first, and clocks after the first few,
+// take the kit's slower paths: they must hold their values and edges alike.
+TEST(ModelKitTest, PortsAndClocksBeyondTheFirstFewBehaveAlike) {
+  ManyClocks cell;
+  std::vector<std::string> names;
+  for (int k = 0; k < 40; ++k) {
+    names.push_back("p" + std::to_string(k));
+    cell.AddPortInformation(names.back().c_str(), 1, k % 8 + 1);
+  }
+  cell.InitModel();
+  for (int round = 0; round < 2; ++round) {
+    for (size_t k = 0; k < names.size(); ++k) {
+      const NUVO_UINTEGER sent(static_cast<uint32_t>(k + round), 8);
+      ASSERT_EQ(cell.SetPortValue(names[k].c_str(), &sent), 0) << names[k];
+      const NUVO_UINTEGER* value = cell.GetPortValue(names[k].c_str());
+      ASSERT_NE(value, nullptr) << names[k];
+      EXPECT_EQ(value->to_uint(), (k + round) & ((1u << (k % 8 + 1)) - 1u)) << names[k];
+    }
+  }
+  const NUVO_UINTEGER high(1u, 1);
+  const NUVO_UINTEGER low(0u, 1);
+  for (int k = 0; k < ManyClocks::kClocks; ++k) {
+    const std::string clock = "c" + std::to_string(k);
+    for (int pulse = 0; pulse <= k; ++pulse) {
+      cell.SetPortValue(clock.c_str(), &high);
+      cell.EvaluateModel();
+      cell.SetPortValue(clock.c_str(), &low);
+      cell.EvaluateModel();
+    }
+  }
+  for (int k = 0; k < ManyClocks::kClocks; ++k)
+    EXPECT_EQ(cell.GetPortValue(("n" + std::to_string(k)).c_str())->to_uint(), static_cast<uint32_t>(k + 1)) << k;
+}
+
 // A cell class that watches GetPortValue: the entry points must keep calling
 // its override, while a class that keeps the kit's gets the kit's answer.
 class WatchingCell : public EdgeCounter {

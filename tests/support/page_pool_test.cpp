@@ -57,6 +57,26 @@ TEST(PagePoolTest, KeptPagesServeLaterRequestsWholeOrInPart) {
   EXPECT_EQ(PagePool::KeptBytes(), 0u);
 }
 
+// Trimming gives back whole pieces, then a piece's tail, until no more than
+// asked stays kept; what stays still serves later requests.
+TEST(PagePoolTest, TrimKeepsAtMostWhatIsAsked) {
+  PagePool::Keep keep;
+  PagePool::Give(Written(2, 'a'), 2 * kPage);
+  PagePool::Give(Written(3, 'b'), 3 * kPage);
+  PagePool::Trim(5 * kPage);
+  EXPECT_EQ(PagePool::KeptBytes(), 5 * kPage);
+  PagePool::Trim(2 * kPage + 1); // rounded up to whole pages
+  EXPECT_EQ(PagePool::KeptBytes(), 3 * kPage);
+  PagePool::Trim(kPage);
+  EXPECT_EQ(PagePool::KeptBytes(), kPage);
+  char* two = static_cast<char*>(PagePool::Take(2 * kPage));
+  EXPECT_EQ(PageLetters(two, 2), "a0");
+  EXPECT_EQ(PagePool::KeptBytes(), 0u);
+  PagePool::Give(two, 2 * kPage);
+  PagePool::Trim(0);
+  EXPECT_EQ(PagePool::KeptBytes(), 0u);
+}
+
 // Only while a Keep is alive are pages kept, and only until the last one goes.
 TEST(PagePoolTest, PagesAreKeptOnlyWhileAKeepIsAlive) {
   PagePool::Give(Written(1, 'a'), kPage);

@@ -322,15 +322,18 @@ bool Node_ZMOD::ClockHook() {
   if (handle_ == 0)
     return false;
   const zmod_set_port_value_by_nuvo_int_fn setValue = setValue_;
+  const zmod_evaluate_model_fn evaluate = evaluate_;
   const ZmodHandle handle = handle_;
   const char* const names = names_.data();
   const HotOutput* const clocks = hotOutputs_.data();
   const HotOutput* const clocksEnd = clocks + clockCount_;
-  for (const NUVO_UINTEGER* level : {&kClockHigh, &kClockLow}) {
+  const auto pulse = [&](const NUVO_UINTEGER* level) {
     for (const HotOutput* clock = clocks; clock != clocksEnd; ++clock)
       setValue(handle, names + clock->name, level);
-    evaluate_(handle);
-  }
+    evaluate(handle);
+  };
+  pulse(&kClockHigh);
+  pulse(&kClockLow);
   return ReadOutputs();
 }
 

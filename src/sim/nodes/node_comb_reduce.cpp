@@ -76,11 +76,14 @@ void Node_CombReduce::UpdatePlans() {
   inWord_ = planned ? wordIn->DriverWordAddress() : nullptr;
   inInvert_ = wordIn != nullptr ? wordIn->InversionWord() : 0;
   outCell_ = outIsWord_ ? WordOut()->Cell() : nullptr;
+  // The table follows from the operation and the mask alone.
+  const bool kept = gate_.KeepsTable(mask_);
+  const uint64_t table = gate_.Table();
   gate_.Clear();
   if (inWord_ == nullptr || outCell_ == nullptr || width_ > WordGate::kMaxWidth)
     return;
-  uint64_t truth = 0;
-  for (uint32_t input = 0; input <= mask_; ++input)
+  uint64_t truth = kept ? table : 0;
+  for (uint32_t input = 0; !kept && input <= mask_; ++input)
     truth |= uint64_t{ReduceWord(input)} << input;
   gate_.Plan(inWord_, inInvert_, mask_, truth, outCell_);
 }

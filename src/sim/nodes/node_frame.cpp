@@ -140,8 +140,12 @@ bool IsDrivenByLogic(Port_Base* input) {
 
 void Read64Plan::Refresh(Port_Base* input) {
   *this = Read64Plan();
-  const auto* in = dynamic_cast<const Port_In*>(input);
-  if (in == nullptr || in->GetWidth() > 64)
+  // Input and not output: a Port_In (constant ports answer both), told
+  // without a cast, since every gate plans again when the words move.
+  if (input == nullptr || !input->IsInput() || input->IsOutput())
+    return;
+  const auto* in = static_cast<const Port_In*>(input);
+  if (in->GetWidth() > 64)
     return;
   const Port_In::Direct64 direct = in->DirectRead64();
   width_ = static_cast<uint8_t>(in->GetWidth());
