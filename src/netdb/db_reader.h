@@ -32,6 +32,13 @@ public:
     return ReadIntSlow();
   }
   bool ReadBool() { return ReadInt() != 0; }
+  // The int that many words past the next one, when the buffer already holds
+  // it (nothing is read from the file), else 0. Only a hint for prefetching:
+  // it never moves the reader.
+  int PeekInt(size_t wordsAhead) const {
+    const size_t at = pos_ + 4 * wordsAhead;
+    return !failed_ && at < end_ && end_ - at >= 4 && static_cast<int64_t>(at - pos_) + 4 <= remaining_ ? Word(at) : 0;
+  }
   // "" when not open, or when the length is negative or runs past the end.
   // Characters after an embedded zero byte are dropped.
   std::string ReadString() { return std::string(ReadStringView()); }

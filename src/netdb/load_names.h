@@ -27,6 +27,16 @@ public:
   Node* NodeAt(size_t i) const { return Kind(i) == kNode ? reinterpret_cast<Node*>(Pointer(i)) : nullptr; }
   Port* PortAt(size_t i) const { return Kind(i) == kPort ? reinterpret_cast<Port*>(Pointer(i)) : nullptr; }
 
+  // Start fetching entry i, or what bore it (prefetch hints; any i is safe).
+  void FetchEntry(size_t i) const {
+    if (i < entries_.size())
+      __builtin_prefetch(&entries_[i]);
+  }
+  void FetchBearer(size_t i) const {
+    if (i < entries_.size())
+      __builtin_prefetch(reinterpret_cast<const void*>(Pointer(i)));
+  }
+
 private:
   // The kind lives in the low bits of the pointer: every bearer is aligned to 8.
   static constexpr uintptr_t kText = 0;

@@ -79,6 +79,7 @@ public:
   // Reads one slice record and links it; unresolvable names are reported
   // and the record dropped. On bad data the reader is marked failed.
   void LoadLink(DbReader& reader, const LoadNames& names);
+  void FetchLinkSource(const DbReader& reader, const LoadNames& names);
 
   // Writes a readable dump of the whole database to the path (through log
   // file 2), leaving every log file closed; true when the file could not be

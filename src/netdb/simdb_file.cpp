@@ -264,8 +264,10 @@ bool SimDB::LoadContents(DbReader& reader) {
   const int sliceCount = reader.ReadInt();
   if (sliceCount < 0 || int64_t{sliceCount} * DbFormat::kSliceRecordBytes > reader.Remaining())
     reader.Fail();
-  for (int i = 0; i < sliceCount && !reader.Failed(); ++i)
+  for (int i = 0; i < sliceCount && !reader.Failed(); ++i) {
+    FetchLinkSource(reader, names);
     LoadLink(reader, names);
+  }
   return reader.Failed();
 }
 
@@ -314,6 +316,15 @@ Port* LinkPort(const LoadNames& names, size_t entry, const Node* node) {
 }
 
 } // namespace
+
+// A slice's source node is anywhere in the database: the name entry of the
+// source node a few records ahead is fetched, and the node of the record after
+// next (whose entry was fetched before), so linking finds them in the caches.
+void SimDB::FetchLinkSource(const DbReader& reader, const LoadNames& names) {
+  constexpr size_t kRecordWords = DbFormat::kSliceRecordBytes / 4;
+  names.FetchEntry(static_cast<uint32_t>(reader.PeekInt(4 * kRecordWords)));
+  names.FetchBearer(static_cast<uint32_t>(reader.PeekInt(2 * kRecordWords)));
+}
 
 void SimDB::LoadLink(DbReader& reader, const LoadNames& names) {
   int record[8];

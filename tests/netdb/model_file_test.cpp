@@ -268,6 +268,26 @@ TEST_F(ModelFileTest, ReaderGrowsItsBufferAndStopsAtTheEnd) {
   EXPECT_TRUE(reader.Failed());
   EXPECT_EQ(reader.ReadString(), "");
 
+  // A peek answers only what the reader holds of the file (0 for anything
+  // else) and never moves it.
+  const std::string small = dir.File("small.bin");
+  {
+    DbWriter writer(small);
+    for (int value : {5, 1, -7})
+      writer.WriteInt(value);
+    EXPECT_FALSE(writer.Close());
+  }
+  DbReader peeked(small);
+  EXPECT_EQ(peeked.ReadInt(), 5);
+  EXPECT_EQ(peeked.PeekInt(0), 1);
+  EXPECT_EQ(peeked.PeekInt(1), -7);
+  EXPECT_EQ(peeked.PeekInt(2), 0);
+  EXPECT_EQ(peeked.PeekInt(size_t{1} << 40), 0);
+  EXPECT_EQ(peeked.ReadInt(), 1);
+  EXPECT_EQ(peeked.ReadInt(), -7);
+  EXPECT_EQ(peeked.PeekInt(0), 0);
+  EXPECT_FALSE(peeked.Failed());
+
   DbReader missing(dir.File("absent.bin"));
   EXPECT_FALSE(missing.IsOpen());
   EXPECT_EQ(missing.ReadInt(), 0);
