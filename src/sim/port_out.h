@@ -47,9 +47,12 @@ protected:
 
   // Stores a new current value and keeps the low word in step.
   void StoreCurrent(const NUVO_UINTEGER& value);
+  // The low word is stored first (the value cut to the width, as the store
+  // cuts it), so that the store's last step, which may call out, leaves
+  // nothing to do after it: the common path then saves no registers.
   void StoreCurrent64(const Value64& value) {
+    word_.value = static_cast<uint32_t>(value.value & Mask64(width_));
     current_->set_planes64(value.value, value.x, value.flags);
-    word_.value = static_cast<uint32_t>(current_->value64());
   }
   // Values of up to 64 bits move as two words (see value64.h).
   bool Fits64() const { return width_ <= 64; }

@@ -400,7 +400,7 @@ void Scheduler::ClockStep() {
     if (k >= count)
       break;
     if (nodeAt_[k] != nullptr && nodeAt_[k]->Clock())
-      QueueSuccessors(rankAt_[k]);
+      QueueChangedSuccessors(rankAt_[k]);
     ++k;
   }
 }
@@ -502,7 +502,7 @@ void Scheduler::Propagate() {
     }
     queued_[rank] = kIdle;
     if (slots_[rank].node->Evaluate())
-      QueueSuccessors(rank);
+      QueueChangedSuccessors(rank);
     if (++evaluations > limit)
       ReportUnstable();
   }
@@ -552,6 +552,30 @@ __attribute__((always_inline)) inline void Scheduler::QueueSuccessors(uint32_t r
     const bool idle = changed & (mark == kIdle);
     queued[pair[0]] = static_cast<Mark>(mark | static_cast<uint8_t>(idle));
     queue.PushIf(idle, pair[1]);
+  }
+}
+
+// As QueueSuccessors after a change, with a branch on each successor's mark:
+// fewer instructions where most successors are already queued or most are
+// not, as after a clock and after a cell's evaluation.
+__attribute__((always_inline)) inline void Scheduler::QueueChangedSuccessors(uint32_t rank) {
+  const uint32_t* const ids = successorIds_.data();
+  const IdSlot& slot = slots_[rank];
+  const uint32_t* const folded = ids + slot.foldedSuccessors;
+  const uint32_t* const end = ids + SuccessorsEnd(rank);
+  Mark* const queued = queued_.data();
+  MinIdQueue::Pusher queue(queue_);
+  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id) {
+    if (queued[*id] != kIdle)
+      continue;
+    queued[*id] = kQueued;
+    queue.Push(*id);
+  }
+  for (const uint32_t* pair = folded; pair != end; pair += 2) {
+    if (queued[pair[0]] != kIdle)
+      continue;
+    queued[pair[0]] = kQueued;
+    queue.Push(pair[1]);
   }
 }
 

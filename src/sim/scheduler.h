@@ -127,6 +127,7 @@ private:
   void StopAtAdapter(uint32_t rank, bool changed);
   Node_Adapter* Adapter(uint32_t rank) const;
   void QueueSuccessors(uint32_t rank, bool changed = true);
+  void QueueChangedSuccessors(uint32_t rank);
   // The node's successor or fan-out list, and its range of successor ids,
   // which begins where the last one linked ended.
   void LinkSuccessors(Node_Base* node);

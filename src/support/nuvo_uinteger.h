@@ -86,6 +86,18 @@ public:
   // L, H already equal these (bits above the width count as different), else
   // stores them as set_planes64 does and answers true.
   bool update_planes64(uint64_t value, uint64_t x, int32_t flags);
+  // Assignment (keeping this width) where both values fit a word and this one
+  // holds no text, and true; else false, with nothing changed. It calls
+  // nothing, so a caller's common path can stay free of calls.
+  bool assign_plain_word(const NUVO_UINTEGER& source) {
+    if (!fits_word() || !source.fits_word() || text_cache != nullptr || this == &source)
+      return false;
+    const uint32_t mask = word_mask(bit_width);
+    value_plane.word = source.value_plane.word & mask;
+    x_plane.word = source.x_plane.word & mask;
+    state_flags = source.state_flags & kStateFlags;
+    return true;
+  }
   void set_word(int i, uint32_t w);
   void set_x_word(int i, uint32_t w);
   void resize(unsigned width);
@@ -272,23 +284,24 @@ inline bool NUVO_UINTEGER::free_words() {
 
 inline void NUVO_UINTEGER::set_planes64(uint64_t value, uint64_t x, int32_t flags) {
   state_flags = flags & kStateFlags;
-  drop_text();
   if (fits_word()) {
     const uint32_t mask = word_mask(bit_width);
     value_plane.word = static_cast<uint32_t>(value) & mask;
     x_plane.word = static_cast<uint32_t>(x) & mask;
-    return;
+  } else {
+    const int n = num_words();
+    const uint32_t top = n == 2 ? top_mask() : ~0u;
+    value_plane.words[0] = static_cast<uint32_t>(value);
+    value_plane.words[1] = static_cast<uint32_t>(value >> 32) & top;
+    x_plane.words[0] = static_cast<uint32_t>(x);
+    x_plane.words[1] = static_cast<uint32_t>(x >> 32) & top;
+    for (int i = 2; i < n; ++i) {
+      value_plane.words[i] = 0;
+      x_plane.words[i] = 0;
+    }
   }
-  const int n = num_words();
-  const uint32_t top = n == 2 ? top_mask() : ~0u;
-  value_plane.words[0] = static_cast<uint32_t>(value);
-  value_plane.words[1] = static_cast<uint32_t>(value >> 32) & top;
-  x_plane.words[0] = static_cast<uint32_t>(x);
-  x_plane.words[1] = static_cast<uint32_t>(x >> 32) & top;
-  for (int i = 2; i < n; ++i) {
-    value_plane.words[i] = 0;
-    x_plane.words[i] = 0;
-  }
+  // Last, so that the common path saves no registers for the call.
+  drop_text();
 }
 
 inline bool NUVO_UINTEGER::update_planes64(uint64_t value, uint64_t x, int32_t flags) {
