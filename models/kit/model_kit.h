@@ -230,22 +230,11 @@ public:
       return nullptr;
     const uintptr_t remembered = remembered_[Slot(name)];
     if (remembered != 0) {
-      Port* const port = PortAt(remembered);
+      Port* const port = reinterpret_cast<Port*>(origin_ + remembered * kLine);
       if (port->Names(name))
         return port;
     }
     return FindAndRemember(name);
-  }
-  // The port a slot remembers for this name pointer, else null (Find then
-  // looks it up); without a call.
-  [[gnu::always_inline]] Port* Remembered(const char* name) {
-    if (name == nullptr)
-      return nullptr;
-    const uintptr_t remembered = remembered_[Slot(name)];
-    if (remembered == 0)
-      return nullptr;
-    Port* const port = PortAt(remembered);
-    return port->Names(name) ? port : nullptr;
   }
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
@@ -272,7 +261,6 @@ private:
   }
   // The ordered map's answer, remembered under the pointer when found.
   Port* FindAndRemember(const char* name);
-  Port* PortAt(uintptr_t remembered) const { return reinterpret_cast<Port*>(origin_ + remembered * kLine); }
 
   uintptr_t origin_ = 0;
   std::array<uint8_t, kRememberedSlots> remembered_{};
@@ -308,18 +296,7 @@ public:
   // What SetPortValue, EvaluateModel and GetPortValue do, inline: the entry
   // points of a library whose cell class keeps these (see EntryCalls) call
   // them without the virtual call.
-  // The common case, a remembered port and a value of a word, calls nothing,
-  // so that it saves no registers; the rest goes to SetPortValueOutOfLine.
   int KitSetPortValue(const char* name, const NUVO_UINTEGER* value) {
-    Port* const port = ports_.Remembered(name);
-    if (port == nullptr || value == nullptr || !port->value.assign_plain_word(*value))
-      return SetPortValueOutOfLine(name, value);
-    port->Refresh();
-    if (!port->isClock || port->Level() != 0)
-      stepNeeded_ = true;
-    return 0;
-  }
-  [[gnu::noinline, gnu::cold]] int SetPortValueOutOfLine(const char* name, const NUVO_UINTEGER* value) {
     Port* port = ports_.Find(name);
     if (port == nullptr || value == nullptr)
       return 1;

@@ -86,18 +86,6 @@ public:
   // L, H already equal these (bits above the width count as different), else
   // stores them as set_planes64 does and answers true.
   bool update_planes64(uint64_t value, uint64_t x, int32_t flags);
-  // Assignment (keeping this width) where both values fit a word and this one
-  // holds no text, and true; else false, with nothing changed. It calls
-  // nothing, so a caller's common path can stay free of calls.
-  bool assign_plain_word(const NUVO_UINTEGER& source) {
-    if (!fits_word() || !source.fits_word() || text_cache != nullptr || this == &source)
-      return false;
-    const uint32_t mask = word_mask(bit_width);
-    value_plane.word = source.value_plane.word & mask;
-    x_plane.word = source.x_plane.word & mask;
-    state_flags = source.state_flags & kStateFlags;
-    return true;
-  }
   void set_word(int i, uint32_t w);
   void set_x_word(int i, uint32_t w);
   void resize(unsigned width);
