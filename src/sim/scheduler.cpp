@@ -400,7 +400,7 @@ void Scheduler::ClockStep() {
     if (k >= count)
       break;
     if (nodeAt_[k] != nullptr && nodeAt_[k]->Clock())
-      QueueChangedSuccessors(rankAt_[k]);
+      WalkSuccessors<false>(rankAt_[k], true);
     ++k;
   }
 }
@@ -461,7 +461,7 @@ void Scheduler::Propagate() {
       if ((queued_[rank] | static_cast<uint8_t>(changed)) != kQueued)
         continue;
       queued_[rank] = kIdle;
-      QueueSuccessors(rank, pair.Gate());
+      WalkSuccessors<true>(rank, pair.Gate());
       if (++evaluations > limit)
         ReportUnstable();
       continue;
@@ -495,14 +495,14 @@ void Scheduler::Propagate() {
       const WordGate* gate = gates_[rank];
       changed = gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
       if (changed)
-        QueueSuccessors(rank);
+        WalkSuccessors<true>(rank, true);
       if (++evaluations > limit)
         ReportUnstable();
       continue;
     }
     queued_[rank] = kIdle;
     if (slots_[rank].node->Evaluate())
-      QueueChangedSuccessors(rank);
+      WalkSuccessors<false>(rank, true);
     if (++evaluations > limit)
       ReportUnstable();
   }
@@ -532,51 +532,38 @@ inline void Scheduler::QueueFolded(uint32_t adapter, uint32_t reader) {
 // the queue's places held in locals, so that no store obliges reloading
 // them. Forced inline: as a call it cost 4% of the evaluation loop's
 // instructions.
-__attribute__((always_inline)) inline void Scheduler::QueueSuccessors(uint32_t rank, bool changed) {
+//
+// Branch-free where whether a successor is queued already follows the data
+// (a pair's fan-out, walked whether or not its gate changed): each is marked
+// and pushed without a branch on it, and a mark stays as it is unless idle.
+// With a branch on each mark after a change where most successors are
+// already queued or most are not (after a clock and a cell's evaluation),
+// which takes fewer instructions there.
+template <bool BranchFree>
+__attribute__((always_inline)) inline void Scheduler::WalkSuccessors(uint32_t rank, bool changed) {
   const uint32_t* const ids = successorIds_.data();
   const IdSlot& slot = slots_[rank];
   const uint32_t* const folded = ids + slot.foldedSuccessors;
   const uint32_t* const end = ids + SuccessorsEnd(rank);
   Mark* const queued = queued_.data();
   MinIdQueue::Pusher queue(queue_);
-  // Whether a successor is queued already follows the data: marked and
-  // pushed without a branch on it. A mark stays as it is unless idle.
-  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id) {
-    const uint8_t mark = queued[*id];
-    const bool idle = changed & (mark == kIdle);
-    queued[*id] = static_cast<Mark>(mark | static_cast<uint8_t>(idle));
-    queue.PushIf(idle, *id);
-  }
-  for (const uint32_t* pair = folded; pair != end; pair += 2) {
-    const uint8_t mark = queued[pair[0]];
-    const bool idle = changed & (mark == kIdle);
-    queued[pair[0]] = static_cast<Mark>(mark | static_cast<uint8_t>(idle));
-    queue.PushIf(idle, pair[1]);
-  }
-}
-
-// As QueueSuccessors after a change, with a branch on each successor's mark:
-// fewer instructions where most successors are already queued or most are
-// not, as after a clock and after a cell's evaluation.
-__attribute__((always_inline)) inline void Scheduler::QueueChangedSuccessors(uint32_t rank) {
-  const uint32_t* const ids = successorIds_.data();
-  const IdSlot& slot = slots_[rank];
-  const uint32_t* const folded = ids + slot.foldedSuccessors;
-  const uint32_t* const end = ids + SuccessorsEnd(rank);
-  Mark* const queued = queued_.data();
-  MinIdQueue::Pusher queue(queue_);
-  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id) {
-    if (queued[*id] != kIdle)
-      continue;
-    queued[*id] = kQueued;
-    queue.Push(*id);
-  }
-  for (const uint32_t* pair = folded; pair != end; pair += 2) {
-    if (queued[pair[0]] != kIdle)
-      continue;
-    queued[pair[0]] = kQueued;
-    queue.Push(pair[1]);
-  }
+  // The mark's rank and the rank pushed: the same for a plain successor, the
+  // adapter and its reader for a folded one.
+  const auto visit = [&](uint32_t marked, uint32_t pushed) {
+    if constexpr (BranchFree) {
+      const uint8_t mark = queued[marked];
+      const bool idle = changed & (mark == kIdle);
+      queued[marked] = static_cast<Mark>(mark | static_cast<uint8_t>(idle));
+      queue.PushIf(idle, pushed);
+    } else if (queued[marked] == kIdle) {
+      queued[marked] = kQueued;
+      queue.Push(pushed);
+    }
+  };
+  for (const uint32_t* id = ids + slot.successorsBegin; id != folded; ++id)
+    visit(*id, *id);
+  for (const uint32_t* pair = folded; pair != end; pair += 2)
+    visit(pair[0], pair[1]);
 }
 
 void Scheduler::ReportUnstable() {

@@ -126,8 +126,10 @@ private:
   // with the reader, and reports.
   void StopAtAdapter(uint32_t rank, bool changed);
   Node_Adapter* Adapter(uint32_t rank) const;
-  void QueueSuccessors(uint32_t rank, bool changed = true);
-  void QueueChangedSuccessors(uint32_t rank);
+  // Queues the successors of the rank when changed (BranchFree: see the
+  // definition).
+  template <bool BranchFree>
+  void WalkSuccessors(uint32_t rank, bool changed);
   // The node's successor or fan-out list, and its range of successor ids,
   // which begins where the last one linked ended.
   void LinkSuccessors(Node_Base* node);
