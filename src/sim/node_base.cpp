@@ -20,19 +20,30 @@ thread_local const NodeArenas* constructionArenas = nullptr;
 
 void Node_Base::ConstructIn(const NodeArenas* arenas) { constructionArenas = arenas; }
 
-Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {}
+Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenasOrRare(reinterpret_cast<uintptr_t>(nodeArenas)) {}
 
 Node_Base::Details::~Details() {
   Links* block = LinksBlock();
-  if (arenas != nullptr)
+  if (Arenas() != nullptr)
     Arena::Destroy(block);
   else
     delete block;
+  delete RareBlock();
+}
+
+Node_Base::Details::Rare& Node_Base::Details::RareFields() {
+  if (Rare* block = RareBlock())
+    return *block;
+  auto* block = new Rare();
+  block->arenas = Arenas();
+  arenasOrRare = reinterpret_cast<uintptr_t>(block) | kRareBlock;
+  return *block;
 }
 
 Node_Base::Details::Links& Node_Base::Details::LinkFields() {
   if (Links* block = LinksBlock())
     return *block;
+  const NodeArenas* arenas = Arenas();
   Links* block = arenas != nullptr ? arenas->details->New<Links>() : new Links();
   block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
   links = reinterpret_cast<uintptr_t>(block);
@@ -75,8 +86,8 @@ void Node_Base::AddFanout(Node_Base* node) { details_->LinkFields().fanout.push_
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
-  if (details_->rare)
-    details_->rare->displacedPorts.clear();
+  if (Details::Rare* rare = details_->RareBlock())
+    rare->displacedPorts.clear();
   // A registered output in the input run as well goes with that run.
   for (Port_Base* port : details_->ports.RunOf(PortTable::kRegistered))
     if (!port->IsInput())
@@ -86,7 +97,7 @@ Node_Base::~Node_Base() {
   for (Port_Base* port : details_->ports.RunOf(PortTable::kOthers))
     DestroyPort(port);
   details_->ports.Clear();
-  if (details_->arenas != nullptr)
+  if (InArena())
     Arena::Destroy(details_);
   else
     delete details_;
@@ -151,8 +162,9 @@ Port_Base* Node_Base::FindPortShared(const std::string* shared, const std::strin
 Port_Base* Node_Base::PortNamed(const std::string* name) const {
   if (name == nullptr)
     return nullptr;
-  if (details_->rare && !details_->rare->portIndex.empty()) {
-    const auto& index = details_->rare->portIndex;
+  const Details::Rare* rare = details_->RareBlock();
+  if (rare != nullptr && !rare->portIndex.empty()) {
+    const auto& index = rare->portIndex;
     const auto found = index.find(name);
     return found == index.end() ? nullptr : found->second;
   }
@@ -234,9 +246,10 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     // The displaced port leaves the table (it no longer belongs to the node's
     // interface) but other ports may still read it.
     ports.Remove(displaced);
-    details_->RareFields().displacedPorts.emplace_back(displaced);
-    if (!details_->rare->portIndex.empty())
-      details_->rare->portIndex[name] = added;
+    Details::Rare& rare = details_->RareFields();
+    rare.displacedPorts.emplace_back(displaced);
+    if (!rare.portIndex.empty())
+      rare.portIndex[name] = added;
   }
   const bool input = added->IsInput();
   const bool registered = added->IsOutput() && added->IsRegistered();
@@ -248,8 +261,8 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     ports.Append(PortTable::kOthers, added, DetailArena());
   // A linear search serves the few ports of most nodes; wide adapters get an index.
   constexpr size_t kIndexFrom = 16;
-  if (details_->rare && !details_->rare->portIndex.empty()) {
-    details_->rare->portIndex.emplace(name, added);
+  if (Details::Rare* rare = details_->RareBlock(); rare != nullptr && !rare->portIndex.empty()) {
+    rare->portIndex.emplace(name, added);
   } else if (ports.Size() >= kIndexFrom) {
     auto& index = details_->RareFields().portIndex;
     for (Port_Base* filed : ports.Entries())
