@@ -323,14 +323,24 @@ std::vector<int> Node_Base::GetInputWidths() const {
 int Node_Base::NameHash(std::string_view name, bool flag) {
   constexpr size_t kLength = 14;
   const size_t n = name.size();
-  // Short names are padded to kLength with their own characters, read
-  // backwards from the last one and starting over there.
-  const size_t length = n != 0 && n < kLength ? kLength : n;
-  const auto at = [&](size_t i) { return i < n ? name[i] : name[n - 1 - (i - n) % n]; };
+  // The last kLength characters count; short names are padded to kLength
+  // with their own characters, read backwards from the last one and starting
+  // over there (counted along rather than divided: every node is hashed).
+  char padded[kLength];
+  std::string_view counted = name.substr(n > kLength ? n - kLength : 0);
+  if (n != 0 && n < kLength) {
+    std::copy(name.begin(), name.end(), padded);
+    size_t back = n;
+    for (size_t i = n; i < kLength; ++i) {
+      padded[i] = name[--back];
+      if (back == 0)
+        back = n;
+    }
+    counted = std::string_view(padded, kLength);
+  }
   uint32_t h = 0;
-  const size_t stop = length > kLength ? length - kLength : 0;
-  for (size_t i = length; i > stop; --i) {
-    const auto c = static_cast<int8_t>(at(i - 1));
+  for (size_t i = counted.size(); i > 0; --i) {
+    const auto c = static_cast<int8_t>(counted[i - 1]);
     h = (h << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(c));
   }
   h &= 0x1FFFEu;
