@@ -40,69 +40,110 @@ public:
   PortTable(const PortTable&) = delete;
   PortTable& operator=(const PortTable&) = delete;
 
-  PortSpan RunOf(Run run) const { return {table_ + Start(run), counts_[run]}; }
+  PortSpan RunOf(Run run) const { return {table_ + Start(run), Count(run)}; }
   // Every entry, a port in two runs twice.
   PortSpan Entries() const { return {table_, Size()}; }
-  size_t Size() const { return size_t{counts_[kInputs]} + counts_[kRegistered] + counts_[kOthers]; }
+  size_t Size() const { return size_t{Count(kInputs)} + Count(kRegistered) + Count(kOthers); }
 
   // Room for that many entries, so that a node that knows its ports grows at
   // most once; from the arena when one is given, else from the heap.
   void Reserve(size_t entries, Arena* arena) {
-    if (entries > capacity_)
-      Grow(arena, static_cast<uint32_t>(entries));
+    if (entries > Capacity())
+      Grow(arena, entries);
   }
   // Adds the port at the end of the run.
   void Append(Run run, Port_Base* port, Arena* arena) {
-    if (Size() == capacity_)
-      Grow(arena, capacity_ < 2 ? 2 : 2 * capacity_);
-    Port_Base** const at = table_ + Start(run) + counts_[run];
+    if (Size() == Capacity())
+      Grow(arena, Capacity() < 2 ? 2 : 2 * Capacity());
+    Port_Base** const at = table_ + Start(run) + Count(run);
     std::memmove(static_cast<void*>(at + 1), at, static_cast<size_t>(table_ + Size() - at) * sizeof(Port_Base*));
     *at = port;
-    ++counts_[run];
+    SetCount(run, Count(run) + 1);
   }
   // Takes the port out of every run it is in; the others keep their order.
   void Remove(const Port_Base* port) {
     for (int run = kRuns - 1; run >= 0; --run) {
-      Port_Base** const begin = table_ + Start(static_cast<Run>(run));
-      for (Port_Base** at = begin; at != begin + counts_[run]; ++at) {
+      const Run r = static_cast<Run>(run);
+      Port_Base** const begin = table_ + Start(r);
+      for (Port_Base** at = begin; at != begin + Count(r); ++at) {
         if (*at != port)
           continue;
         std::memmove(static_cast<void*>(at), at + 1,
                      static_cast<size_t>(table_ + Size() - at - 1) * sizeof(Port_Base*));
-        --counts_[run];
+        SetCount(r, Count(r) - 1);
         break;
       }
     }
   }
   // Forgets every entry; the block stays.
-  void Clear() { counts_[kInputs] = counts_[kRegistered] = counts_[kOthers] = 0; }
+  void Clear() {
+    for (int run = 0; run != kRuns; ++run)
+      SetCount(static_cast<Run>(run), 0);
+  }
 
 private:
-  size_t Start(Run run) const {
-    return run == kInputs ? 0 : run == kRegistered ? counts_[kInputs] : size_t{counts_[kInputs]} + counts_[kRegistered];
+  // The counts and the room of a table of up to kLarge - 1 entries are kept
+  // here in 16 bits each; a larger one (a node of very many ports) keeps
+  // them in a header at the start of its block, and capacity_ says kLarge.
+  static constexpr uint32_t kLarge = 0x7FFF;
+  struct Header {
+    uint32_t counts[kRuns];
+    uint32_t capacity;
+  };
+  static_assert(sizeof(Header) % alignof(Port_Base*) == 0, "the entries follow the header aligned");
+  bool Large() const { return capacity_ == kLarge; }
+  Header* HeaderOf() const { return reinterpret_cast<Header*>(reinterpret_cast<char*>(table_) - sizeof(Header)); }
+  uint32_t Count(Run run) const { return Large() ? HeaderOf()->counts[run] : counts_[run]; }
+  void SetCount(Run run, uint32_t count) {
+    if (Large())
+      HeaderOf()->counts[run] = count;
+    else
+      counts_[run] = static_cast<uint16_t>(count);
   }
-  void Grow(Arena* arena, uint32_t capacity) {
-    const size_t bytes = capacity * sizeof(Port_Base*);
-    auto* grown = static_cast<Port_Base**>(arena != nullptr ? arena->AllocateReusable(bytes, alignof(Port_Base*))
-                                                            : ::operator new(bytes));
+  uint32_t Capacity() const { return Large() ? HeaderOf()->capacity : capacity_; }
+  size_t Start(Run run) const {
+    return run == kInputs ? 0 : run == kRegistered ? Count(kInputs) : size_t{Count(kInputs)} + Count(kRegistered);
+  }
+  // Where the block starts and how many bytes it holds.
+  char* Block() const { return Large() ? reinterpret_cast<char*>(HeaderOf()) : reinterpret_cast<char*>(table_); }
+  size_t BlockBytes() const { return (Large() ? sizeof(Header) : 0) + size_t{Capacity()} * sizeof(Port_Base*); }
+
+  void Grow(Arena* arena, size_t capacity) {
+    const bool large = capacity >= kLarge;
+    const size_t bytes = (large ? sizeof(Header) : 0) + capacity * sizeof(Port_Base*);
+    char* block = static_cast<char*>(arena != nullptr ? arena->AllocateReusable(bytes, alignof(Port_Base*))
+                                                      : ::operator new(bytes));
+    auto* grown = reinterpret_cast<Port_Base**>(block + (large ? sizeof(Header) : 0));
+    uint32_t counts[kRuns];
+    for (int run = 0; run != kRuns; ++run)
+      counts[run] = Count(static_cast<Run>(run));
     if (table_ != nullptr)
       std::memcpy(static_cast<void*>(grown), table_, Size() * sizeof(Port_Base*));
     if (table_ != nullptr && !onHeap_ && arena != nullptr)
-      arena->Reuse(table_, capacity_ * sizeof(Port_Base*));
+      arena->Reuse(Block(), BlockBytes());
     FreeHeap();
     table_ = grown;
-    capacity_ = capacity;
     onHeap_ = arena == nullptr;
+    if (large) {
+      capacity_ = kLarge;
+      Header* header = HeaderOf();
+      std::memcpy(header->counts, counts, sizeof counts);
+      header->capacity = static_cast<uint32_t>(capacity);
+      return;
+    }
+    capacity_ = static_cast<uint16_t>(capacity);
+    for (int run = 0; run != kRuns; ++run)
+      counts_[run] = static_cast<uint16_t>(counts[run]);
   }
   void FreeHeap() {
     if (onHeap_)
-      ::operator delete(table_);
+      ::operator delete(Block());
   }
 
   Port_Base** table_ = nullptr;
-  uint32_t counts_[kRuns] = {};
-  uint32_t capacity_ : 31;
-  uint32_t onHeap_ : 1;
+  uint16_t counts_[kRuns] = {};
+  uint16_t capacity_ : 15;
+  uint16_t onHeap_ : 1;
 };
 
 } // namespace Sim

@@ -1,5 +1,7 @@
 #include "kernel_test_support.h"
 
+#include "sim/manager.h"
+#include "sim/mgr_new_node.h"
 #include "sim/node_constant_sngl.h"
 #include "sim/port_constant.h"
 #include "sim/port_out.h"
@@ -132,6 +134,45 @@ TEST_F(NodeBaseTest, PortListsKeepFilingOrderAcrossKindsAndDisplacements) {
   EXPECT_NE(old, replacement);
   for (const Spec& spec : specs)
     EXPECT_EQ(node.FindPort(spec.name)->GetName(), spec.name);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// A node of more ports than the short counts of its port table hold, made on
+// the heap and in a manager's arenas: every port stays filed in its list, in
+// order, and is found by name (and ended once, which the sanitizers check).
+TEST_F(NodeBaseTest, ANodeOfVeryManyPortsKeepsThemAll) {
+  constexpr int kPorts = 70000;
+  const auto fill = [](Sim::Node_Base& node) {
+    for (int i = 0; i < kPorts; ++i) {
+      const std::string name = "m" + std::to_string(i);
+      if (i % 3 == 0)
+        node.AddPort(node.NewInputPort(name, 4, 0));
+      else if (i % 3 == 1)
+        node.AddPort(static_cast<ProbeNode&>(node).NewRegisteredOutputPort(name, 4));
+      else
+        node.AddPort(node.NewCombOutputPort(name, 4));
+    }
+  };
+  const auto check = [](const Sim::Node_Base& node) {
+    ASSERT_EQ(node.PortEntries().size(), static_cast<size_t>(kPorts));
+    ASSERT_EQ(node.Inputs().size(), static_cast<size_t>((kPorts + 2) / 3));
+    ASSERT_EQ(node.RegisteredOutputs().size(), static_cast<size_t>((kPorts + 1) / 3));
+    EXPECT_EQ(node.Inputs()[0]->GetName(), "m0");
+    EXPECT_EQ(node.Inputs()[node.Inputs().size() - 1]->GetName(), "m69999");
+    EXPECT_EQ(node.RegisteredOutputs()[1]->GetName(), "m4");
+    EXPECT_EQ(node.PortEntries()[kPorts - 1]->GetName(), "m69998");
+    for (const char* name : {"m0", "m40001", "m65536", "m69998"})
+      EXPECT_EQ(node.OwnPort(name)->GetName(), name);
+  };
+  ProbeNode onHeap;
+  onHeap.Init("heap", NoQuery(), 2);
+  fill(onHeap);
+  check(onHeap);
+  Sim::Manager manager("top");
+  auto* inArena = Mgr::NewNode<ProbeNode>(&manager, "arena", NDB::ParamQuery());
+  ASSERT_TRUE(inArena->InArena());
+  fill(*inArena);
+  check(*inArena);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
