@@ -8,6 +8,10 @@
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -75,21 +79,24 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 // cache line, so that a call or a Step's read of a port touches that line only:
 // a cycle's ports then fit the caches far better.
 struct alignas(64) Port {
-  // A name of up to this many letters is kept whole in head (unterminated).
+  // A name of up to this many letters is kept whole in head, followed by
+  // zeros: its terminator is there too.
   static constexpr size_t kHeadLetters = 14;
-  // headLength of a longer name: next to the short lengths, so that one jump
-  // table covers every length a port can have.
+  // The name's length, kept in head's last byte (no name's terminator
+  // reaches it); kLongName for a longer name.
+  static constexpr size_t kLengthByte = 15;
   static constexpr uint8_t kLongName = kHeadLetters + 1;
+
+  Port() : connected(false), isClock(false) {}
 
   int width = 1;
   int8_t level = 0;         // see Level()
   int8_t previousLevel = 0; // clocks: the level at the end of the last evaluation
+  bool connected;
+  bool isClock;
+  char head[16] = {};         // the name's first letters, zeros, the length
+  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
   bool declared = false;
-  bool connected = false;
-  bool isClock = false;
-  uint8_t headLength = 0;       // the name's length, or kLongName
-  char head[kHeadLetters] = {}; // the name's first letters
-  NUVO_UINTEGER value{0u, 1};   // inputs: last value sent; outputs: current value
   std::string name;
   // The idle value last asked for (Cell::Read), kept so that reading an
   // unconnected input allocates nothing after the first time.
@@ -101,18 +108,41 @@ struct alignas(64) Port {
   // value (a send, a declaration, an output's start), so that the controls and
   // clocks read every cycle cost no value access; a cell reads it for inputs only.
   int Level() const { return level; }
+  size_t HeadLength() const { return static_cast<uint8_t>(head[kLengthByte]); }
   void SetName(std::string_view text) {
     name = std::string(text);
-    const size_t kept = std::min(text.size(), kHeadLetters);
-    std::memcpy(head, text.data(), kept);
-    headLength = text.size() <= kHeadLetters ? static_cast<uint8_t>(text.size()) : kLongName;
+    std::memset(head, 0, sizeof head);
+    std::memcpy(head, text.data(), std::min(text.size(), kHeadLetters));
+    head[kLengthByte] = static_cast<char>(text.size() <= kHeadLetters ? text.size() : kLongName);
   }
   // True when the caller's text is this port's name, for a port whose name
-  // holds no zero byte. Letter by letter and no further than the first
-  // difference, so that nothing past the caller's terminator is read: the
-  // caller's terminator is itself a difference. A name of up to kHeadLetters
-  // letters is confirmed on the port's first line alone.
-  [[gnu::always_inline]] bool Names(const char* text) const { return SameShortText(head, text, headLength, *this); }
+  // holds no zero byte. A name of up to kHeadLetters letters is confirmed on
+  // the port's first line alone: its letters and terminator against the
+  // caller's first bytes, all at once when those 16 bytes lie in one page
+  // (then reading them is harmless even past the caller's terminator, and
+  // what lies there never counts), else letter by letter. At once, the
+  // answer takes no branch on the name's length, which changes from call to
+  // call and follows no pattern a predictor learns.
+  [[gnu::always_inline]] bool Names(const char* text) const {
+    const size_t length = HeadLength();
+    if (length > kHeadLetters)
+      return NamesWhole(text);
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+    constexpr uintptr_t kPage = 4096;
+    if ((reinterpret_cast<uintptr_t>(text) & (kPage - 1)) <= kPage - sizeof head) {
+      // The address only, passed through an empty asm: the compiler then
+      // knows nothing of the object behind it, and reads the 16 bytes as told.
+      const char* bytes = text;
+      asm("" : "+r"(bytes));
+      const __m128i theirs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+      const __m128i ours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head));
+      const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(theirs, ours)));
+      const unsigned wanted = (2u << length) - 1u; // the letters and the terminator
+      return (same & wanted) == wanted;
+    }
+#endif
+    return SameShortText(head, text, length);
+  }
   // Names for a name longer than kHeadLetters.
   bool NamesWhole(const char* text) const {
     const size_t length = name.size();
@@ -122,47 +152,16 @@ struct alignas(64) Port {
     }
     return text[length] == '\0';
   }
-  // Names for a name of length <= kHeadLetters (a longer one goes to the
-  // port's NamesWhole from the same switch): one comparison per letter,
-  // unrolled (the letter's place is a constant offset from the ends), first
-  // letter first. Inlined where the text is a short literal, the compiler
-  // warns of the cases for longer names as if they read before the text; a
-  // case is only entered for a name at least that long, and the first
-  // difference stops it, so nothing outside the text is read.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-  [[gnu::always_inline]] static bool SameShortText(const char* letters, const char* text, size_t length,
-                                                   const Port& port) {
-    const char* const letterEnd = letters + length;
-    const char* const textEnd = text + length;
-#define MODEL_KIT_LETTER(k)                                                                                            \
-  case k:                                                                                                              \
-    if (letterEnd[-(k)] != textEnd[-(k)])                                                                              \
-      return false;                                                                                                    \
-    [[fallthrough]]
-    switch (length) {
-    case kLongName:
-      return port.NamesWhole(text);
-      MODEL_KIT_LETTER(14);
-      MODEL_KIT_LETTER(13);
-      MODEL_KIT_LETTER(12);
-      MODEL_KIT_LETTER(11);
-      MODEL_KIT_LETTER(10);
-      MODEL_KIT_LETTER(9);
-      MODEL_KIT_LETTER(8);
-      MODEL_KIT_LETTER(7);
-      MODEL_KIT_LETTER(6);
-      MODEL_KIT_LETTER(5);
-      MODEL_KIT_LETTER(4);
-      MODEL_KIT_LETTER(3);
-      MODEL_KIT_LETTER(2);
-      MODEL_KIT_LETTER(1);
-    case 0: return *textEnd == '\0';
-    default: __builtin_unreachable(); // SetName gives no other length
+  // Names for a name of length <= kHeadLetters, letter by letter and no
+  // further than the first difference, so that nothing past the caller's
+  // terminator is read (the terminator is itself a difference).
+  static bool SameShortText(const char* letters, const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+      if (letters[i] != text[i])
+        return false;
     }
-#undef MODEL_KIT_LETTER
+    return text[length] == '\0';
   }
-#pragma GCC diagnostic pop
   void Store(const NUVO_UINTEGER& next) {
     value = next; // keeps the port's width
     Refresh();
@@ -301,8 +300,8 @@ public:
     if (port == nullptr || value == nullptr)
       return 1;
     port->Store(*value);
-    if (!port->isClock || port->Level() != 0)
-      stepNeeded_ = true;
+    // Without a branch: whether a send is a clock going low follows no pattern.
+    stepNeeded_ |= !port->isClock | (port->Level() != 0);
     return 0;
   }
   // Clock levels are remembered after the step, so that the next evaluation

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +143,41 @@ TEST(ModelKitTest, PortsAreFoundByTheirTextWhateverBufferHoldsIt) {
       EXPECT_EQ(cell.SetPortValue(buffer, cell.GetPortValue("q")), 1) << text;
     }
   }
+}
+
+// Names are confirmed against the caller's bytes without reading past its
+// terminator into memory that may not be there: texts ending at any of the
+// last bytes before an inaccessible page find their port, or nothing.
+TEST(ModelKitTest, PortsAreFoundByTextsEndingJustBeforeAnInaccessiblePage) {
+  EdgeCounter cell;
+  const std::vector<std::string> names = {"q", "en", "echo", "exactly_14_chr", "a_name_far_longer_than_any_head"};
+  for (const std::string& name : names)
+    cell.AddPortInformation(name.c_str(), 1, 4);
+  cell.InitModel();
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  char* const end = static_cast<char*>(pages) + page; // the first byte that cannot be read
+  const auto place = [&](const std::string& text, size_t spare) {
+    char* at = end - spare - text.size() - 1;
+    std::memcpy(at, text.c_str(), text.size() + 1);
+    return at;
+  };
+  for (size_t spare = 0; spare <= 17; ++spare) {
+    for (const std::string& name : names) {
+      const char* text = place(name, spare);
+      const NUVO_UINTEGER* value = cell.GetPortValue(text);
+      ASSERT_NE(value, nullptr) << name << " " << spare;
+      EXPECT_EQ(value->width(), 4) << name;
+      EXPECT_EQ(cell.SetPortValue(place(name, spare), value), 0) << name << " " << spare;
+    }
+    for (const char* other : {"", "e", "ech", "echoo", "qq", "exactly_14_ch", "exactly_14_chrs"}) {
+      EXPECT_EQ(cell.GetPortValue(place(other, spare)), nullptr) << other << " " << spare;
+      EXPECT_EQ(cell.SetPortValue(place(other, spare), cell.GetPortValue("q")), 1) << other << " " << spare;
+    }
+  }
+  munmap(pages, 2 * page);
 }
 
 // A cell with more clocks than the kit keeps beside the cell's first fields,
