@@ -269,7 +269,9 @@ private:
   std::map<std::string, Port*, std::less<>> ports_;
 };
 
-class Cell {
+// A cell starts a cache line, so that what every call reads or writes first
+// (see below) lies on one line.
+class alignas(64) Cell {
 public:
   Cell() = default;
   virtual ~Cell() = default;
