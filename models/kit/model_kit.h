@@ -96,37 +96,27 @@ struct alignas(64) Port {
   bool isClock;
   char head[16] = {};         // the name's first letters, zeros, the length
   NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
-  bool declared = false;
-  std::string name;
-  // The idle value last asked for (Cell::Read), kept so that reading an
-  // unconnected input allocates nothing after the first time.
-  mutable NUVO_UINTEGER idle{0u, 1};
-  mutable int64_t idleKind = 0;
-  mutable bool idleBuilt = false;
 
   // Bit 0 of the value: 1, 0, or -1 when undefined. Kept when the kit stores a
   // value (a send, a declaration, an output's start), so that the controls and
   // clocks read every cycle cost no value access; a cell reads it for inputs only.
   int Level() const { return level; }
   size_t HeadLength() const { return static_cast<uint8_t>(head[kLengthByte]); }
-  void SetName(std::string_view text) {
-    name = std::string(text);
+  void SetHead(std::string_view text) {
     std::memset(head, 0, sizeof head);
     std::memcpy(head, text.data(), std::min(text.size(), kHeadLetters));
     head[kLengthByte] = static_cast<char>(text.size() <= kHeadLetters ? text.size() : kLongName);
   }
   // True when the caller's text is this port's name, for a port whose name
-  // holds no zero byte. A name of up to kHeadLetters letters is confirmed on
-  // the port's first line alone: its letters and terminator against the
+  // holds no zero byte and is no longer than kHeadLetters (see
+  // Ports::Confirms). It is confirmed on the port's line alone: its letters and terminator against the
   // caller's first bytes, all at once when those 16 bytes lie in one page
   // (then reading them is harmless even past the caller's terminator, and
   // what lies there never counts), else letter by letter. At once, the
   // answer takes no branch on the name's length, which changes from call to
   // call and follows no pattern a predictor learns.
-  [[gnu::always_inline]] bool Names(const char* text) const {
+  [[gnu::always_inline]] bool NamesShort(const char* text) const {
     const size_t length = HeadLength();
-    if (length > kHeadLetters)
-      return NamesWhole(text);
 #if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
     constexpr uintptr_t kPage = 4096;
     if ((reinterpret_cast<uintptr_t>(text) & (kPage - 1)) <= kPage - sizeof head) {
@@ -141,21 +131,12 @@ struct alignas(64) Port {
       return (same & wanted) == wanted;
     }
 #endif
-    return SameShortText(head, text, length);
+    return SameText(head, text, length);
   }
-  // Names for a name longer than kHeadLetters.
-  bool NamesWhole(const char* text) const {
-    const size_t length = name.size();
-    for (size_t i = 0; i < length; ++i) {
-      if (name[i] != text[i])
-        return false;
-    }
-    return text[length] == '\0';
-  }
-  // Names for a name of length <= kHeadLetters, letter by letter and no
-  // further than the first difference, so that nothing past the caller's
-  // terminator is read (the terminator is itself a difference).
-  static bool SameShortText(const char* letters, const char* text, size_t length) {
+  // The caller's text against letters of the given length, letter by letter
+  // and no further than the first difference, so that nothing past the
+  // caller's terminator is read (the terminator is itself a difference).
+  static bool SameText(const char* letters, const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
       if (letters[i] != text[i])
         return false;
@@ -194,6 +175,20 @@ struct alignas(64) Port {
   }
   void ShowWideCount(int64_t count);
 };
+static_assert(sizeof(Port) == 64, "a port is one cache line");
+
+// What the kit keeps of a port beside its line, read only when a port is made
+// or declared, when a long name is confirmed, and for idle values: kept apart,
+// so that a cell's ports lie side by side, a line each.
+struct PortDetails {
+  bool declared = false;
+  std::string name;
+  // The idle value last asked for (Cell::Read), kept so that reading an
+  // unconnected input allocates nothing after the first time.
+  NUVO_UINTEGER idle{0u, 1};
+  int64_t idleKind = 0;
+  bool idleBuilt = false;
+};
 
 // value = 0 without the out-of-line zeroing for a one-word value.
 inline void SetZero(NUVO_UINTEGER& value) {
@@ -214,6 +209,7 @@ class Ports {
 public:
   Ports() {
     kept_.reserve(kRememberedPorts);
+    keptDetails_.reserve(kRememberedPorts);
     origin_ = reinterpret_cast<uintptr_t>(kept_.data()) - sizeof(Port);
   }
   Ports(const Ports&) = delete;
@@ -230,7 +226,7 @@ public:
     const uintptr_t remembered = remembered_[Slot(name)];
     if (remembered != 0) {
       Port* const port = reinterpret_cast<Port*>(origin_ + remembered * kLine);
-      if (port->Names(name))
+      if (Confirms(*port, name))
         return port;
     }
     return FindAndRemember(name);
@@ -238,8 +234,29 @@ public:
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
+  // What is kept of a port of these beside its line.
+  PortDetails& Details(const Port& port) const {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(&port);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(kept_.data());
+    if (address >= first && address < first + kept_.size() * sizeof(Port))
+      return keptDetails_[(address - first) / sizeof(Port)];
+    return static_cast<const MorePort&>(port).details;
+  }
+  // True when the caller's text is the port's name (Port::NamesShort; a
+  // longer name letter by letter).
+  [[gnu::always_inline]] bool Confirms(const Port& port, const char* text) const {
+    if (port.HeadLength() <= Port::kHeadLetters)
+      return port.NamesShort(text);
+    const std::string& whole = Details(port).name;
+    return Port::SameText(whole.data(), text, whole.size());
+  }
 
 private:
+  // A port made after the first kRememberedPorts, with its details.
+  struct MorePort : Port {
+    mutable PortDetails details;
+  };
+
   static constexpr uintptr_t kLine = 64;
   static_assert(sizeof(Port) % kLine == 0, "a port fills whole lines");
   static constexpr uintptr_t kPortLines = sizeof(Port) / kLine;
@@ -264,7 +281,8 @@ private:
   uintptr_t origin_ = 0;
   std::array<uint8_t, kRememberedSlots> remembered_{};
   std::vector<Port> kept_;
-  std::deque<Port> more_;
+  mutable std::vector<PortDetails> keptDetails_; // kept_[i]'s at i
+  std::deque<MorePort> more_;
   // Every port by name.
   std::map<std::string, Port*, std::less<>> ports_;
 };

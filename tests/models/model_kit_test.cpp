@@ -181,7 +181,8 @@ TEST(ModelKitTest, PortsAreFoundByTextsEndingJustBeforeAnInaccessiblePage) {
 }
 
 // A cell with more clocks than the kit keeps beside the cell's first fields,
-// each counting its own rising edges into "n<k>".
+// each counting its own rising edges into "n<k>", and an input with a long
+// name, never connected, whose idle value it shows on "idle".
 class ManyClocks : public Cell {
 public:
   static constexpr int kClocks = 6;
@@ -192,18 +193,23 @@ protected:
       clocks_[k] = &Clock(("c" + std::to_string(k)).c_str());
       counts_[k] = &Output(("n" + std::to_string(k)).c_str(), 8);
     }
+    unconnected_ = &Input("a_long_name_never_connected", 12);
+    idle_ = &Output("idle", 12);
   }
   void Step() override {
     for (int k = 0; k < kClocks; ++k) {
       if (Rising(*clocks_[k]))
         counts_[k]->ShowNumber(++edges_[k]);
     }
+    idle_->Show(Read(*unconnected_, kIdleOnes));
   }
 
 private:
   Port* clocks_[kClocks] = {};
   Port* counts_[kClocks] = {};
   uint32_t edges_[kClocks] = {};
+  Port* unconnected_ = nullptr;
+  Port* idle_ = nullptr;
 };
 
 // Ports made after the many declared first, and clocks after the first few,
@@ -238,6 +244,11 @@ TEST(ModelKitTest, PortsAndClocksBeyondTheFirstFewBehaveAlike) {
   }
   for (int k = 0; k < ManyClocks::kClocks; ++k)
     EXPECT_EQ(cell.GetPortValue(("n" + std::to_string(k)).c_str())->to_uint(), static_cast<uint32_t>(k + 1)) << k;
+  EXPECT_EQ(cell.GetPortValue("idle")->to_uint(), 0xFFFu);
+  const NUVO_UINTEGER* unconnected = cell.GetPortValue("a_long_name_never_connected");
+  ASSERT_NE(unconnected, nullptr);
+  EXPECT_EQ(unconnected->width(), 12);
+  EXPECT_EQ(cell.GetPortValue("a_long_name_never_connecte"), nullptr);
 }
 
 // A cell class that watches GetPortValue: the entry points must keep calling
