@@ -10,6 +10,9 @@
 #include "support/platform.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace Sim {
 
@@ -46,8 +49,7 @@ const char* const Node_ZMOD::kSupportLibraries[kSupportLibraryCount] = {
 Node_ZMOD::Node_ZMOD() = default;
 
 Node_ZMOD::~Node_ZMOD() {
-  hotInputs_.clear();
-  hotOutputs_.clear();
+  FreeBlock();
   clockCount_ = 0;
   inputs_.clear();
   outputs_.clear();
@@ -152,16 +154,59 @@ void Node_ZMOD::AddPortInformation(const std::string& name, int connected, int w
     entries_.addPort(handle_, name.c_str(), connected, width);
 }
 
+void Node_ZMOD::GrowBlock(size_t inputs, size_t outputs, size_t nameBytes) {
+  static_assert(std::is_trivially_copyable<HotInput>::value && std::is_trivially_copyable<HotOutput>::value,
+                "entries move by copying their bytes");
+  static_assert(sizeof(HotInput) == 64, "an input takes one line");
+  const size_t sentAt = inputs * sizeof(HotInput);
+  const size_t outputsAt = sentAt + inputs * sizeof(NUVO_UINTEGER);
+  const size_t namesAt = outputsAt + outputs * sizeof(HotOutput);
+  const size_t bytes = (namesAt + nameBytes + 63) / 64 * 64;
+  auto* block = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
+  auto* hotInputs = reinterpret_cast<HotInput*>(block);
+  auto* sent = reinterpret_cast<NUVO_UINTEGER*>(block + sentAt);
+  auto* hotOutputs = reinterpret_cast<HotOutput*>(block + outputsAt);
+  char* names = block + namesAt;
+  if (inputCount_ != 0)
+    std::memcpy(static_cast<void*>(hotInputs), hotInputs_, inputCount_ * sizeof(HotInput));
+  for (uint32_t i = 0; i < inputCount_; ++i)
+    new (&sent[i]) NUVO_UINTEGER(std::move(sent_[i]));
+  if (outputCount_ != 0)
+    std::memcpy(static_cast<void*>(hotOutputs), hotOutputs_, outputCount_ * sizeof(HotOutput));
+  if (nameBytes_ != 0)
+    std::memcpy(names, names_, nameBytes_);
+  FreeBlock();
+  block_ = block;
+  hotInputs_ = hotInputs;
+  sent_ = sent;
+  hotOutputs_ = hotOutputs;
+  names_ = names;
+}
+
+// Keeps the counts: GrowBlock fills the new block from them.
+void Node_ZMOD::FreeBlock() {
+  if (block_ == nullptr)
+    return;
+  for (uint32_t i = 0; i < inputCount_; ++i)
+    sent_[i].~NUVO_UINTEGER();
+  ::operator delete (block_, std::align_val_t{64});
+  block_ = nullptr;
+}
+
 uint32_t Node_ZMOD::PackName(const std::string& name) {
-  const uint32_t offset = static_cast<uint32_t>(names_.size());
-  names_.insert(names_.end(), name.c_str(), name.c_str() + name.size() + 1);
+  const uint32_t offset = nameBytes_;
+  std::memcpy(const_cast<char*>(names_) + offset, name.c_str(), name.size() + 1);
+  nameBytes_ += static_cast<uint32_t>(name.size() + 1);
   return offset;
 }
 
 void Node_ZMOD::AddClockPort(const std::string& name) {
   clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
-  hotOutputs_.insert(hotOutputs_.begin() + static_cast<std::ptrdiff_t>(clockCount_++),
-                     HotOutput{nullptr, nullptr, PackName(name)});
+  GrowBlock(inputCount_, outputCount_ + 1, nameBytes_ + name.size() + 1);
+  std::memmove(static_cast<void*>(hotOutputs_ + clockCount_ + 1), hotOutputs_ + clockCount_,
+               (outputCount_ - clockCount_) * sizeof(HotOutput));
+  hotOutputs_[clockCount_++] = HotOutput{nullptr, PackName(name), false};
+  ++outputCount_;
   AddPortInformation(name, 1, 1);
 }
 
@@ -169,10 +214,11 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   const int clamped = Frame::ClampWidth(width, *this);
   AddPortInformation(name, 0, clamped);
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
-  inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
-  InputBinding* binding = inputs_.back().get();
-  const uint32_t order = static_cast<uint32_t>(hotInputs_.size());
-  hotInputs_.push_back(HotInput{port, binding, {}, Read64(binding->lastSent), PackName(name), clamped, order, false});
+  inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port}));
+  GrowBlock(inputCount_ + 1, outputCount_, nameBytes_ + name.size() + 1);
+  const uint32_t order = inputCount_++;
+  NUVO_UINTEGER* sent = new (&sent_[order]) NUVO_UINTEGER(0u, clamped);
+  hotInputs_[order] = HotInput{{}, port, Read64(*sent), PackName(name), clamped, static_cast<uint16_t>(order), false};
   PlanRead(port);
 }
 
@@ -181,7 +227,9 @@ void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
   AddPortInformation(name, 1, clamped);
   Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
   outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
-  hotOutputs_.push_back(HotOutput{port, NarrowWord(port), PackName(name)});
+  GrowBlock(inputCount_, outputCount_ + 1, nameBytes_ + name.size() + 1);
+  hotOutputs_[outputCount_++] = HotOutput{nullptr, PackName(name), false};
+  Target(hotOutputs_[outputCount_ - 1], port);
 }
 
 void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
@@ -196,17 +244,23 @@ void Node_ZMOD::OnInputConnected(Port_In* port) {
 
 void Node_ZMOD::OnInputInverted(Port_In* port) { PlanRead(port); }
 
+void Node_ZMOD::Target(HotOutput& output, Port_Base* port) {
+  NarrowCell* narrow = NarrowWord(port);
+  output.narrow = narrow != nullptr;
+  output.target = narrow != nullptr ? static_cast<void*>(narrow) : static_cast<void*>(port);
+}
+
 void Node_ZMOD::OnReadsMoved() {
-  for (HotInput& input : hotInputs_)
+  for (HotInput& input : Inputs())
     if (input.port != nullptr)
       input.read.Refresh(input.port);
-  for (HotOutput& output : hotOutputs_)
-    output.narrow = NarrowWord(output.port);
+  for (size_t k = 0; k < outputs_.size(); ++k)
+    Target(hotOutputs_[clockCount_ + k], outputs_[k]->port);
 }
 
 void Node_ZMOD::PlanRead(Port_Base* port) {
   allInputsDue_ = true;
-  for (HotInput& input : hotInputs_) {
+  for (HotInput& input : Inputs()) {
     if (input.port != port || port == nullptr)
       continue;
     input.read.Refresh(port);
@@ -244,29 +298,29 @@ bool Node_ZMOD::ReadOutputs() {
   // Held in locals: the calls out could change members as far as the compiler knows.
   const zmod_get_port_value_as_nuvo_int_fn getValue = getValue_;
   const ZmodHandle handle = handle_;
-  const char* const names = names_.data();
-  const HotOutput* const end = hotOutputs_.data() + hotOutputs_.size();
-  for (const HotOutput* output = hotOutputs_.data() + clockCount_; output != end; ++output) {
+  const char* const names = names_;
+  const HotOutput* const end = hotOutputs_ + outputCount_;
+  for (const HotOutput* output = hotOutputs_ + clockCount_; output != end; ++output) {
     const NUVO_UINTEGER* value = getValue(handle, names + output->name);
     if (value == nullptr)
       continue;
-    if (output->narrow != nullptr)
-      changed |= output->narrow->Store(value->to_uint());
-    else if (output->port != nullptr)
-      changed |= output->port->SetValue(*value);
+    if (output->narrow)
+      changed |= static_cast<NarrowCell*>(output->target)->Store(value->to_uint());
+    else if (output->target != nullptr)
+      changed |= static_cast<Port_Base*>(output->target)->SetValue(*value);
   }
   return changed;
 }
 
 void Node_ZMOD::SendWord(HotInput& input, uint32_t word) {
   input.last.value = word;
-  NUVO_UINTEGER& lastSent = input.binding->lastSent;
+  NUVO_UINTEGER& lastSent = sent_[input.order];
   lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
   setValue_(handle_, Name(input.name), &lastSent);
 }
 
 void Node_ZMOD::SendWideIfChanged(HotInput& input) {
-  NUVO_UINTEGER& lastSent = input.binding->lastSent;
+  NUVO_UINTEGER& lastSent = sent_[input.order];
   if (input.width <= 64) {
     // Up to 64 bits the port's planes and flags are compared with the copy of
     // the last value sent, as operator== would compare them with that value.
@@ -288,15 +342,16 @@ void Node_ZMOD::SendWideIfChanged(HotInput& input) {
 // orders are unique, so the arrangement is the same every time.
 void Node_ZMOD::SendAllInputs() {
   const auto live = [](const HotInput& input) { return input.port != nullptr && !input.constant; };
-  std::sort(hotInputs_.begin(), hotInputs_.end(),
-            [](const HotInput& a, const HotInput& b) { return a.order < b.order; });
-  for (HotInput& input : hotInputs_) {
+  HotInput* const begin = hotInputs_;
+  HotInput* const end = hotInputs_ + inputCount_;
+  std::sort(begin, end, [](const HotInput& a, const HotInput& b) { return a.order < b.order; });
+  for (HotInput& input : Inputs()) {
     if (input.port != nullptr)
       SendIfChanged(input);
   }
-  std::sort(hotInputs_.begin(), hotInputs_.end(),
+  std::sort(begin, end,
             [&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
-  liveInputs_ = static_cast<uint32_t>(std::count_if(hotInputs_.begin(), hotInputs_.end(), live));
+  liveInputs_ = static_cast<uint32_t>(std::count_if(begin, end, live));
   allInputsDue_ = false;
 }
 
@@ -324,8 +379,8 @@ bool Node_ZMOD::ClockHook() {
   const zmod_set_port_value_by_nuvo_int_fn setValue = setValue_;
   const zmod_evaluate_model_fn evaluate = evaluate_;
   const ZmodHandle handle = handle_;
-  const char* const names = names_.data();
-  const HotOutput* const clocks = hotOutputs_.data();
+  const char* const names = names_;
+  const HotOutput* const clocks = hotOutputs_;
   const HotOutput* const clocksEnd = clocks + clockCount_;
   const auto pulse = [&](const NUVO_UINTEGER* level) {
     for (const HotOutput* clock = clocks; clock != clocksEnd; ++clock)
@@ -339,8 +394,8 @@ bool Node_ZMOD::ClockHook() {
 
 std::unique_ptr<std::string> Node_ZMOD::Describe() const {
   auto text = std::make_unique<std::string>("ZMOD |In ");
-  for (const std::unique_ptr<InputBinding>& input : inputs_)
-    *text += " " + input->name + " = " + Frame::HexText(input->lastSent);
+  for (size_t k = 0; k < inputs_.size(); ++k)
+    *text += " " + inputs_[k]->name + " = " + Frame::HexText(sent_[k]);
   *text += " |Out ";
   for (const std::unique_ptr<OutputBinding>& output : outputs_) {
     const NUVO_UINTEGER* value = GetModelPortValue(output->name.c_str());
