@@ -6,6 +6,7 @@
 #include "netdb/param_value.h"
 #include "sim/node_arenas.h"
 #include "sim/port_ownership.h"
+#include "sim/port_table.h"
 #include "support/arena.h"
 #include "support/small_list.h"
 
@@ -103,8 +104,8 @@ public:
   // port lists but stays alive until the node goes, since links may still
   // point at it.
   Port_Base* AddPort(std::unique_ptr<Port_Base> port);
-  // Room in the port and input lists for a node that knows how many ports it
-  // will file.
+  // Room in the port table for a node that knows how many ports it will file
+  // (inputs among them).
   void ReservePorts(size_t ports, size_t inputs);
 
   // Makes a node in the arena, where its ports will follow it, so that a node
@@ -148,7 +149,7 @@ public:
   void Reset();
   void CallPreSchedule() { PreSchedule(); }
   void CallPreDelete() { PreDelete(); }
-  int InputCount() const { return static_cast<int>(details_->inputs.size()); }
+  int InputCount() const { return static_cast<int>(Inputs().size()); }
   // Has every input port read its driver's word where it now lies, then
   // OnReadsMoved.
   void FollowMovedWords();
@@ -172,13 +173,16 @@ public:
   Node_Base* GetSuccessor() const;
   void SetSuccessor(Node_Base* successor);
   using FanoutList = SmallList<Node_Base*, 2>;
-  using PortList = SmallList<Port_Base*, 2>;
   const FanoutList& Fanout() const;
   void ClearFanout();
   // Adds to the fan-out list, in the node's arena when it has one.
   void AddFanout(Node_Base* node);
-  const PortList& Inputs() const { return details_->inputs; }
-  const SmallList<Port_Base*, 1>& RegisteredOutputs() const { return details_->registeredOutputs; }
+  PortSpan Inputs() const { return details_->ports.RunOf(PortTable::kInputs); }
+  PortSpan RegisteredOutputs() const { return details_->ports.RunOf(PortTable::kRegistered); }
+  // Every filed port, inputs first, then registered outputs, then the rest; a
+  // port that is both an input and a registered output (a constant port)
+  // twice.
+  PortSpan PortEntries() const { return details_->ports.Entries(); }
 
   // The 17-bit hash of a name, bit 0 the flag.
   static int NameHash(const std::string& name, bool flag);
@@ -216,8 +220,8 @@ protected:
 private:
   // The arena the next Node_Base constructed on this thread takes.
   static void ConstructIn(const NodeArenas* arenas);
-  // Position in ports of the port with that shared name, or -1.
-  long PortSlot(const std::string* name) const;
+  // The filed port with that shared name, or null.
+  Port_Base* PortNamed(const std::string* name) const;
 
 private:
   friend class Manager;
@@ -246,17 +250,15 @@ private:
     static constexpr uintptr_t kSuccessorOnly = 1;
     uintptr_t links = 0;
     Links* LinksBlock() const { return (links & kSuccessorOnly) != 0 ? nullptr : reinterpret_cast<Links*>(links); }
-    // Every filed port in filing order, owned (ended with the node); found by
-    // its shared name (port_names.h), through the index once a node has many.
-    SmallList<Port_Base*, 3> ports;
-    PortList inputs;
-    SmallList<Port_Base*, 1> registeredOutputs;
+    // Every filed port, owned (ended with the node); found by its shared
+    // name (port_names.h), through the index once a node has many.
+    PortTable ports;
     const std::string* name;
     // What few nodes need, made on the first need, so that the details of
     // the many others stay small.
     struct Rare {
       // The port index of a node with many ports (never empty once made).
-      std::unordered_map<const std::string*, size_t> portIndex;
+      std::unordered_map<const std::string*, Port_Base*> portIndex;
       // The name, unless it is kept at the registry's address (KeepName).
       std::string ownName;
       // Ports displaced by a later one of the same name, kept alive.
