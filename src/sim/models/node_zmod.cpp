@@ -154,7 +154,24 @@ void Node_ZMOD::AddPortInformation(const std::string& name, int connected, int w
     entries_.addPort(handle_, name.c_str(), connected, width);
 }
 
+void Node_ZMOD::ReserveBlock(const ModelCell::Tables& tables) {
+  size_t inputs = inputCount_;
+  size_t outputs = outputCount_;
+  size_t nameBytes = nameBytes_;
+  for (const ModelCell::PortRow& row : tables.ports) {
+    (row.role == ModelCell::Role::Input ? inputs : outputs) += 1;
+    nameBytes += std::strlen(row.name) + 1;
+  }
+  MakeBlock(inputs, outputs, nameBytes, true);
+}
+
 void Node_ZMOD::GrowBlock(size_t inputs, size_t outputs, size_t nameBytes) {
+  if (inputs > inputRoom_ || outputs > outputRoom_ || nameBytes > nameRoom_)
+    MakeBlock(std::max<size_t>(inputs, inputRoom_), std::max<size_t>(outputs, outputRoom_),
+              std::max<size_t>(nameBytes, nameRoom_), false);
+}
+
+void Node_ZMOD::MakeBlock(size_t inputs, size_t outputs, size_t nameBytes, bool nearNode) {
   static_assert(std::is_trivially_copyable<HotInput>::value && std::is_trivially_copyable<HotOutput>::value,
                 "entries move by copying their bytes");
   static_assert(sizeof(HotInput) == 64, "an input takes one line");
@@ -162,7 +179,10 @@ void Node_ZMOD::GrowBlock(size_t inputs, size_t outputs, size_t nameBytes) {
   const size_t outputsAt = sentAt + inputs * sizeof(NUVO_UINTEGER);
   const size_t namesAt = outputsAt + outputs * sizeof(HotOutput);
   const size_t bytes = (namesAt + nameBytes + 63) / 64 * 64;
-  auto* block = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
+  auto* block = static_cast<char*>(nearNode ? AllocateNearNode(bytes, 64) : nullptr);
+  const bool onHeap = block == nullptr;
+  if (onHeap)
+    block = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
   auto* hotInputs = reinterpret_cast<HotInput*>(block);
   auto* sent = reinterpret_cast<NUVO_UINTEGER*>(block + sentAt);
   auto* hotOutputs = reinterpret_cast<HotOutput*>(block + outputsAt);
@@ -177,19 +197,25 @@ void Node_ZMOD::GrowBlock(size_t inputs, size_t outputs, size_t nameBytes) {
     std::memcpy(names, names_, nameBytes_);
   FreeBlock();
   block_ = block;
+  blockOnHeap_ = onHeap;
+  inputRoom_ = static_cast<uint32_t>(inputs);
+  outputRoom_ = static_cast<uint32_t>(outputs);
+  nameRoom_ = static_cast<uint32_t>(nameBytes);
   hotInputs_ = hotInputs;
   sent_ = sent;
   hotOutputs_ = hotOutputs;
   names_ = names;
 }
 
-// Keeps the counts: GrowBlock fills the new block from them.
+// Keeps the counts: MakeBlock fills the new block from them. A block in the
+// node's arena lives as long as the arena.
 void Node_ZMOD::FreeBlock() {
   if (block_ == nullptr)
     return;
   for (uint32_t i = 0; i < inputCount_; ++i)
     sent_[i].~NUVO_UINTEGER();
-  ::operator delete (block_, std::align_val_t{64});
+  if (blockOnHeap_)
+    ::operator delete (block_, std::align_val_t{64});
   block_ = nullptr;
 }
 

@@ -172,9 +172,13 @@ private:
   // Points the entry at the output's word when it is a narrow word-only
   // output, else at the port.
   static void Target(HotOutput& output, Port_Base* port);
-  // Makes the block again for the given counts, keeping what it held (a
-  // port's declaration adds one entry; names grow by nameBytes).
+  // Room for every port of the tables besides those declared, in the node's
+  // arena when it has one, so that the block shares the node's pages.
+  void ReserveBlock(const ModelCell::Tables& tables);
+  // Makes the block again when the counts outgrow its room, keeping what it
+  // held (a port's declaration adds one entry; names grow by nameBytes).
   void GrowBlock(size_t inputs, size_t outputs, size_t nameBytes);
+  void MakeBlock(size_t inputs, size_t outputs, size_t nameBytes, bool nearNode);
   void FreeBlock();
   // Appends the name to the names and answers its offset.
   uint32_t PackName(const std::string& name);
@@ -221,6 +225,10 @@ private:
   uint32_t inputCount_ = 0;
   uint32_t outputCount_ = 0; // clocks included
   uint32_t nameBytes_ = 0;
+  uint32_t inputRoom_ = 0;
+  uint32_t outputRoom_ = 0;
+  uint32_t nameRoom_ = 0;
+  bool blockOnHeap_ = false;
   void* block_ = nullptr;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
