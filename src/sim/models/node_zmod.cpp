@@ -154,42 +154,62 @@ void Node_ZMOD::AddPortInformation(const std::string& name, int connected, int w
     entries_.addPort(handle_, name.c_str(), connected, width);
 }
 
+void Node_ZMOD::ReserveBlock(const ModelCell::Tables& tables) {
+  size_t inputs = inputCount_;
+  size_t outputs = outputCount_;
+  size_t nameBytes = nameBytes_;
+  for (const ModelCell::PortRow& row : tables.ports) {
+    (row.role == ModelCell::Role::Input ? inputs : outputs) += 1;
+    nameBytes += std::strlen(row.name) + 1;
+  }
+  MakeBlock(inputs, outputs, nameBytes, true);
+}
+
 void Node_ZMOD::GrowBlock(size_t inputs, size_t outputs, size_t nameBytes) {
-  static_assert(std::is_trivially_copyable<HotInput>::value && std::is_trivially_copyable<HotOutput>::value,
-                "entries move by copying their bytes");
+  if (inputs > inputRoom_ || outputs > outputRoom_ || nameBytes > nameRoom_)
+    MakeBlock(std::max<size_t>(inputs, inputRoom_), std::max<size_t>(outputs, outputRoom_),
+              std::max<size_t>(nameBytes, nameRoom_), false);
+}
+
+void Node_ZMOD::MakeBlock(size_t inputs, size_t outputs, size_t nameBytes, bool nearNode) {
+  static_assert(std::is_trivially_copyable<HotOutput>::value, "outputs move by copying their bytes");
   static_assert(sizeof(HotInput) == 64, "an input takes one line");
-  const size_t sentAt = inputs * sizeof(HotInput);
-  const size_t outputsAt = sentAt + inputs * sizeof(NUVO_UINTEGER);
+  const size_t outputsAt = inputs * sizeof(HotInput);
   const size_t namesAt = outputsAt + outputs * sizeof(HotOutput);
   const size_t bytes = (namesAt + nameBytes + 63) / 64 * 64;
-  auto* block = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
+  auto* block = static_cast<char*>(nearNode ? AllocateNearNode(bytes, 64) : nullptr);
+  const bool onHeap = block == nullptr;
+  if (onHeap)
+    block = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
   auto* hotInputs = reinterpret_cast<HotInput*>(block);
-  auto* sent = reinterpret_cast<NUVO_UINTEGER*>(block + sentAt);
   auto* hotOutputs = reinterpret_cast<HotOutput*>(block + outputsAt);
   char* names = block + namesAt;
-  if (inputCount_ != 0)
-    std::memcpy(static_cast<void*>(hotInputs), hotInputs_, inputCount_ * sizeof(HotInput));
   for (uint32_t i = 0; i < inputCount_; ++i)
-    new (&sent[i]) NUVO_UINTEGER(std::move(sent_[i]));
+    new (&hotInputs[i]) HotInput(std::move(hotInputs_[i]));
   if (outputCount_ != 0)
     std::memcpy(static_cast<void*>(hotOutputs), hotOutputs_, outputCount_ * sizeof(HotOutput));
   if (nameBytes_ != 0)
     std::memcpy(names, names_, nameBytes_);
   FreeBlock();
   block_ = block;
+  blockOnHeap_ = onHeap;
+  inputRoom_ = static_cast<uint32_t>(inputs);
+  outputRoom_ = static_cast<uint32_t>(outputs);
+  nameRoom_ = static_cast<uint32_t>(nameBytes);
   hotInputs_ = hotInputs;
-  sent_ = sent;
   hotOutputs_ = hotOutputs;
   names_ = names;
 }
 
-// Keeps the counts: GrowBlock fills the new block from them.
+// Keeps the counts: MakeBlock fills the new block from them. A block in the
+// node's arena lives as long as the arena.
 void Node_ZMOD::FreeBlock() {
   if (block_ == nullptr)
     return;
   for (uint32_t i = 0; i < inputCount_; ++i)
-    sent_[i].~NUVO_UINTEGER();
-  ::operator delete (block_, std::align_val_t{64});
+    hotInputs_[i].~HotInput();
+  if (blockOnHeap_)
+    ::operator delete (block_, std::align_val_t{64});
   block_ = nullptr;
 }
 
@@ -217,8 +237,8 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port}));
   GrowBlock(inputCount_ + 1, outputCount_, nameBytes_ + name.size() + 1);
   const uint32_t order = inputCount_++;
-  NUVO_UINTEGER* sent = new (&sent_[order]) NUVO_UINTEGER(0u, clamped);
-  hotInputs_[order] = HotInput{{}, port, Read64(*sent), PackName(name), clamped, static_cast<uint16_t>(order), false};
+  new (&hotInputs_[order])
+      HotInput{{}, NUVO_UINTEGER(0u, clamped), PackName(name), static_cast<uint16_t>(order), false};
   PlanRead(port);
 }
 
@@ -244,6 +264,13 @@ void Node_ZMOD::OnInputConnected(Port_In* port) {
 
 void Node_ZMOD::OnInputInverted(Port_In* port) { PlanRead(port); }
 
+const NUVO_UINTEGER& Node_ZMOD::LastSent(size_t k) const {
+  const HotInput* input = hotInputs_;
+  while (input->order != k)
+    ++input;
+  return input->sent;
+}
+
 void Node_ZMOD::Target(HotOutput& output, Port_Base* port) {
   NarrowCell* narrow = NarrowWord(port);
   output.narrow = narrow != nullptr;
@@ -252,8 +279,8 @@ void Node_ZMOD::Target(HotOutput& output, Port_Base* port) {
 
 void Node_ZMOD::OnReadsMoved() {
   for (HotInput& input : Inputs())
-    if (input.port != nullptr)
-      input.read.Refresh(input.port);
+    if (Port_Base* port = PortOf(input))
+      input.read.Refresh(port);
   for (size_t k = 0; k < outputs_.size(); ++k)
     Target(hotOutputs_[clockCount_ + k], outputs_[k]->port);
 }
@@ -261,7 +288,7 @@ void Node_ZMOD::OnReadsMoved() {
 void Node_ZMOD::PlanRead(Port_Base* port) {
   allInputsDue_ = true;
   for (HotInput& input : Inputs()) {
-    if (input.port != port || port == nullptr)
+    if (PortOf(input) != port || port == nullptr)
       continue;
     input.read.Refresh(port);
     const auto* in = dynamic_cast<const Port_In*>(port);
@@ -313,24 +340,22 @@ bool Node_ZMOD::ReadOutputs() {
 }
 
 void Node_ZMOD::SendWord(HotInput& input, uint32_t word) {
-  input.last.value = word;
-  NUVO_UINTEGER& lastSent = sent_[input.order];
+  NUVO_UINTEGER& lastSent = input.sent;
   lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
   setValue_(handle_, Name(input.name), &lastSent);
 }
 
 void Node_ZMOD::SendWideIfChanged(HotInput& input) {
-  NUVO_UINTEGER& lastSent = sent_[input.order];
-  if (input.width <= 64) {
-    // Up to 64 bits the port's planes and flags are compared with the copy of
-    // the last value sent, as operator== would compare them with that value.
-    const Value64 value = input.read.Read(input.port);
-    if (value == input.last)
+  NUVO_UINTEGER& lastSent = input.sent;
+  if (lastSent.width() <= 64) {
+    // Up to 64 bits the port's planes and flags are compared with the last
+    // value sent's, as operator== would compare them with that value.
+    const Value64 value = input.read.Planned() ? input.read.Read(nullptr) : PortOf(input)->GetValue64();
+    if (Equal64(lastSent, value))
       return;
     lastSent.set_planes64(value.value, value.x, value.flags);
-    input.last = Read64(lastSent);
   } else {
-    const NUVO_UINTEGER& value = input.port->GetValue();
+    const NUVO_UINTEGER& value = PortOf(input)->GetValue();
     if (value == lastSent)
       return;
     lastSent = value;
@@ -338,20 +363,38 @@ void Node_ZMOD::SendWideIfChanged(HotInput& input) {
   setValue_(handle_, Name(input.name), &lastSent);
 }
 
-// The sorts rearrange the few records in place (nothing allocated); the
-// orders are unique, so the arrangement is the same every time.
+// Moves the entries into the order less gives (unique orders: the same
+// every time) by insertion, relocating them: assignment would keep each last
+// value's width. Nothing is allocated.
+template <typename Less>
+void Node_ZMOD::ArrangeInputs(Less less) {
+  const auto relocate = [](HotInput& to, HotInput& from) {
+    new (&to) HotInput(std::move(from));
+    from.~HotInput();
+  };
+  for (uint32_t i = 1; i < inputCount_; ++i) {
+    uint32_t j = i;
+    while (j > 0 && less(hotInputs_[i], hotInputs_[j - 1]))
+      --j;
+    if (j == i)
+      continue;
+    HotInput held(std::move(hotInputs_[i]));
+    hotInputs_[i].~HotInput();
+    for (uint32_t k = i; k > j; --k)
+      relocate(hotInputs_[k], hotInputs_[k - 1]);
+    new (&hotInputs_[j]) HotInput(std::move(held));
+  }
+}
+
 void Node_ZMOD::SendAllInputs() {
-  const auto live = [](const HotInput& input) { return input.port != nullptr && !input.constant; };
-  HotInput* const begin = hotInputs_;
-  HotInput* const end = hotInputs_ + inputCount_;
-  std::sort(begin, end, [](const HotInput& a, const HotInput& b) { return a.order < b.order; });
+  const auto live = [this](const HotInput& input) { return PortOf(input) != nullptr && !input.constant; };
+  ArrangeInputs([](const HotInput& a, const HotInput& b) { return a.order < b.order; });
   for (HotInput& input : Inputs()) {
-    if (input.port != nullptr)
+    if (PortOf(input) != nullptr)
       SendIfChanged(input);
   }
-  std::sort(begin, end,
-            [&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
-  liveInputs_ = static_cast<uint32_t>(std::count_if(begin, end, live));
+  ArrangeInputs([&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
+  liveInputs_ = static_cast<uint32_t>(std::count_if(hotInputs_, hotInputs_ + inputCount_, live));
   allInputsDue_ = false;
 }
 
@@ -395,7 +438,7 @@ bool Node_ZMOD::ClockHook() {
 std::unique_ptr<std::string> Node_ZMOD::Describe() const {
   auto text = std::make_unique<std::string>("ZMOD |In ");
   for (size_t k = 0; k < inputs_.size(); ++k)
-    *text += " " + inputs_[k]->name + " = " + Frame::HexText(sent_[k]);
+    *text += " " + inputs_[k]->name + " = " + Frame::HexText(LastSent(k));
   *text += " |Out ";
   for (const std::unique_ptr<OutputBinding>& output : outputs_) {
     const NUVO_UINTEGER* value = GetModelPortValue(output->name.c_str());
