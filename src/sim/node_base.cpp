@@ -20,10 +20,7 @@ thread_local const NodeArenas* constructionArenas = nullptr;
 
 void Node_Base::ConstructIn(const NodeArenas* arenas) { constructionArenas = arenas; }
 
-Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {
-  static const std::string unnamed;
-  name = &unnamed;
-}
+Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {}
 
 Node_Base::Details::~Details() {
   Links* block = LinksBlock();
@@ -310,7 +307,7 @@ std::vector<int> Node_Base::GetInputWidths() const {
   return widths;
 }
 
-int Node_Base::NameHash(const std::string& name, bool flag) {
+int Node_Base::NameHash(std::string_view name, bool flag) {
   constexpr size_t kLength = 14;
   const size_t n = name.size();
   // Short names are padded to kLength with their own characters, read
@@ -327,12 +324,12 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
   return static_cast<int>(h) + (flag ? 1 : 0);
 }
 
-void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
-  // A name kept at the registry's address (KeepName) is not copied.
-  if (&name != details_->name) {
+void Node_Base::SetNameAndId(std::string_view name, unsigned id) {
+  // A name kept from the registry (KeepName) is not copied.
+  if (name.data() != details_->name.Letters()) {
     std::string& own = details_->RareFields().ownName;
-    own = name;
-    details_->name = &own;
+    own.assign(NodeName::EncodedSize(name.size()), '\0');
+    details_->name = NodeName::Encode(name, own.data());
   }
   id_ = id;
   queued_ = false;

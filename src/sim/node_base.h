@@ -5,6 +5,7 @@
 
 #include "netdb/param_value.h"
 #include "sim/node_arenas.h"
+#include "sim/node_name.h"
 #include "sim/port_ownership.h"
 #include "sim/port_table.h"
 #include "support/arena.h"
@@ -128,12 +129,12 @@ public:
   // Ends a node made by MakeIn or by new; null is ignored.
   static void Destroy(Node_Base* node);
   bool InArena() const { return details_->arenas != nullptr; }
-  // The node's name is the string at that address from now on, unless it is
-  // given another one: the registry's copy, which outlives the node, so the
-  // name is not stored twice.
-  void KeepName(const std::string* stored) { details_->name = stored; }
+  // The node's name is that stored name from now on, unless it is given
+  // another one: the registry's copy, which outlives the node, so the name is
+  // not stored twice.
+  void KeepName(NodeName stored) { details_->name = stored; }
 
-  const std::string& GetName() const { return *details_->name; }
+  NodeName GetName() const { return details_->name; }
   // For each input port in order, the node owning its driver, then a null end
   // marker.
   std::vector<Node_Base*> GetDrivers() const;
@@ -185,7 +186,7 @@ public:
   PortSpan PortEntries() const { return details_->ports.Entries(); }
 
   // The 17-bit hash of a name, bit 0 the flag.
-  static int NameHash(const std::string& name, bool flag);
+  static int NameHash(std::string_view name, bool flag);
 
   // The port filed under the name, or null; no message.
   Port_Base* OwnPort(const std::string& name) const;
@@ -210,7 +211,7 @@ protected:
   }
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
-  void SetNameAndId(const std::string& name, unsigned id);
+  void SetNameAndId(std::string_view name, unsigned id);
   // Set by the design-input node's constructor, for it and every node made from it.
   void MarkPerimeterIn() { perimeterIn_ = true; }
   // The arena of the node's details, or null for a node made on the heap:
@@ -253,13 +254,14 @@ private:
     // Every filed port, owned (ended with the node); found by its shared
     // name (port_names.h), through the index once a node has many.
     PortTable ports;
-    const std::string* name;
+    NodeName name;
     // What few nodes need, made on the first need, so that the details of
     // the many others stay small.
     struct Rare {
       // The port index of a node with many ports (never empty once made).
       std::unordered_map<const std::string*, Port_Base*> portIndex;
-      // The name, unless it is kept at the registry's address (KeepName).
+      // The name, unless it is the registry's (KeepName): laid out as a
+      // NodeName.
       std::string ownName;
       // Ports displaced by a later one of the same name, kept alive.
       std::vector<std::unique_ptr<Port_Base>> displacedPorts;
