@@ -63,6 +63,10 @@ public:
   void BuildDependents();
   void Renumber();
   void OrderFanout();
+  // Files every fan-out list set-up left to the first ask (Node_Base::Fanout),
+  // from the dependents built again: the ids are as set-up left them, so the
+  // lists are those set-up would have filed.
+  void FileFanouts();
   // The evaluation rank of every node (by registry index).
   void ComputeRanks();
   void ComputeFeedthrough(FeedthroughMap& answers);
@@ -230,6 +234,8 @@ private:
   PagedVector<uint32_t> dependentStart_;
   PagedVector<int> dependentIndex_;
   bool initialised_ = false;
+  // Whether set-up left any fan-out list to the first ask.
+  bool fanoutsLeft_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit
   int64_t totalEvaluations_ = 0;
