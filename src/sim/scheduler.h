@@ -148,6 +148,10 @@ private:
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
+  // Renumber's passes, on its own numbering of the nodes (drivers first).
+  static void Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
+                       const uint32_t* listedStart, const uint32_t* listedBy, uint32_t* ids,
+                       PagedVector<uint64_t>& markedWords);
   void OnDependentsBuilt() {}
   // Registry index of a node of this scheduler, or -1.
   int IndexOf(const Node_Base* node) const;
