@@ -138,6 +138,10 @@ private:
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
   bool MakesPair(uint32_t rank, GatePair& pair) const;
+  // Set-up only: by rank, whether MakesPair holds, asked once.
+  void MarkPairs(uint32_t slotCount);
+  bool Pairable(uint32_t rank) const { return (pairable_[rank >> 6] >> (rank & 63)) & 1; }
+  PagedVector<uint64_t> pairable_;
   bool CollectsHotLines(uint32_t rank) const;
   // The lines of every rank, counted (sizing hotLinesBegin_), then filled.
   size_t CountHotLines(uint32_t slotCount);
