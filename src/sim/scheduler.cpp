@@ -106,7 +106,7 @@ void Scheduler::Initialise() {
     if (clockPending_[k])
       MirrorClockBit(k, true);
 
-  BuildDependents();
+  BuildDependents(true);
   OnDependentsBuilt();
   Renumber();
   OrderFanout();

@@ -60,7 +60,8 @@ public:
 
   // Ordering and feed-through analysis.
   void SortInputsByPortOrder(const std::map<std::string, int>& portOrder);
-  void BuildDependents();
+  // withAtOnce: also notes which links change their node at once (ranks).
+  void BuildDependents(bool withAtOnce = false);
   void Renumber();
   void OrderFanout();
   // The evaluation rank of every node (by registry index).
@@ -237,6 +238,9 @@ private:
   // keep the 64 renumbering passes within the cache on large designs.
   PagedVector<uint32_t> dependentStart_;
   PagedVector<int> dependentIndex_;
+  // By link, as dependentIndex_: whether it changes the node at once
+  // (ChangesAtOnceFrom), asked while BuildDependents has the node at hand.
+  PagedVector<uint8_t> dependentAtOnce_;
   bool initialised_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit

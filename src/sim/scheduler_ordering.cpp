@@ -32,19 +32,22 @@ void Scheduler::ClearDependents() {
   // Handed back, not just emptied: the map is set-up only and as large as the links.
   PagedVector<uint32_t>().swap(dependentStart_);
   PagedVector<int>().swap(dependentIndex_);
+  PagedVector<uint8_t>().swap(dependentAtOnce_);
 }
 
-void Scheduler::BuildDependents() {
+void Scheduler::BuildDependents(bool withAtOnce) {
   // Only this scheduler's nodes can be drivers (IndexOf): a node retired from
   // the registry may still have linked ports, but it is never evaluated.
   // One walk over the nodes' inputs lists the links (driver, dependent) in
   // node-list order; filing them by driver from that list, rather than from a
   // second walk through the nodes and ports, keeps each driver's dependents
-  // in that order.
+  // in that order. The walk also asks each node, while at hand, whether the
+  // link changes it at once (the ranks need it), kept in the driver's top bit.
   struct Link {
     uint32_t driver;
     int dependent;
   };
+  constexpr uint32_t kAtOnce = uint32_t{1} << 31;
   PagedVector<Link> links;
   links.reserve(nodes_.size() * 3);
   for (const Node_Base* node : nodes_) {
@@ -58,18 +61,24 @@ void Scheduler::BuildDependents() {
       const int index = IndexOf(driver);
       if (index < 0 || index == topIndex_)
         continue;
-      links.push_back({static_cast<uint32_t>(index), node->GetIndex()});
+      const uint32_t atOnce = withAtOnce && node->ChangesAtOnceFrom(driver) ? kAtOnce : 0;
+      links.push_back({static_cast<uint32_t>(index) | atOnce, node->GetIndex()});
     }
   }
   dependentStart_.assign(nodeAt_.size() + 1, 0);
   for (const Link& link : links)
-    ++dependentStart_[link.driver + 1];
+    ++dependentStart_[(link.driver & ~kAtOnce) + 1];
   for (size_t k = 1; k < dependentStart_.size(); ++k)
     dependentStart_[k] += dependentStart_[k - 1];
   dependentIndex_.assign(dependentStart_.back(), 0);
+  dependentAtOnce_.assign(withAtOnce ? dependentStart_.back() : 0, 0);
   PagedVector<uint32_t> fill(dependentStart_.begin(), dependentStart_.end() - 1);
-  for (const Link& link : links)
-    dependentIndex_[fill[link.driver]++] = link.dependent;
+  for (const Link& link : links) {
+    const uint32_t at = fill[link.driver & ~kAtOnce]++;
+    dependentIndex_[at] = link.dependent;
+    if (withAtOnce)
+      dependentAtOnce_[at] = (link.driver & kAtOnce) != 0 ? 1 : 0;
+  }
 }
 
 // A driver takes the id of its smallest-id dependent when that is smaller than
@@ -231,9 +240,14 @@ void Scheduler::OrderFanout() {
       continue;
     int* list = dependentIndex_.data() + dependentStart_[k];
     const int m = DependentCount(static_cast<int>(k));
-    for (int i = 1; i < m; ++i)
-      if (nodeAt_[list[i]]->GetId() < nodeAt_[list[0]]->GetId())
-        std::swap(list[i], list[0]);
+    for (int i = 1; i < m; ++i) {
+      if (nodeAt_[list[i]]->GetId() >= nodeAt_[list[0]]->GetId())
+        continue;
+      std::swap(list[i], list[0]);
+      // The link's flag goes with it.
+      if (!dependentAtOnce_.empty())
+        std::swap(dependentAtOnce_[dependentStart_[k] + i], dependentAtOnce_[dependentStart_[k]]);
+    }
   }
 }
 
