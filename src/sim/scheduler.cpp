@@ -106,7 +106,7 @@ void Scheduler::Initialise() {
     if (clockPending_[k])
       MirrorClockBit(k, true);
 
-  BuildDependents();
+  BuildDependents(true);
   OnDependentsBuilt();
   Renumber();
   OrderFanout();
@@ -123,6 +123,9 @@ void Scheduler::Initialise() {
     if (nodeAt_[k] != nullptr)
       slots_[rankAt_[k]].node = nodeAt_[k];
   GatherNarrowCells(slotCount);
+  // Whether a rank pairs is asked once, here: the prefetch lines' count and
+  // fill and the pairs all need it, and nothing in between changes a plan.
+  MarkPairs(slotCount);
   // The prefetch lines and the successor lists are counted before either is
   // made, so that each takes exactly its room and the page pool keeps no
   // more than they take: growing them, or kept pages never reused, would add
@@ -155,31 +158,41 @@ void Scheduler::Initialise() {
     FillHotLines(slotCount, lines);
   std::vector<uintptr_t>().swap(hotScratch_);
   PagedVector<int>().swap(foldedInto_);
+  PagedVector<uint64_t>().swap(pairable_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
 }
 
 void Scheduler::MakePairs() {
-  // Counted first, so that the pairs take exactly their room.
-  const auto make = [this](uint32_t rank, GatePair& pair) { return MakesPair(rank, pair); };
+  // Counted first, so that the pairs take exactly their room. At set-up the
+  // ranks that pair are known already (MarkPairs).
+  const bool marked = !pairable_.empty();
   const auto ranks = static_cast<uint32_t>(folds_.size());
   size_t count = 0;
   GatePair pair;
   for (uint32_t rank = 0; rank != ranks; ++rank)
-    count += make(rank, pair) ? 1 : 0;
+    count += (marked ? Pairable(rank) : MakesPair(rank, pair)) ? 1 : 0;
   // As many as folds_ can number; any beyond run as before.
   count = std::min<size_t>(count, size_t{1} << (32 - kPairShift));
   PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
     folds_[rank] = FoldsAt(rank);
-    if (pairs_.size() == count || !make(rank, pair))
+    if (pairs_.size() == count || (marked && !Pairable(rank)) || !MakesPair(rank, pair))
       continue;
     pairs_.push_back(pair);
     folds_[rank] |= kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
   }
   pairsMadeAt_ = PlanGeneration::Now();
+}
+
+void Scheduler::MarkPairs(uint32_t slotCount) {
+  pairable_.assign((size_t{slotCount} + 63) / 64, 0);
+  GatePair pair;
+  for (uint32_t rank = 0; rank != slotCount; ++rank)
+    if (MakesPair(rank, pair))
+      pairable_[rank >> 6] |= uint64_t{1} << (rank & 63);
 }
 
 bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
@@ -193,8 +206,7 @@ bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
 // pairs are made, so a pair is told by whether it can be made.
 bool Scheduler::CollectsHotLines(uint32_t rank) const {
   const Node_Base* node = slots_[rank].node;
-  GatePair pair;
-  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !MakesPair(rank, pair);
+  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !Pairable(rank);
 }
 
 size_t Scheduler::CountHotLines(uint32_t slotCount) {
@@ -252,7 +264,7 @@ void Scheduler::GatherNarrowCells(uint32_t slotCount) {
     // Only nodes the manager ends at teardown, so the ports outlive the block.
     if (!node->IsDeletable())
       continue;
-    for (Port_Base* port : node->details_->ports)
+    for (Port_Base* port : node->PortEntries())
       if (Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port))
         ports.push_back(narrow);
   }
@@ -311,8 +323,34 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
     return;
   }
   node->SetSuccessor(nullptr);
+  // A large design is spared a list per driver with several dependents.
+  if (DependentCount(k) >= 2 && node->LeaveFanoutToAsk(manager_)) {
+    fanoutsLeft_ = true;
+    return;
+  }
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
     node->AddFanout(nodeAt_[*d]);
+}
+
+void Scheduler::FileFanouts() {
+  if (!fanoutsLeft_)
+    return;
+  fanoutsLeft_ = false;
+  const bool built = dependentStart_.size() == nodeAt_.size() + 1;
+  if (!built) {
+    BuildDependents();
+    OrderFanout();
+  }
+  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+    Node_Base* node = nodeAt_[k];
+    if (node == nullptr || !node->FanoutLeftToAsk())
+      continue;
+    node->ClearFanout();
+    for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d)
+      node->AddFanout(nodeAt_[*d]);
+  }
+  if (!built)
+    ClearDependents();
 }
 
 int Scheduler::EvaluationLimitFor(size_t nodeCount) {
