@@ -124,7 +124,8 @@ void Node_Adapter::AddInput(int srcLow, int destLow, int width, Port_Base* sourc
   input->SetDriver(source);
   if (inverted)
     input->SetInversion(nullptr);
-  inputs_[count_] = input;
+  if (inputs_ != nullptr)
+    inputs_[count_] = input;
   UpdateWordRead(count_);
   // Wide enough for the whole input and for the output, so the field can be
   // moved into place by in-place shifts without losing bits.
@@ -153,17 +154,25 @@ Node_Adapter::Cold& Node_Adapter::ColdFields() {
   return *cold_;
 }
 
-Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? inputs_[i] : nullptr; }
+Port_In* Node_Adapter::InputAt(int i) const {
+  return inputs_ != nullptr ? inputs_[i] : static_cast<Port_In*>(Inputs()[static_cast<size_t>(i)]);
+}
 
-// The inputs are read while the adapter is linked and on the wide paths: a
-// block in its detail arena (a heap block for an adapter made without one)
-// rather than a heap vector per adapter.
+Port_In* Node_Adapter::GetInput(int i) const { return i >= 0 && i < count_ ? InputAt(i) : nullptr; }
+
+// The inputs are read while the adapter is linked and on the wide paths: the
+// node's own input list when it has filed no port yet, else (sized again, the
+// earlier inputs still filed) a block in its detail arena, or a heap block for
+// an adapter made without one.
 void Node_Adapter::AllocateFieldTables() {
   if (cold_ != nullptr) {
     cold_->fields = nullptr;
     cold_->heapFields.reset();
     cold_->heapInputs.reset();
   }
+  inputs_ = nullptr;
+  if (PortEntries().empty())
+    return;
   const size_t n = static_cast<size_t>(capacity_);
   if (Arena* arena = DetailArena()) {
     inputs_ = static_cast<Port_In**>(arena->Allocate(n * sizeof(Port_In*), alignof(Port_In*)));
@@ -241,7 +250,7 @@ void Node_Adapter::AllocateNearReads64() {
 
 void Node_Adapter::UpdateWordRead(int i) {
   WordRead& read = wordReads_[i];
-  const Port_In* input = inputs_[i];
+  const Port_In* input = InputAt(i);
   // Only a narrow field is ever gathered on words; a narrow input's word
   // path is exact (it reads no undefined bits and cuts to its width, which
   // the field's own mask covers).
@@ -255,7 +264,7 @@ void Node_Adapter::OnInputConnected(Port_In* port) {
   // AddInput links a port before it counts as a field; that needs nothing here.
   bool field = false;
   for (int i = 0; i < count_; ++i) {
-    if (inputs_[i] == port) {
+    if (InputAt(i) == port) {
       UpdateWordRead(i);
       field = true;
     }
@@ -274,7 +283,7 @@ void Node_Adapter::OnReadsMoved() {
 // A one-bit field of the source bit the last read takes joins it.
 void Node_Adapter::AppendRead64(int i) {
   const Field field = FieldAt(i);
-  Port_In* input = inputs_[i];
+  Port_In* input = InputAt(i);
   const Port_In::Direct64 direct = input->DirectRead64();
   Read64 read;
   if (direct.value64 != nullptr) {
@@ -356,7 +365,7 @@ void Node_Adapter::AddHotAddresses(std::vector<uintptr_t>& addresses, bool calle
 
 uint32_t Node_Adapter::FieldWord(int i) const {
   const WordRead& read = wordReads_[i];
-  return Place(read.word != nullptr ? *read.word ^ read.invert : inputs_[i]->GetValueInt(), read);
+  return Place(read.word != nullptr ? *read.word ^ read.invert : InputAt(i)->GetValueInt(), read);
 }
 
 bool Node_Adapter::Evaluate() {
@@ -397,7 +406,7 @@ bool Node_Adapter::EvaluateWide() {
       continue;
     }
     NUVO_UINTEGER& t = cold.fieldScratch[i];
-    t = inputs_[i]->GetValue();
+    t = InputAt(i)->GetValue();
     t >>= field.srcLow;
     t <<= field.destLow;
     assembly |= t;
@@ -452,9 +461,9 @@ std::unique_ptr<std::string> Node_Adapter::Describe() const {
   auto text = std::make_unique<std::string>();
   for (int i = 0; i < count_; ++i) {
     const Field field = FieldAt(i);
-    NUVO_UINTEGER value = inputs_[i]->GetValue() >> field.srcLow;
+    NUVO_UINTEGER value = InputAt(i)->GetValue() >> field.srcLow;
     *text += " [" + IntToString(field.destLow) + ":" + IntToString(field.destLow + field.width - 1) +
-             "]=" + SourceName(inputs_[i]) + ":0x" + value.to_hex();
+             "]=" + SourceName(InputAt(i)) + ":0x" + value.to_hex();
   }
   NUVO_UINTEGER out = out_ != nullptr ? out_->GetValue() : NUVO_UINTEGER();
   *text += "  -->  " + IntToString(static_cast<int>(out.to_uint())) + "(0x" + out.to_hex() + ")";

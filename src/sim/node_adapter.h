@@ -132,8 +132,12 @@ private:
   // exactly five cache lines, and a field more here would take six.
   bool outIsWord_ = false;
   bool outIs64_ = false;
-  // The input ports, capacity_ entries (AllocateFieldTables).
+  // The input ports, capacity_ entries (AllocateFieldTables), or null when
+  // they are the node's own input list, in field order: every adapter sized
+  // before it filed any port (all but one sized again), whose inputs are
+  // then filed only by AddInput, one per counted field.
   Port_In** inputs_ = nullptr;
+  Port_In* InputAt(int i) const;
   Port_Base* out_ = nullptr;
   // What only wide adapters and adapters made without an arena use, apart
   // so that the many narrow ones of a large design stay small.

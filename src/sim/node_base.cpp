@@ -22,19 +22,30 @@ thread_local const NodeArenas* constructionArenas = nullptr;
 
 void Node_Base::ConstructIn(const NodeArenas* arenas) { constructionArenas = arenas; }
 
-Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {}
+Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenasOrRare(reinterpret_cast<uintptr_t>(nodeArenas)) {}
 
 Node_Base::Details::~Details() {
   Links* block = LinksBlock();
-  if (arenas != nullptr)
+  if (Arenas() != nullptr)
     Arena::Destroy(block);
   else
     delete block;
+  delete RareBlock();
+}
+
+Node_Base::Details::Rare& Node_Base::Details::RareFields() {
+  if (Rare* block = RareBlock())
+    return *block;
+  auto* block = new Rare();
+  block->arenas = Arenas();
+  arenasOrRare = reinterpret_cast<uintptr_t>(block) | kRareBlock;
+  return *block;
 }
 
 Node_Base::Details::Links& Node_Base::Details::LinkFields() {
   if (Links* block = LinksBlock())
     return *block;
+  const NodeArenas* arenas = Arenas();
   Links* block = arenas != nullptr ? arenas->details->New<Links>() : new Links();
   if ((links & kSuccessorOnly) != 0)
     block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
@@ -96,8 +107,8 @@ void Node_Base::AddFanout(Node_Base* node) { details_->LinkFields().fanout.push_
 
 Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
-  if (details_->rare)
-    details_->rare->displacedPorts.clear();
+  if (Details::Rare* rare = details_->RareBlock())
+    rare->displacedPorts.clear();
   // A registered output in the input run as well goes with that run.
   for (Port_Base* port : details_->ports.RunOf(PortTable::kRegistered))
     if (!port->IsInput())
@@ -107,7 +118,7 @@ Node_Base::~Node_Base() {
   for (Port_Base* port : details_->ports.RunOf(PortTable::kOthers))
     DestroyPort(port);
   details_->ports.Clear();
-  if (details_->arenas != nullptr)
+  if (InArena())
     Arena::Destroy(details_);
   else
     delete details_;
@@ -172,8 +183,9 @@ Port_Base* Node_Base::FindPortShared(const std::string* shared, const std::strin
 Port_Base* Node_Base::PortNamed(const std::string* name) const {
   if (name == nullptr)
     return nullptr;
-  if (details_->rare && !details_->rare->portIndex.empty()) {
-    const auto& index = details_->rare->portIndex;
+  const Details::Rare* rare = details_->RareBlock();
+  if (rare != nullptr && !rare->portIndex.empty()) {
+    const auto& index = rare->portIndex;
     const auto found = index.find(name);
     return found == index.end() ? nullptr : found->second;
   }
@@ -255,9 +267,10 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     // The displaced port leaves the table (it no longer belongs to the node's
     // interface) but other ports may still read it.
     ports.Remove(displaced);
-    details_->RareFields().displacedPorts.emplace_back(displaced);
-    if (!details_->rare->portIndex.empty())
-      details_->rare->portIndex[name] = added;
+    Details::Rare& rare = details_->RareFields();
+    rare.displacedPorts.emplace_back(displaced);
+    if (!rare.portIndex.empty())
+      rare.portIndex[name] = added;
   }
   const bool input = added->IsInput();
   const bool registered = added->IsOutput() && added->IsRegistered();
@@ -269,8 +282,8 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     ports.Append(PortTable::kOthers, added, DetailArena());
   // A linear search serves the few ports of most nodes; wide adapters get an index.
   constexpr size_t kIndexFrom = 16;
-  if (details_->rare && !details_->rare->portIndex.empty()) {
-    details_->rare->portIndex.emplace(name, added);
+  if (Details::Rare* rare = details_->RareBlock(); rare != nullptr && !rare->portIndex.empty()) {
+    rare->portIndex.emplace(name, added);
   } else if (ports.Size() >= kIndexFrom) {
     auto& index = details_->RareFields().portIndex;
     for (Port_Base* filed : ports.Entries())
@@ -331,14 +344,24 @@ std::vector<int> Node_Base::GetInputWidths() const {
 int Node_Base::NameHash(std::string_view name, bool flag) {
   constexpr size_t kLength = 14;
   const size_t n = name.size();
-  // Short names are padded to kLength with their own characters, read
-  // backwards from the last one and starting over there.
-  const size_t length = n != 0 && n < kLength ? kLength : n;
-  const auto at = [&](size_t i) { return i < n ? name[i] : name[n - 1 - (i - n) % n]; };
+  // The last kLength characters count; short names are padded to kLength
+  // with their own characters, read backwards from the last one and starting
+  // over there (counted along rather than divided: every node is hashed).
+  char padded[kLength];
+  std::string_view counted = name.substr(n > kLength ? n - kLength : 0);
+  if (n != 0 && n < kLength) {
+    std::copy(name.begin(), name.end(), padded);
+    size_t back = n;
+    for (size_t i = n; i < kLength; ++i) {
+      padded[i] = name[--back];
+      if (back == 0)
+        back = n;
+    }
+    counted = std::string_view(padded, kLength);
+  }
   uint32_t h = 0;
-  const size_t stop = length > kLength ? length - kLength : 0;
-  for (size_t i = length; i > stop; --i) {
-    const auto c = static_cast<int8_t>(at(i - 1));
+  for (size_t i = counted.size(); i > 0; --i) {
+    const auto c = static_cast<int8_t>(counted[i - 1]);
     h = (h << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(c));
   }
   h &= 0x1FFFEu;

@@ -128,7 +128,7 @@ public:
   }
   // Ends a node made by MakeIn or by new; null is ignored.
   static void Destroy(Node_Base* node);
-  bool InArena() const { return details_->arenas != nullptr; }
+  bool InArena() const { return details_->Arenas() != nullptr; }
   // The node's name is that stored name from now on, unless it is given
   // another one: the registry's copy, which outlives the node, so the name is
   // not stored twice.
@@ -206,15 +206,16 @@ protected:
   // A port of this node, from the node's arena when it has one.
   template <typename P, typename... Args>
   std::unique_ptr<Port_Base> MakePort(Args&&... args) {
-    if (details_->arenas != nullptr)
-      return std::unique_ptr<Port_Base>(details_->arenas->nodes->New<P>(std::forward<Args>(args)...));
+    if (const NodeArenas* arenas = details_->Arenas())
+      return std::unique_ptr<Port_Base>(arenas->nodes->New<P>(std::forward<Args>(args)...));
     return std::unique_ptr<Port_Base>(new P(std::forward<Args>(args)...));
   }
   // Plain data the node reads as it evaluates, from its arena just after what
   // was made there last (the node itself or its last port), so that it shares
   // their cache lines; null for a node on the heap. Lives as long as the node.
   void* AllocateNearNode(size_t bytes, size_t alignment) {
-    return details_->arenas != nullptr ? details_->arenas->nodes->Allocate(bytes, alignment) : nullptr;
+    const NodeArenas* arenas = details_->Arenas();
+    return arenas != nullptr ? arenas->nodes->Allocate(bytes, alignment) : nullptr;
   }
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
@@ -223,7 +224,10 @@ protected:
   void MarkPerimeterIn() { perimeterIn_ = true; }
   // The arena of the node's details, or null for a node made on the heap:
   // set-up tables that live as long as the node may take their room there.
-  Arena* DetailArena() const { return details_->arenas != nullptr ? details_->arenas->details : nullptr; }
+  Arena* DetailArena() const {
+    const NodeArenas* arenas = details_->Arenas();
+    return arenas != nullptr ? arenas->details : nullptr;
+  }
 
 private:
   // The arena the next Node_Base constructed on this thread takes.
@@ -244,9 +248,6 @@ private:
     Details(const Details&) = delete;
     Details& operator=(const Details&) = delete;
     ~Details();
-    // Where the node, its ports, these details and their longer lists live,
-    // or null for the heap.
-    const NodeArenas* arenas;
     // What the scheduler files for tests and diagnostics: a graph being built
     // has none, so its peak is lower. links holds the successor alone, its
     // low bit set, while the node has no fan-out list (most nodes with one
@@ -277,14 +278,25 @@ private:
       std::string ownName;
       // Ports displaced by a later one of the same name, kept alive.
       std::vector<std::unique_ptr<Port_Base>> displacedPorts;
+      const NodeArenas* arenas = nullptr;
     };
-    std::unique_ptr<Rare> rare;
-    Links& LinkFields();
-    Rare& RareFields() {
-      if (!rare)
-        rare = std::make_unique<Rare>();
-      return *rare;
+    // Where the node, its ports, these details and their longer lists live
+    // (null for the heap): here while the node has no rare fields, else in
+    // them, and then this holds the rare block with its low bit set. One
+    // field for the two keeps the many nodes' details a word shorter.
+    const NodeArenas* Arenas() const {
+      const Rare* block = RareBlock();
+      return block != nullptr ? block->arenas : reinterpret_cast<const NodeArenas*>(arenasOrRare);
     }
+    Rare* RareBlock() const {
+      return (arenasOrRare & kRareBlock) != 0 ? reinterpret_cast<Rare*>(arenasOrRare & ~kRareBlock) : nullptr;
+    }
+    Rare& RareFields();
+    Links& LinkFields();
+
+  private:
+    static constexpr uintptr_t kRareBlock = 1;
+    uintptr_t arenasOrRare;
   };
 
   unsigned id_ = 0;

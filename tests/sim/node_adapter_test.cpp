@@ -50,6 +50,34 @@ TEST_F(AdapterTest, AssemblesNarrowFieldsInWords) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// An adapter reads its fields from its own input list, unless it is sized
+// again after filing ports: the earlier inputs then stay filed and the new
+// fields must still read the new inputs, a wide field (through the input)
+// among them.
+TEST_F(AdapterTest, SizedAgainItReadsTheNewInputs) {
+  Port_Out_Con_Int a("A", nullptr, 8);
+  Port_Out_Con_Int b("B", nullptr, 8);
+  Port_Out_Con wide("W", nullptr, 40);
+  adapter.SetSize(2, 8);
+  adapter.AddInput(0, 0, 4, &a, false);
+  adapter.AddInput(0, 4, 4, &a, false);
+  Sim::Port_In* first = adapter.GetInput(0);
+  adapter.SetSize(2, 40);
+  adapter.AddInput(0, 0, 4, &b, false);
+  adapter.AddInput(0, 4, 36, &wide, false);
+  ASSERT_EQ(adapter.GetCount(), 2);
+  EXPECT_NE(adapter.GetInput(0), first);
+  EXPECT_EQ(adapter.GetInput(0)->GetDriver(), &b);
+  EXPECT_EQ(adapter.GetInput(1)->GetDriver(), &wide);
+  EXPECT_EQ(adapter.FindPort("in 001"), adapter.GetInput(1));
+  a.SetValueInt(0xF);
+  b.SetValueInt(0x5);
+  wide.SetValue(NUVO_UINTEGER(0x3u, 40));
+  EXPECT_TRUE(adapter.Evaluate());
+  EXPECT_EQ(adapter.GetOutput()->GetValue().to_uint(), 0x35u);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 TEST_F(AdapterTest, FieldsThatOnlyDeliverZerosAddNoInput) {
   Sim::Node_Constant_Sngl* top = Sim::TopNode();
   Port_Out_Con_Int a("A", nullptr, 8);

@@ -172,7 +172,10 @@ TEST_F(NodeBaseTest, NameHash) {
       {"a", true, 0x3FDF},
       {"abc", false, 0x76F0}, // "abccbacbacbacb"
       {"(top)", false, 0x15ECC},
-      {"\xE9t\xE9", false, 0x176CC}, // characters above 127 count as negative
+      {"\xE9t\xE9", false, 0x176CC},      // characters above 127 count as negative
+      {"abcdefghijklm", false, 0x12458},  // thirteen: one character of padding
+      {"abcdefghijklmn", false, 0x14458}, // fourteen: none
+      {"Adapter(g423:datain)", false, 0x1BCDE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
