@@ -252,7 +252,7 @@ void Scheduler::GatherNarrowCells(uint32_t slotCount) {
     // Only nodes the manager ends at teardown, so the ports outlive the block.
     if (!node->IsDeletable())
       continue;
-    for (Port_Base* port : node->details_->ports)
+    for (Port_Base* port : node->PortEntries())
       if (Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port))
         ports.push_back(narrow);
   }
