@@ -106,7 +106,7 @@ void Scheduler::Initialise() {
     if (clockPending_[k])
       MirrorClockBit(k, true);
 
-  BuildDependents();
+  BuildDependents(true);
   OnDependentsBuilt();
   Renumber();
   OrderFanout();
@@ -123,6 +123,9 @@ void Scheduler::Initialise() {
     if (nodeAt_[k] != nullptr)
       slots_[rankAt_[k]].node = nodeAt_[k];
   GatherNarrowCells(slotCount);
+  // Whether a rank pairs is asked once, here: the prefetch lines' count and
+  // fill and the pairs all need it, and nothing in between changes a plan.
+  MarkPairs(slotCount);
   // The prefetch lines and the successor lists are counted before either is
   // made, so that each takes exactly its room and the page pool keeps no
   // more than they take: growing them, or kept pages never reused, would add
@@ -149,39 +152,49 @@ void Scheduler::Initialise() {
   // The set-up tables are handed back as soon as their step ends.
   ClearDependents();
   PagedVector<int>().swap(linkedFrom_);
-  // The lines tell pairs by whether they can be made, so they may come
-  // first; then the last set-up tables go back, and the pairs may take the
-  // room every set-up table handed back.
+  // The lines tell pairs by their marks (MarkPairs), so they may come first;
+  // then the set-up tables the pairs do not read go back, and the pairs may
+  // take the room every set-up table handed back.
   if (prefetch_)
     FillHotLines(slotCount, lines);
   std::vector<uintptr_t>().swap(hotScratch_);
   PagedVector<int>().swap(foldedInto_);
   MakePairs();
+  PagedVector<uint64_t>().swap(pairable_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
 }
 
 void Scheduler::MakePairs() {
-  // Counted first, so that the pairs take exactly their room.
-  const auto make = [this](uint32_t rank, GatePair& pair) { return MakesPair(rank, pair); };
+  // Counted first, so that the pairs take exactly their room. At set-up the
+  // ranks that pair are known already (MarkPairs).
+  const bool marked = !pairable_.empty();
   const auto ranks = static_cast<uint32_t>(folds_.size());
   size_t count = 0;
   GatePair pair;
   for (uint32_t rank = 0; rank != ranks; ++rank)
-    count += make(rank, pair) ? 1 : 0;
+    count += (marked ? Pairable(rank) : MakesPair(rank, pair)) ? 1 : 0;
   // As many as folds_ can number; any beyond run as before.
   count = std::min<size_t>(count, size_t{1} << (32 - kPairShift));
   PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
     folds_[rank] = FoldsAt(rank);
-    if (pairs_.size() == count || !make(rank, pair))
+    if (pairs_.size() == count || (marked && !Pairable(rank)) || !MakesPair(rank, pair))
       continue;
     pairs_.push_back(pair);
     folds_[rank] |= kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
   }
   pairsMadeAt_ = PlanGeneration::Now();
+}
+
+void Scheduler::MarkPairs(uint32_t slotCount) {
+  pairable_.assign((size_t{slotCount} + 63) / 64, 0);
+  GatePair pair;
+  for (uint32_t rank = 0; rank != slotCount; ++rank)
+    if (MakesPair(rank, pair))
+      pairable_[rank >> 6] |= uint64_t{1} << (rank & 63);
 }
 
 bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
@@ -195,8 +208,7 @@ bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
 // before the pairs are made, so a pair is told by whether it can be made.
 bool Scheduler::CollectsHotLines(uint32_t rank) const {
   const Node_Base* node = slots_[rank].node;
-  GatePair pair;
-  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !MakesPair(rank, pair);
+  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !Pairable(rank);
 }
 
 size_t Scheduler::CountHotLines(uint32_t slotCount) {

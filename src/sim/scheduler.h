@@ -60,7 +60,8 @@ public:
 
   // Ordering and feed-through analysis.
   void SortInputsByPortOrder(const std::map<std::string, int>& portOrder);
-  void BuildDependents();
+  // withAtOnce: also notes which links change their node at once (ranks).
+  void BuildDependents(bool withAtOnce = false);
   void Renumber();
   void OrderFanout();
   // Files every fan-out list set-up left to the first ask (Node_Base::Fanout),
@@ -142,6 +143,10 @@ private:
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
   bool MakesPair(uint32_t rank, GatePair& pair) const;
+  // Set-up only: by rank, whether MakesPair holds, asked once.
+  void MarkPairs(uint32_t slotCount);
+  bool Pairable(uint32_t rank) const { return (pairable_[rank >> 6] >> (rank & 63)) & 1; }
+  PagedVector<uint64_t> pairable_;
   bool CollectsHotLines(uint32_t rank) const;
   // The lines of every rank, counted (sizing hotLinesBegin_), then filled.
   size_t CountHotLines(uint32_t slotCount);
@@ -152,6 +157,10 @@ private:
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
+  // Renumber's passes, on its own numbering of the nodes (drivers first).
+  static void Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
+                       const uint32_t* listedStart, const uint32_t* listedBy, uint32_t* ids,
+                       PagedVector<uint64_t>& markedWords);
   void OnDependentsBuilt() {}
   // Registry index of a node of this scheduler, or -1.
   int IndexOf(const Node_Base* node) const;
@@ -233,6 +242,9 @@ private:
   // keep the 64 renumbering passes within the cache on large designs.
   PagedVector<uint32_t> dependentStart_;
   PagedVector<int> dependentIndex_;
+  // By link, as dependentIndex_: whether it changes the node at once
+  // (ChangesAtOnceFrom), asked while BuildDependents has the node at hand.
+  PagedVector<uint8_t> dependentAtOnce_;
   bool initialised_ = false;
   // Whether set-up left any fan-out list to the first ask.
   bool fanoutsLeft_ = false;

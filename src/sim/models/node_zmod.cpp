@@ -350,7 +350,7 @@ void Node_ZMOD::SendWideIfChanged(HotInput& input) {
   if (lastSent.width() <= 64) {
     // Up to 64 bits the port's planes and flags are compared with the last
     // value sent's, as operator== would compare them with that value.
-    const Value64 value = input.read.Planned() ? input.read.Read(nullptr) : PortOf(input)->GetValue64();
+    const Value64 value = input.read.Planned() ? input.read.ReadPlanned() : PortOf(input)->GetValue64();
     if (Equal64(lastSent, value))
       return;
     lastSent.set_planes64(value.value, value.x, value.flags);

@@ -199,7 +199,7 @@ private:
     // A narrow input is a Port_In_Int, whose plan once made reads its
     // driver's word without the port: the read GetValueInt makes.
     const uint32_t word =
-        input.read.Planned() ? static_cast<uint32_t>(input.read.Read(nullptr).value) : PortOf(input)->GetValueInt();
+        input.read.Planned() ? static_cast<uint32_t>(input.read.ReadPlanned().value) : PortOf(input)->GetValueInt();
     if (word != input.sent.to_uint())
       SendWord(input, word);
   }
