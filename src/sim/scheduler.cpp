@@ -152,12 +152,14 @@ void Scheduler::Initialise() {
   // The set-up tables are handed back as soon as their step ends.
   ClearDependents();
   PagedVector<int>().swap(linkedFrom_);
-  // The pairs may then take the room the set-up tables handed back.
-  MakePairs();
+  // The lines tell pairs by their marks (MarkPairs), so they may come first;
+  // then the set-up tables the pairs do not read go back, and the pairs may
+  // take the room every set-up table handed back.
   if (prefetch_)
     FillHotLines(slotCount, lines);
   std::vector<uintptr_t>().swap(hotScratch_);
   PagedVector<int>().swap(foldedInto_);
+  MakePairs();
   PagedVector<uint64_t>().swap(pairable_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
@@ -202,8 +204,8 @@ bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
 }
 
 // Only nodes evaluated through their own turn collect lines: not folded
-// adapters, nor pairs (see CollectHotLines). The lines are counted before the
-// pairs are made, so a pair is told by whether it can be made.
+// adapters, nor pairs (see CollectHotLines). The lines are counted and filled
+// before the pairs are made, so a pair is told by whether it can be made.
 bool Scheduler::CollectsHotLines(uint32_t rank) const {
   const Node_Base* node = slots_[rank].node;
   return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !Pairable(rank);
