@@ -86,7 +86,7 @@ Manager::Entry* Manager::EntryOf(std::string_view name) {
   const size_t slot = IndexSlot(name, hash);
   if (index_[slot] != 0)
     return &registry_[index_[slot] - 1];
-  registry_.push_back({std::string(name), nullptr});
+  registry_.push_back({NodeName::Store(name, nameMemory_), nullptr});
   nameHashes_.push_back(hash);
   index_[slot] = static_cast<uint32_t>(registry_.size());
   return &registry_.back();
@@ -175,11 +175,11 @@ void Manager::DumpDependents(Node_Base* node) {
     scheduler_->DumpDependents(node);
 }
 
-unsigned Manager::RegisterNewNode(std::string_view name, Node_Base* node, const std::string** storedName) {
+unsigned Manager::RegisterNewNode(std::string_view name, Node_Base* node, NodeName* storedName) {
   Entry* entry = EntryOf(name);
   lastRegistered_ = entry;
   if (storedName != nullptr)
-    *storedName = &entry->name;
+    *storedName = entry->name;
   if (entry->node) {
     QueueMessage(MessageLevel::FatalError,
                  "Node name '" + std::string(name) + "' was not unique. This is an unrecoverable design violation.");

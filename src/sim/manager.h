@@ -6,6 +6,7 @@
 #include "netdb/param_value.h"
 #include "sim/feedthrough_key.h"
 #include "sim/node_arenas.h"
+#include "sim/node_name.h"
 #include "support/arena.h"
 #include "support/paged_vector.h"
 
@@ -29,7 +30,7 @@ public:
   // One registry entry; a null node records a name that was looked up but never
   // registered.
   struct Entry {
-    std::string name;
+    NodeName name;
     Node_Base* node;
   };
 
@@ -95,7 +96,7 @@ public:
   // new node is then retired at once. Ids are unique across the manager.
   // The registry's copy of the name, which outlives the node, is left in
   // *storedName when it is given.
-  unsigned RegisterNewNode(std::string_view name, Node_Base* node, const std::string** storedName = nullptr);
+  unsigned RegisterNewNode(std::string_view name, Node_Base* node, NodeName* storedName = nullptr);
   // The entry the last registration filed its node under, or null: a builder
   // that just made a node finds its entry here without hashing the name again
   // (registry names are unique, so an entry bearing the name is the one).
@@ -132,6 +133,9 @@ private:
   size_t IndexSlot(std::string_view name, uint32_t hash) const;
   void GrowIndex(size_t slots);
 
+  // The registry's names, which the nodes keep (KeepName); they go after
+  // the nodes.
+  Arena nameMemory_;
   // Entries never move once made.
   std::deque<Entry> registry_;
   // The names' index: open addressing, a slot holding a registry position

@@ -24,11 +24,11 @@ T* NewNode(Sim::Manager* manager, std::string_view name, NDB::ParamQuery paramet
   T* node = Sim::Node_Base::MakeIn<T>(manager->NodeArenasOf());
   if (!parameterQuery.IsSet())
     parameterQuery = manager->DefaultQuery();
-  const std::string* storedName = nullptr;
+  Sim::NodeName storedName;
   const unsigned id = manager->RegisterNewNode(name, node, &storedName);
   node->KeepName(storedName);
   node->SetManager(manager);
-  node->Init(*storedName, parameterQuery, id);
+  node->Init(storedName.View(), parameterQuery, id);
   manager->DropScheduler();
   return node;
 }

@@ -1,9 +1,11 @@
 #include "sim/node_base.h"
 
+#include "sim/manager.h"
 #include "sim/node_constant_sngl.h"
 #include "sim/port_constant.h"
 #include "sim/port_in.h"
 #include "sim/port_names.h"
+#include "sim/scheduler.h"
 #include "sim/type_labels.h"
 #include "support/message_queue.h"
 
@@ -20,10 +22,7 @@ thread_local const NodeArenas* constructionArenas = nullptr;
 
 void Node_Base::ConstructIn(const NodeArenas* arenas) { constructionArenas = arenas; }
 
-Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {
-  static const std::string unnamed;
-  name = &unnamed;
-}
+Node_Base::Details::Details(const NodeArenas* nodeArenas) : arenas(nodeArenas) {}
 
 Node_Base::Details::~Details() {
   Links* block = LinksBlock();
@@ -37,7 +36,8 @@ Node_Base::Details::Links& Node_Base::Details::LinkFields() {
   if (Links* block = LinksBlock())
     return *block;
   Links* block = arenas != nullptr ? arenas->details->New<Links>() : new Links();
-  block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
+  if ((links & kSuccessorOnly) != 0)
+    block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
   links = reinterpret_cast<uintptr_t>(block);
   return *block;
 }
@@ -51,7 +51,8 @@ Node_Base* Node_Base::GetSuccessor() const {
   const uintptr_t links = details_->links;
   if ((links & Details::kSuccessorOnly) != 0)
     return reinterpret_cast<Node_Base*>(links & ~Details::kSuccessorOnly);
-  return links != 0 ? reinterpret_cast<const Details::Links*>(links)->successor : nullptr;
+  const Details::Links* block = details_->LinksBlock();
+  return block != nullptr ? block->successor : nullptr;
 }
 
 void Node_Base::SetSuccessor(Node_Base* successor) {
@@ -65,13 +66,30 @@ void Node_Base::SetSuccessor(Node_Base* successor) {
 
 const Node_Base::FanoutList& Node_Base::Fanout() const {
   static const FanoutList none;
+  if (FanoutLeftToAsk()) {
+    const auto* manager = reinterpret_cast<const Manager*>(details_->links & ~Details::kFanoutOnAsk);
+    if (Scheduler* scheduler = manager->GetScheduler())
+      scheduler->FileFanouts();
+    if (FanoutLeftToAsk())
+      return none;
+  }
   const Details::Links* block = details_->LinksBlock();
   return block != nullptr ? block->fanout : none;
 }
 
 void Node_Base::ClearFanout() {
+  if (FanoutLeftToAsk())
+    details_->links = 0;
   if (Details::Links* block = details_->LinksBlock())
     block->fanout.clear();
+}
+
+bool Node_Base::LeaveFanoutToAsk(Manager* manager) {
+  if (details_->LinksBlock() != nullptr)
+    return false;
+  // Managers are aligned, so the low bits are free for the mark.
+  details_->links = reinterpret_cast<uintptr_t>(manager) | Details::kFanoutOnAsk;
+  return true;
 }
 
 void Node_Base::AddFanout(Node_Base* node) { details_->LinkFields().fanout.push_back(node, DetailArena()); }
@@ -80,9 +98,15 @@ Node_Base::~Node_Base() {
   // The ports ask their owner where they live, so they go while it still knows.
   if (details_->rare)
     details_->rare->displacedPorts.clear();
-  for (Port_Base* port : details_->ports)
+  // A registered output in the input run as well goes with that run.
+  for (Port_Base* port : details_->ports.RunOf(PortTable::kRegistered))
+    if (!port->IsInput())
+      DestroyPort(port);
+  for (Port_Base* port : details_->ports.RunOf(PortTable::kInputs))
     DestroyPort(port);
-  details_->ports.clear();
+  for (Port_Base* port : details_->ports.RunOf(PortTable::kOthers))
+    DestroyPort(port);
+  details_->ports.Clear();
   if (details_->arenas != nullptr)
     Arena::Destroy(details_);
   else
@@ -114,7 +138,7 @@ void Node_Base::AddHotAddresses(std::vector<uintptr_t>& addresses, bool) const {
   const auto start = reinterpret_cast<uintptr_t>(this);
   addresses.push_back(start);
   addresses.push_back(start + 63);
-  for (const Port_Base* port : details_->ports) {
+  for (const Port_Base* port : PortEntries()) {
     addresses.push_back(reinterpret_cast<uintptr_t>(port));
     addresses.push_back(reinterpret_cast<uintptr_t>(port) + 55);
     // Input and not output: a Port_In (constant ports answer both).
@@ -136,10 +160,7 @@ Port_Base* Node_Base::FindPort(const std::string& name) {
 
 Port_Base* Node_Base::OwnPort(const std::string& name) const { return OwnPortShared(FindPortName(name)); }
 
-Port_Base* Node_Base::OwnPortShared(const std::string* shared) const {
-  const long slot = PortSlot(shared);
-  return slot < 0 ? nullptr : details_->ports[static_cast<size_t>(slot)];
-}
+Port_Base* Node_Base::OwnPortShared(const std::string* shared) const { return PortNamed(shared); }
 
 // Every FindPort looks among the node's own ports first, so a port found
 // there is what FindPort would answer.
@@ -148,19 +169,18 @@ Port_Base* Node_Base::FindPortShared(const std::string* shared, const std::strin
   return port != nullptr ? port : FindPort(name);
 }
 
-long Node_Base::PortSlot(const std::string* name) const {
+Port_Base* Node_Base::PortNamed(const std::string* name) const {
   if (name == nullptr)
-    return -1;
+    return nullptr;
   if (details_->rare && !details_->rare->portIndex.empty()) {
     const auto& index = details_->rare->portIndex;
     const auto found = index.find(name);
-    return found == index.end() ? -1 : static_cast<long>(found->second);
+    return found == index.end() ? nullptr : found->second;
   }
-  const auto& ports = details_->ports;
-  for (size_t i = 0; i < ports.size(); ++i)
-    if (&ports[i]->GetName() == name)
-      return static_cast<long>(i);
-  return -1;
+  for (Port_Base* port : PortEntries())
+    if (&port->GetName() == name)
+      return port;
+  return nullptr;
 }
 
 Port_Base* Node_Base::ReportMissingPort(const std::string& name) const {
@@ -200,7 +220,7 @@ void Node_Base::OnReadsMoved() {}
 
 void Node_Base::FollowMovedWords() {
   // Input and not output: a Port_In (constant ports answer both).
-  for (Port_Base* port : details_->inputs)
+  for (Port_Base* port : Inputs())
     if (port != nullptr && port->IsInput() && !port->IsOutput())
       static_cast<Port_In*>(port)->FollowDriver();
   OnReadsMoved();
@@ -222,66 +242,50 @@ std::unique_ptr<Port_Base> Node_Base::NewInputPort(const std::string& name, int 
 
 bool Node_Base::HashFlag() const { return false; }
 
-namespace {
-
-template <typename List, typename T>
-void EraseFirst(List& list, const T* item) {
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (*it == item) {
-      list.erase(it);
-      return;
-    }
-  }
-}
-
-} // namespace
-
 Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
   if (!port) {
     QueueMessage(MessageLevel::Warning,
                  "Attempted to add null ptr to a port list (INTERNAL ERROR - WILL ATTEMPT TO CONTINUE)");
     return nullptr;
   }
-  Port_Base* const added = port.get();
-  auto& ports = details_->ports;
-  const long existing = PortSlot(&added->GetName());
-  if (existing >= 0) {
-    Port_Base*& slot = ports[static_cast<size_t>(existing)];
-    // The displaced port leaves the lists (it no longer belongs to the node's
+  Port_Base* const added = port.release();
+  PortTable& ports = details_->ports;
+  const std::string* const name = &added->GetName();
+  if (Port_Base* displaced = PortNamed(name)) {
+    // The displaced port leaves the table (it no longer belongs to the node's
     // interface) but other ports may still read it.
-    EraseFirst(details_->inputs, slot);
-    EraseFirst(details_->registeredOutputs, slot);
-    details_->RareFields().displacedPorts.emplace_back(slot);
-    slot = port.release();
-  } else {
-    ports.push_back(port.release(), DetailArena());
-    // A linear search serves the few ports of most nodes; wide adapters get an index.
-    constexpr size_t kIndexFrom = 16;
-    if (details_->rare && !details_->rare->portIndex.empty()) {
-      details_->rare->portIndex.emplace(&added->GetName(), ports.size() - 1);
-    } else if (ports.size() >= kIndexFrom) {
-      auto& index = details_->RareFields().portIndex;
-      for (size_t i = 0; i < ports.size(); ++i)
-        index.emplace(&ports[i]->GetName(), i);
-    }
+    ports.Remove(displaced);
+    details_->RareFields().displacedPorts.emplace_back(displaced);
+    if (!details_->rare->portIndex.empty())
+      details_->rare->portIndex[name] = added;
   }
-  if (added->IsInput())
-    details_->inputs.push_back(added, DetailArena());
-  if (added->IsOutput() && added->IsRegistered())
-    details_->registeredOutputs.push_back(added, DetailArena());
-  hasRegisteredOutputs_ = !details_->registeredOutputs.empty();
+  const bool input = added->IsInput();
+  const bool registered = added->IsOutput() && added->IsRegistered();
+  if (input)
+    ports.Append(PortTable::kInputs, added, DetailArena());
+  if (registered)
+    ports.Append(PortTable::kRegistered, added, DetailArena());
+  if (!input && !registered)
+    ports.Append(PortTable::kOthers, added, DetailArena());
+  // A linear search serves the few ports of most nodes; wide adapters get an index.
+  constexpr size_t kIndexFrom = 16;
+  if (details_->rare && !details_->rare->portIndex.empty()) {
+    details_->rare->portIndex.emplace(name, added);
+  } else if (ports.Size() >= kIndexFrom) {
+    auto& index = details_->RareFields().portIndex;
+    for (Port_Base* filed : ports.Entries())
+      index.emplace(&filed->GetName(), filed);
+  }
+  hasRegisteredOutputs_ = !RegisteredOutputs().empty();
   return added;
 }
 
-void Node_Base::ReservePorts(size_t ports, size_t inputs) {
-  details_->ports.reserve(ports, DetailArena());
-  details_->inputs.reserve(inputs, DetailArena());
-}
+void Node_Base::ReservePorts(size_t ports, size_t) { details_->ports.Reserve(ports, DetailArena()); }
 
 bool Node_Base::ChangesAtOnceFrom(const Node_Base*) const { return true; }
 
 Node_Base* Node_Base::InputDriver(size_t k) const {
-  const Port_Base* port = details_->inputs[k];
+  const Port_Base* port = Inputs()[k];
   // Constant ports (inputs that answer as outputs too) read no driver; a
   // null owner would end the list early, so neither is listed.
   if (port->IsOutput())
@@ -291,8 +295,8 @@ Node_Base* Node_Base::InputDriver(size_t k) const {
 
 std::vector<Node_Base*> Node_Base::GetDrivers() const {
   std::vector<Node_Base*> drivers;
-  drivers.reserve(details_->inputs.size() + 1);
-  for (size_t k = 0; k != details_->inputs.size(); ++k)
+  drivers.reserve(Inputs().size() + 1);
+  for (size_t k = 0; k != Inputs().size(); ++k)
     if (Node_Base* owner = InputDriver(k))
       drivers.push_back(owner);
   drivers.push_back(nullptr);
@@ -302,13 +306,13 @@ std::vector<Node_Base*> Node_Base::GetDrivers() const {
 bool Node_Base::Clock() {
   bool changed = false;
   if (hasRegisteredOutputs_)
-    for (Port_Base* port : details_->registeredOutputs)
+    for (Port_Base* port : RegisteredOutputs())
       changed = port->Latch() || changed;
   return ClockHook() || changed;
 }
 
 void Node_Base::Reset() {
-  for (Port_Base* port : details_->registeredOutputs) {
+  for (Port_Base* port : RegisteredOutputs()) {
     port->Reset();
     port->Latch();
   }
@@ -317,14 +321,14 @@ void Node_Base::Reset() {
 
 std::vector<int> Node_Base::GetInputWidths() const {
   std::vector<int> widths;
-  widths.reserve(details_->inputs.size() + 1);
-  for (const Port_Base* port : details_->inputs)
+  widths.reserve(Inputs().size() + 1);
+  for (const Port_Base* port : Inputs())
     widths.push_back(port->GetWidth());
   widths.push_back(0);
   return widths;
 }
 
-int Node_Base::NameHash(const std::string& name, bool flag) {
+int Node_Base::NameHash(std::string_view name, bool flag) {
   constexpr size_t kLength = 14;
   const size_t n = name.size();
   // Short names are padded to kLength with their own characters, read
@@ -341,12 +345,12 @@ int Node_Base::NameHash(const std::string& name, bool flag) {
   return static_cast<int>(h) + (flag ? 1 : 0);
 }
 
-void Node_Base::SetNameAndId(const std::string& name, unsigned id) {
-  // A name kept at the registry's address (KeepName) is not copied.
-  if (&name != details_->name) {
+void Node_Base::SetNameAndId(std::string_view name, unsigned id) {
+  // A name kept from the registry (KeepName) is not copied.
+  if (name.data() != details_->name.Letters()) {
     std::string& own = details_->RareFields().ownName;
-    own = name;
-    details_->name = &own;
+    own.assign(NodeName::EncodedSize(name.size()), '\0');
+    details_->name = NodeName::Encode(name, own.data());
   }
   id_ = id;
   queued_ = false;

@@ -5,7 +5,9 @@
 
 #include "netdb/param_value.h"
 #include "sim/node_arenas.h"
+#include "sim/node_name.h"
 #include "sim/port_ownership.h"
+#include "sim/port_table.h"
 #include "support/arena.h"
 #include "support/small_list.h"
 
@@ -103,8 +105,8 @@ public:
   // port lists but stays alive until the node goes, since links may still
   // point at it.
   Port_Base* AddPort(std::unique_ptr<Port_Base> port);
-  // Room in the port and input lists for a node that knows how many ports it
-  // will file.
+  // Room in the port table for a node that knows how many ports it will file
+  // (inputs among them).
   void ReservePorts(size_t ports, size_t inputs);
 
   // Makes a node in the arena, where its ports will follow it, so that a node
@@ -127,12 +129,12 @@ public:
   // Ends a node made by MakeIn or by new; null is ignored.
   static void Destroy(Node_Base* node);
   bool InArena() const { return details_->arenas != nullptr; }
-  // The node's name is the string at that address from now on, unless it is
-  // given another one: the registry's copy, which outlives the node, so the
-  // name is not stored twice.
-  void KeepName(const std::string* stored) { details_->name = stored; }
+  // The node's name is that stored name from now on, unless it is given
+  // another one: the registry's copy, which outlives the node, so the name is
+  // not stored twice.
+  void KeepName(NodeName stored) { details_->name = stored; }
 
-  const std::string& GetName() const { return *details_->name; }
+  NodeName GetName() const { return details_->name; }
   // For each input port in order, the node owning its driver, then a null end
   // marker.
   std::vector<Node_Base*> GetDrivers() const;
@@ -148,7 +150,7 @@ public:
   void Reset();
   void CallPreSchedule() { PreSchedule(); }
   void CallPreDelete() { PreDelete(); }
-  int InputCount() const { return static_cast<int>(details_->inputs.size()); }
+  int InputCount() const { return static_cast<int>(Inputs().size()); }
   // Has every input port read its driver's word where it now lies, then
   // OnReadsMoved.
   void FollowMovedWords();
@@ -172,16 +174,26 @@ public:
   Node_Base* GetSuccessor() const;
   void SetSuccessor(Node_Base* successor);
   using FanoutList = SmallList<Node_Base*, 2>;
-  using PortList = SmallList<Port_Base*, 2>;
+  // Files the fan-out list the scheduler left to the first ask, when it did.
   const FanoutList& Fanout() const;
   void ClearFanout();
+  // The scheduler leaves the list of a node with several dependents to the
+  // first ask (only tests and diagnostics read it): then the manager's
+  // scheduler files it. False, doing nothing, for a node whose list was filed
+  // before (it is filed again at once).
+  bool LeaveFanoutToAsk(Manager* manager);
+  bool FanoutLeftToAsk() const { return (details_->links & Details::kFanoutOnAsk) != 0; }
   // Adds to the fan-out list, in the node's arena when it has one.
   void AddFanout(Node_Base* node);
-  const PortList& Inputs() const { return details_->inputs; }
-  const SmallList<Port_Base*, 1>& RegisteredOutputs() const { return details_->registeredOutputs; }
+  PortSpan Inputs() const { return details_->ports.RunOf(PortTable::kInputs); }
+  PortSpan RegisteredOutputs() const { return details_->ports.RunOf(PortTable::kRegistered); }
+  // Every filed port, inputs first, then registered outputs, then the rest; a
+  // port that is both an input and a registered output (a constant port)
+  // twice.
+  PortSpan PortEntries() const { return details_->ports.Entries(); }
 
   // The 17-bit hash of a name, bit 0 the flag.
-  static int NameHash(const std::string& name, bool flag);
+  static int NameHash(std::string_view name, bool flag);
 
   // The port filed under the name, or null; no message.
   Port_Base* OwnPort(const std::string& name) const;
@@ -206,7 +218,7 @@ protected:
   }
   // The miss report of FindPort; answers the (top) node's "(unused)" port.
   Port_Base* ReportMissingPort(const std::string& name) const;
-  void SetNameAndId(const std::string& name, unsigned id);
+  void SetNameAndId(std::string_view name, unsigned id);
   // Set by the design-input node's constructor, for it and every node made from it.
   void MarkPerimeterIn() { perimeterIn_ = true; }
   // The arena of the node's details, or null for a node made on the heap:
@@ -216,8 +228,8 @@ protected:
 private:
   // The arena the next Node_Base constructed on this thread takes.
   static void ConstructIn(const NodeArenas* arenas);
-  // Position in ports of the port with that shared name, or -1.
-  long PortSlot(const std::string* name) const;
+  // The filed port with that shared name, or null.
+  Port_Base* PortNamed(const std::string* name) const;
 
 private:
   friend class Manager;
@@ -243,21 +255,25 @@ private:
       Node_Base* successor = nullptr;
       FanoutList fanout;
     };
+    // Or the manager whose scheduler files the list on the first ask, its
+    // low bit 2 set (LeaveFanoutToAsk).
     static constexpr uintptr_t kSuccessorOnly = 1;
+    static constexpr uintptr_t kFanoutOnAsk = 2;
     uintptr_t links = 0;
-    Links* LinksBlock() const { return (links & kSuccessorOnly) != 0 ? nullptr : reinterpret_cast<Links*>(links); }
-    // Every filed port in filing order, owned (ended with the node); found by
-    // its shared name (port_names.h), through the index once a node has many.
-    SmallList<Port_Base*, 3> ports;
-    PortList inputs;
-    SmallList<Port_Base*, 1> registeredOutputs;
-    const std::string* name;
+    Links* LinksBlock() const {
+      return (links & (kSuccessorOnly | kFanoutOnAsk)) != 0 ? nullptr : reinterpret_cast<Links*>(links);
+    }
+    // Every filed port, owned (ended with the node); found by its shared
+    // name (port_names.h), through the index once a node has many.
+    PortTable ports;
+    NodeName name;
     // What few nodes need, made on the first need, so that the details of
     // the many others stay small.
     struct Rare {
       // The port index of a node with many ports (never empty once made).
-      std::unordered_map<const std::string*, size_t> portIndex;
-      // The name, unless it is kept at the registry's address (KeepName).
+      std::unordered_map<const std::string*, Port_Base*> portIndex;
+      // The name, unless it is the registry's (KeepName): laid out as a
+      // NodeName.
       std::string ownName;
       // Ports displaced by a later one of the same name, kept alive.
       std::vector<std::unique_ptr<Port_Base>> displacedPorts;

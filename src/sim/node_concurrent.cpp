@@ -18,7 +18,7 @@ std::unique_ptr<Port_Base> Node_Concurrent::NewRegisteredOutputPort(const std::s
   return MakePort<Port_Out_Reg_Int>(name, this, width);
 }
 
-void Node_Concurrent::Init(const std::string& name, const NDB::ParamQuery& parameterQuery, unsigned id) {
+void Node_Concurrent::Init(std::string_view name, const NDB::ParamQuery& parameterQuery, unsigned id) {
   SetNameAndId(name, id);
   CreatePorts(parameterQuery);
   Reset();

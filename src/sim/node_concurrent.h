@@ -16,7 +16,7 @@ public:
   std::unique_ptr<Port_Base> NewCombOutputPort(const std::string& name, int width) override;
 
   // Names the node, gives it its id, declares its ports and resets it.
-  void Init(const std::string& name, const NDB::ParamQuery& parameterQuery, unsigned id);
+  void Init(std::string_view name, const NDB::ParamQuery& parameterQuery, unsigned id);
 
   // Width 32 or more gives a Port_Out_Reg, else a Port_Out_Reg_Int.
   std::unique_ptr<Port_Base> NewRegisteredOutputPort(const std::string& name, int width);

@@ -273,7 +273,7 @@ void Scheduler::GatherNarrowCells(uint32_t slotCount) {
     // Only nodes the manager ends at teardown, so the ports outlive the block.
     if (!node->IsDeletable())
       continue;
-    for (Port_Base* port : node->details_->ports)
+    for (Port_Base* port : node->PortEntries())
       if (Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port))
         ports.push_back(narrow);
   }
@@ -334,8 +334,34 @@ void Scheduler::LinkFanout(Node_Base* node, int k) {
     return;
   }
   node->SetSuccessor(nullptr);
+  // A large design is spared a list per driver with several dependents.
+  if (DependentCount(k) >= 2 && node->LeaveFanoutToAsk(manager_)) {
+    fanoutsLeft_ = true;
+    return;
+  }
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
     node->AddFanout(nodeAt_[*d]);
+}
+
+void Scheduler::FileFanouts() {
+  if (!fanoutsLeft_)
+    return;
+  fanoutsLeft_ = false;
+  const bool built = dependentStart_.size() == nodeAt_.size() + 1;
+  if (!built) {
+    BuildDependents();
+    OrderFanout();
+  }
+  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+    Node_Base* node = nodeAt_[k];
+    if (node == nullptr || !node->FanoutLeftToAsk())
+      continue;
+    node->ClearFanout();
+    for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d)
+      node->AddFanout(nodeAt_[*d]);
+  }
+  if (!built)
+    ClearDependents();
 }
 
 int Scheduler::EvaluationLimitFor(size_t nodeCount) {

@@ -64,6 +64,10 @@ public:
   void BuildDependents(bool withAtOnce = false);
   void Renumber();
   void OrderFanout();
+  // Files every fan-out list set-up left to the first ask (Node_Base::Fanout),
+  // from the dependents built again: the ids are as set-up left them, so the
+  // lists are those set-up would have filed.
+  void FileFanouts();
   // The evaluation rank of every node (by registry index).
   void ComputeRanks();
   void ComputeFeedthrough(FeedthroughMap& answers);
@@ -244,6 +248,8 @@ private:
   // (ChangesAtOnceFrom), asked while BuildDependents has the node at hand.
   PagedVector<uint8_t> dependentAtOnce_;
   bool initialised_ = false;
+  // Whether set-up left any fan-out list to the first ask.
+  bool fanoutsLeft_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit
   int64_t totalEvaluations_ = 0;

@@ -169,7 +169,7 @@ TEST_F(ManagerTest, ManyNodesKeepTheirEntriesAndPortsEndCleanly) {
     Sim::Manager::Entry* entry = manager.FindEntry(name);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->node, gates[static_cast<size_t>(i)]);
-    EXPECT_EQ(&gates[static_cast<size_t>(i)]->GetName(), &entry->name);
+    EXPECT_EQ(gates[static_cast<size_t>(i)]->GetName().Letters(), entry->name.Letters()) << "the registry's copy";
     EXPECT_EQ(manager.FindEntry("miss" + std::to_string(i))->node, nullptr);
   }
   EXPECT_EQ(manager.FindEntry("never"), nullptr);

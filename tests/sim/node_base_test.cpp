@@ -97,6 +97,44 @@ TEST_F(NodeBaseTest, AddPortDisplacesAnEarlierPortOfTheSameName) {
             (Messages{{2, "Attempted to add null ptr to a port list (INTERNAL ERROR - WILL ATTEMPT TO CONTINUE)"}}));
 }
 
+// Ports filed in mixed order, past the count where a node indexes its ports,
+// then one displaced by a port of another kind: each list keeps its filing
+// order and every name finds its latest port.
+TEST_F(NodeBaseTest, PortListsKeepFilingOrderAcrossKindsAndDisplacements) {
+  std::vector<Spec> specs;
+  std::vector<std::string> inputs, registered;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    const Spec::Kind kind = i % 3 == 0 ? Spec::Input : i % 3 == 1 ? Spec::RegOutput : Spec::CombOutput;
+    specs.push_back({name, 4, kind});
+    if (kind == Spec::Input)
+      inputs.push_back(name);
+    if (kind == Spec::RegOutput)
+      registered.push_back(name);
+  }
+  ProbeNode node(specs);
+  node.Init("many", NoQuery(), 2);
+  // "p1" was a registered output; it becomes the last input.
+  Port_Base* old = node.FindPort("p1");
+  Port_Base* replacement = node.AddPort(node.NewInputPort("p1", 4, 0));
+  registered.erase(registered.begin());
+  inputs.push_back("p1");
+  const auto names = [](Sim::PortSpan ports) {
+    std::vector<std::string> out;
+    for (const Port_Base* port : ports)
+      out.push_back(port->GetName());
+    return out;
+  };
+  EXPECT_EQ(names(node.Inputs()), inputs);
+  EXPECT_EQ(names(node.RegisteredOutputs()), registered);
+  EXPECT_EQ(node.PortEntries().size(), 20u);
+  EXPECT_EQ(node.FindPort("p1"), replacement);
+  EXPECT_NE(old, replacement);
+  for (const Spec& spec : specs)
+    EXPECT_EQ(node.FindPort(spec.name)->GetName(), spec.name);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 TEST_F(NodeBaseTest, FindPortMissIsReportedAndReadsUndefined) {
   ProbeNode node({{"a", 8, Spec::Input}});
   node.Init("alu", NoQuery(), 2);
