@@ -118,10 +118,15 @@ void Scheduler::Initialise() {
   foldedAdapters_ =
       static_cast<int>(std::count_if(foldedInto_.begin(), foldedInto_.end(), [](int r) { return r >= 0; }));
   // Each node's rank is set up in the gather's walk in rank order, which
-  // visits every node anyway; here only the arrays are read.
-  for (size_t k = 0; k < nodeAt_.size(); ++k)
-    if (nodeAt_[k] != nullptr)
-      slots_[rankAt_[k]].node = nodeAt_[k];
+  // visits every node anyway; here only the arrays are read. Until its
+  // successors are linked, a slot keeps its node's registry index in
+  // foldedSuccessors, so the walks in rank order need not visit the nodes for it.
+  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+    if (nodeAt_[k] == nullptr)
+      continue;
+    slots_[rankAt_[k]].node = nodeAt_[k];
+    slots_[rankAt_[k]].foldedSuccessors = static_cast<uint32_t>(k);
+  }
   GatherNarrowCells(slotCount);
   // Whether a rank pairs is asked once, here: the prefetch lines' count and
   // fill and the pairs all need it, and nothing in between changes a plan.
@@ -133,7 +138,7 @@ void Scheduler::Initialise() {
   // adapters, which are never queued themselves and have none.
   hotLinesBegin_.clear();
   const size_t lines = prefetch_ ? CountHotLines(slotCount) : 0;
-  const size_t successors = CountSuccessorIds(slotCount);
+  const size_t successors = CountSuccessorIds();
   // The lines come after the dependents and linkedFrom_ go back to the pool.
   const size_t freedBeforeLines = dependentStart_.capacity() * sizeof(uint32_t) +
                                   dependentIndex_.capacity() * sizeof(int) + linkedFrom_.capacity() * sizeof(int);
@@ -144,11 +149,15 @@ void Scheduler::Initialise() {
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
-      LinkSuccessors(slots_[rank].node);
+      LinkSuccessors(rank, static_cast<int>(slots_[rank].foldedSuccessors));
     else
       slots_[rank].successorsBegin = slots_[rank].foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   }
   slots_[slotCount].successorsBegin = static_cast<uint32_t>(successorIds_.size());
+  // The nodes' own lists in registry order, the order they lie in memory.
+  for (size_t k = 0; k < nodeAt_.size(); ++k)
+    if (nodeAt_[k] != nullptr)
+      LinkFanout(nodeAt_[k], static_cast<int>(k));
   // The set-up tables are handed back as soon as their step ends.
   ClearDependents();
   PagedVector<int>().swap(linkedFrom_);
@@ -274,13 +283,14 @@ void Scheduler::GatherNarrowCells(uint32_t slotCount) {
 }
 
 // What LinkSuccessors will list: each driver's dependents once, a folded
-// adapter as two entries. Leaves linkedFrom_ as it found it.
-size_t Scheduler::CountSuccessorIds(uint32_t slotCount) {
+// adapter as two entries. Leaves linkedFrom_ as it found it. In registry
+// order: the count is the same in any.
+size_t Scheduler::CountSuccessorIds() {
   size_t ids = 0;
-  for (uint32_t rank = 0; rank != slotCount; ++rank) {
-    if (slots_[rank].node == nullptr)
+  for (size_t driver = 0; driver < nodeAt_.size(); ++driver) {
+    if (nodeAt_[driver] == nullptr)
       continue;
-    const int k = slots_[rank].node->GetIndex();
+    const int k = static_cast<int>(driver);
     for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
       int& linked = linkedFrom_[static_cast<size_t>(*d)];
       if (linked == k)
@@ -293,9 +303,8 @@ size_t Scheduler::CountSuccessorIds(uint32_t slotCount) {
   return ids;
 }
 
-void Scheduler::LinkSuccessors(Node_Base* node) {
-  const int k = node->GetIndex();
-  IdSlot& slot = slots_[RankOf(node)];
+void Scheduler::LinkSuccessors(uint32_t rank, int k) {
+  IdSlot& slot = slots_[rank];
   // Plain successors first, then folded adapters, so that a fan-out is queued
   // without testing each entry. A node reading the driver on several inputs
   // (an adapter gathering many of its bits) is listed once: queueing it again
@@ -318,7 +327,9 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
       successorIds_.push_back(rankAt_[static_cast<size_t>(reader)]);
     }
   }
+}
 
+void Scheduler::LinkFanout(Node_Base* node, int k) {
   node->ClearFanout();
   if (DependentCount(k) == 1) {
     node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);

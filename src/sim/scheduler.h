@@ -135,10 +135,12 @@ private:
   // definition).
   template <bool BranchFree>
   void WalkSuccessors(uint32_t rank, bool changed);
-  // The node's successor or fan-out list, and its range of successor ids,
-  // which begins where the last one linked ended.
-  void LinkSuccessors(Node_Base* node);
-  size_t CountSuccessorIds(uint32_t slotCount);
+  // The range of successor ids of the rank (its node at registry index k),
+  // which begins where the last one linked ended; and the node's own
+  // successor or fan-out list.
+  void LinkSuccessors(uint32_t rank, int k);
+  void LinkFanout(Node_Base* node, int k);
+  size_t CountSuccessorIds();
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
