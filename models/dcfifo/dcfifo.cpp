@@ -22,34 +22,36 @@ private:
   void ShowOutputs();
   bool Rose() const { return Rising(*rdclk_) || Rising(*wrclk_); }
 
-  Port* rdclk_ = nullptr;
-  Port* wrclk_ = nullptr;
-  Port* data_ = nullptr;
-  Port* aclr_ = nullptr;
-  Port* rdreq_ = nullptr;
-  Port* wrreq_ = nullptr;
-  Port* outputs_[7] = {};
-  Port* rdfull_ = nullptr;
-  Port* wrfull_ = nullptr;
-  Port* rdempty_ = nullptr;
-  Port* wrempty_ = nullptr;
-  Port* rdusedw_ = nullptr;
-  Port* wrusedw_ = nullptr;
-  Port* q_ = nullptr;
-  int width_ = 1;
-  int64_t capacity_ = 0;
+  // In the order a Step reads them, from the start of a line, so that the
+  // first lines hold what every Step reads.
+  // Whether aclr is connected, kept here so that a Step does not read its
+  // port when it is not.
+  alignas(64) uint32_t wiring_ = ~0u;
+  bool aclrWired_ = false;
   bool usable_ = false;
   bool unknown_ = false;
   bool showAhead_ = false;
+  int64_t capacity_ = 0;
+  int64_t visible_ = 0; // the oldest words the read side can see
+  Port* rdclk_ = nullptr;
+  Port* wrclk_ = nullptr;
+  Port* q_ = nullptr;
+  Port* wrusedw_ = nullptr;
+  Port* wrfull_ = nullptr;
+  Port* wrempty_ = nullptr;
+  Port* rdusedw_ = nullptr;
+  Port* rdfull_ = nullptr;
+  Port* rdempty_ = nullptr;
+  Port* aclr_ = nullptr;
+  Port* rdreq_ = nullptr;
+  Port* wrreq_ = nullptr;
+  Port* data_ = nullptr;
   bool underflowChecking_ = true;
   bool overflowChecking_ = true;
+  int width_ = 1;
   MemoryModel::FifoWords words_;
-  int64_t visible_ = 0; // the oldest words the read side can see
   NUVO_UINTEGER read_{0u, 1};
-  // Whether aclr is connected, kept here so that a Step does not read its
-  // port when it is not.
-  uint32_t wiring_ = ~0u;
-  bool aclrWired_ = false;
+  Port* outputs_[7] = {};
 };
 
 void DcFifoCell::Build() {

@@ -42,29 +42,30 @@ struct ReadDuringWrite {
   bool newData = false; // the bits written; neither: undefined
 };
 
-struct Side {
+// What every Step reads of a side (q, its clears, its read register) first.
+struct alignas(64) Side {
+  Port* q = nullptr;
+  int clearOutput = -1; // aclr index, -1: none
+  int clearAddress = -1;
+  bool outputRegistered = false;
+  bool canRead = false;
+  bool canWrite = false;
+  NUVO_UINTEGER readRegister{0u, 1};
   Port* data = nullptr;
   Port* address = nullptr;
   Port* wren = nullptr;
   Port* rden = nullptr;
   Port* stall = nullptr;
   Port* byteena = nullptr;
-  Port* q = nullptr;
   int width = 1;
   int64_t words = 0;
-  bool canRead = false;
-  bool canWrite = false;
-  bool outputRegistered = false;
   int inputEnable = -1; // clocken index, -1: bypassed
   int outputEnable = -1;
-  int clearOutput = -1; // aclr index, -1: none
-  int clearAddress = -1;
   int clearData = -1;
   int clearWrite = -1;
   int clearRead = -1;
   int clearByteEnable = -1;
   int64_t addressRegister = 0; // -1: undefined
-  NUVO_UINTEGER readRegister{0u, 1};
   NUVO_UINTEGER outputRegister{0u, 1};
   ReadDuringWrite samePort;             // bits this port wrote
   ReadDuringWrite mixedPort;            // bits only the other port wrote
@@ -99,17 +100,19 @@ private:
   void ApplyClears();
   void ShowOutputs();
 
-  Port* clocks_[2] = {};
-  Port* clocken_[4] = {};
-  Port* aclr_[2] = {};
-  uint32_t wiring_ = ~0u; // the declaration count the flags were read at
+  // What every Step reads first, on a line of its own, and each side's from
+  // a line of its own.
+  alignas(64) bool built_ = false;
   bool clockenWired_[4] = {};
   bool aclrWired_[2] = {};
-  Port* ecc_ = nullptr;
-  Side sides_[2];
-  BitMemory memory_;
-  bool built_ = false;
+  uint32_t wiring_ = ~0u; // the declaration count the flags were read at
   int byteSize_ = 8;
+  Port* clocks_[2] = {};
+  Port* ecc_ = nullptr;
+  Port* aclr_[2] = {};
+  BitMemory memory_;
+  Port* clocken_[4] = {};
+  Side sides_[2];
 };
 
 int ClockIndex(const std::string& text) { return ModelKit::EqualsIgnoringCase(text, "CLOCK1") ? 1 : 0; }

@@ -150,8 +150,9 @@ void Port::ShowWideCount(int64_t count) {
 
 Port& Ports::Declare(const char* name, int connected, int width) {
   Port& port = Use(name, width);
-  if (!port.declared) {
-    port.declared = true;
+  PortDetails& details = Details(port);
+  if (!details.declared) {
+    details.declared = true;
     const int w = width < 1 ? 1 : width;
     if (port.width != w) {
       port.width = w;
@@ -187,9 +188,13 @@ Port& Ports::Use(std::string_view name, int width) {
   if (Port* port = Find(name))
     return *port;
   // Within the reserve, so that no port moves.
-  Port& port = kept_.size() < kRememberedPorts ? kept_.emplace_back() : more_.emplace_back();
+  const bool kept = kept_.size() < kRememberedPorts;
+  Port& port = kept ? kept_.emplace_back() : more_.emplace_back();
+  if (kept)
+    keptDetails_.emplace_back();
   ports_[std::string(name)] = &port;
-  port.SetName(name);
+  Details(port).name = std::string(name);
+  port.SetHead(name);
   port.width = width < 1 ? 1 : width;
   port.value.resize(static_cast<unsigned>(port.width));
   return port;
@@ -250,9 +255,10 @@ Port& Cell::Output(const char* name, int width) {
 }
 
 const NUVO_UINTEGER& Cell::IdleValue(const Port& input, int64_t idle) const {
-  if (input.idleBuilt && input.idleKind == idle && input.idle.width() == input.width)
-    return input.idle;
-  NUVO_UINTEGER& value = input.idle;
+  PortDetails& details = ports_.Details(input);
+  if (details.idleBuilt && details.idleKind == idle && details.idle.width() == input.width)
+    return details.idle;
+  NUVO_UINTEGER& value = details.idle;
   value.resize(static_cast<unsigned>(input.width));
   value = 0u;
   if (idle == kIdleUndefined) {
@@ -264,8 +270,8 @@ const NUVO_UINTEGER& Cell::IdleValue(const Port& input, int64_t idle) const {
     value.set_word(0, static_cast<uint32_t>(idle));
   }
   value.mask_top_word();
-  input.idleKind = idle;
-  input.idleBuilt = true;
+  details.idleKind = idle;
+  details.idleBuilt = true;
   return value;
 }
 

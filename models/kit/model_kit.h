@@ -8,6 +8,10 @@
 #include "support/nuvo_uinteger.h"
 #include "support/zmod_interface.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -75,94 +79,70 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 // cache line, so that a call or a Step's read of a port touches that line only:
 // a cycle's ports then fit the caches far better.
 struct alignas(64) Port {
-  // A name of up to this many letters is kept whole in head (unterminated).
+  // A name of up to this many letters is kept whole in head, followed by
+  // zeros: its terminator is there too.
   static constexpr size_t kHeadLetters = 14;
-  // headLength of a longer name: next to the short lengths, so that one jump
-  // table covers every length a port can have.
+  // The name's length, kept in head's last byte (no name's terminator
+  // reaches it); kLongName for a longer name.
+  static constexpr size_t kLengthByte = 15;
   static constexpr uint8_t kLongName = kHeadLetters + 1;
+
+  Port() : connected(false), isClock(false) {}
 
   int width = 1;
   int8_t level = 0;         // see Level()
   int8_t previousLevel = 0; // clocks: the level at the end of the last evaluation
-  bool declared = false;
-  bool connected = false;
-  bool isClock = false;
-  uint8_t headLength = 0;       // the name's length, or kLongName
-  char head[kHeadLetters] = {}; // the name's first letters
-  NUVO_UINTEGER value{0u, 1};   // inputs: last value sent; outputs: current value
-  std::string name;
-  // The idle value last asked for (Cell::Read), kept so that reading an
-  // unconnected input allocates nothing after the first time.
-  mutable NUVO_UINTEGER idle{0u, 1};
-  mutable int64_t idleKind = 0;
-  mutable bool idleBuilt = false;
+  bool connected;
+  bool isClock;
+  char head[16] = {};         // the name's first letters, zeros, the length
+  NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
 
   // Bit 0 of the value: 1, 0, or -1 when undefined. Kept when the kit stores a
   // value (a send, a declaration, an output's start), so that the controls and
   // clocks read every cycle cost no value access; a cell reads it for inputs only.
   int Level() const { return level; }
-  void SetName(std::string_view text) {
-    name = std::string(text);
-    const size_t kept = std::min(text.size(), kHeadLetters);
-    std::memcpy(head, text.data(), kept);
-    headLength = text.size() <= kHeadLetters ? static_cast<uint8_t>(text.size()) : kLongName;
+  size_t HeadLength() const { return static_cast<uint8_t>(head[kLengthByte]); }
+  void SetHead(std::string_view text) {
+    std::memset(head, 0, sizeof head);
+    std::memcpy(head, text.data(), std::min(text.size(), kHeadLetters));
+    head[kLengthByte] = static_cast<char>(text.size() <= kHeadLetters ? text.size() : kLongName);
   }
   // True when the caller's text is this port's name, for a port whose name
-  // holds no zero byte. Letter by letter and no further than the first
-  // difference, so that nothing past the caller's terminator is read: the
-  // caller's terminator is itself a difference. A name of up to kHeadLetters
-  // letters is confirmed on the port's first line alone.
-  [[gnu::always_inline]] bool Names(const char* text) const { return SameShortText(head, text, headLength, *this); }
-  // Names for a name longer than kHeadLetters.
-  bool NamesWhole(const char* text) const {
-    const size_t length = name.size();
+  // holds no zero byte and is no longer than kHeadLetters (see
+  // Ports::Confirms). It is confirmed on the port's line alone: its letters and terminator against the
+  // caller's first bytes, all at once when those 16 bytes lie in one page
+  // (then reading them is harmless even past the caller's terminator, and
+  // what lies there never counts), else letter by letter. At once, the
+  // answer takes no branch on the name's length, which changes from call to
+  // call and follows no pattern a predictor learns.
+  [[gnu::always_inline]] bool NamesShort(const char* text) const {
+    const size_t length = HeadLength();
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+    constexpr uintptr_t kPage = 4096;
+    if ((reinterpret_cast<uintptr_t>(text) & (kPage - 1)) <= kPage - sizeof head) {
+      // The address only, passed through an empty asm: the compiler then
+      // knows nothing of the object behind it, and reads the 16 bytes as told.
+      const char* bytes = text;
+      asm("" : "+r"(bytes));
+      const __m128i theirs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+      const __m128i ours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head));
+      const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(theirs, ours)));
+      const unsigned wanted = (2u << length) - 1u; // the letters and the terminator
+      return (same & wanted) == wanted;
+    }
+#endif
+    return SameText(head, text, length);
+  }
+  // The caller's text against letters of the given length, letter by letter
+  // and no further than the first difference, so that nothing past the
+  // caller's terminator is read (the terminator is itself a difference).
+  static bool SameText(const char* letters, const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
-      if (name[i] != text[i])
+      if (letters[i] != text[i])
         return false;
     }
     return text[length] == '\0';
   }
-  // Names for a name of length <= kHeadLetters (a longer one goes to the
-  // port's NamesWhole from the same switch): one comparison per letter,
-  // unrolled (the letter's place is a constant offset from the ends), first
-  // letter first. Inlined where the text is a short literal, the compiler
-  // warns of the cases for longer names as if they read before the text; a
-  // case is only entered for a name at least that long, and the first
-  // difference stops it, so nothing outside the text is read.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-  [[gnu::always_inline]] static bool SameShortText(const char* letters, const char* text, size_t length,
-                                                   const Port& port) {
-    const char* const letterEnd = letters + length;
-    const char* const textEnd = text + length;
-#define MODEL_KIT_LETTER(k)                                                                                            \
-  case k:                                                                                                              \
-    if (letterEnd[-(k)] != textEnd[-(k)])                                                                              \
-      return false;                                                                                                    \
-    [[fallthrough]]
-    switch (length) {
-    case kLongName:
-      return port.NamesWhole(text);
-      MODEL_KIT_LETTER(14);
-      MODEL_KIT_LETTER(13);
-      MODEL_KIT_LETTER(12);
-      MODEL_KIT_LETTER(11);
-      MODEL_KIT_LETTER(10);
-      MODEL_KIT_LETTER(9);
-      MODEL_KIT_LETTER(8);
-      MODEL_KIT_LETTER(7);
-      MODEL_KIT_LETTER(6);
-      MODEL_KIT_LETTER(5);
-      MODEL_KIT_LETTER(4);
-      MODEL_KIT_LETTER(3);
-      MODEL_KIT_LETTER(2);
-      MODEL_KIT_LETTER(1);
-    case 0: return *textEnd == '\0';
-    default: __builtin_unreachable(); // SetName gives no other length
-    }
-#undef MODEL_KIT_LETTER
-  }
-#pragma GCC diagnostic pop
   void Store(const NUVO_UINTEGER& next) {
     value = next; // keeps the port's width
     Refresh();
@@ -195,6 +175,20 @@ struct alignas(64) Port {
   }
   void ShowWideCount(int64_t count);
 };
+static_assert(sizeof(Port) == 64, "a port is one cache line");
+
+// What the kit keeps of a port beside its line, read only when a port is made
+// or declared, when a long name is confirmed, and for idle values: kept apart,
+// so that a cell's ports lie side by side, a line each.
+struct PortDetails {
+  bool declared = false;
+  std::string name;
+  // The idle value last asked for (Cell::Read), kept so that reading an
+  // unconnected input allocates nothing after the first time.
+  NUVO_UINTEGER idle{0u, 1};
+  int64_t idleKind = 0;
+  bool idleBuilt = false;
+};
 
 // value = 0 without the out-of-line zeroing for a one-word value.
 inline void SetZero(NUVO_UINTEGER& value) {
@@ -215,6 +209,7 @@ class Ports {
 public:
   Ports() {
     kept_.reserve(kRememberedPorts);
+    keptDetails_.reserve(kRememberedPorts);
     origin_ = reinterpret_cast<uintptr_t>(kept_.data()) - sizeof(Port);
   }
   Ports(const Ports&) = delete;
@@ -231,7 +226,7 @@ public:
     const uintptr_t remembered = remembered_[Slot(name)];
     if (remembered != 0) {
       Port* const port = reinterpret_cast<Port*>(origin_ + remembered * kLine);
-      if (port->Names(name))
+      if (Confirms(*port, name))
         return port;
     }
     return FindAndRemember(name);
@@ -239,8 +234,29 @@ public:
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
+  // What is kept of a port of these beside its line.
+  PortDetails& Details(const Port& port) const {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(&port);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(kept_.data());
+    if (address >= first && address < first + kept_.size() * sizeof(Port))
+      return keptDetails_[(address - first) / sizeof(Port)];
+    return static_cast<const MorePort&>(port).details;
+  }
+  // True when the caller's text is the port's name (Port::NamesShort; a
+  // longer name letter by letter).
+  [[gnu::always_inline]] bool Confirms(const Port& port, const char* text) const {
+    if (port.HeadLength() <= Port::kHeadLetters)
+      return port.NamesShort(text);
+    const std::string& whole = Details(port).name;
+    return Port::SameText(whole.data(), text, whole.size());
+  }
 
 private:
+  // A port made after the first kRememberedPorts, with its details.
+  struct MorePort : Port {
+    mutable PortDetails details;
+  };
+
   static constexpr uintptr_t kLine = 64;
   static_assert(sizeof(Port) % kLine == 0, "a port fills whole lines");
   static constexpr uintptr_t kPortLines = sizeof(Port) / kLine;
@@ -265,12 +281,15 @@ private:
   uintptr_t origin_ = 0;
   std::array<uint8_t, kRememberedSlots> remembered_{};
   std::vector<Port> kept_;
-  std::deque<Port> more_;
+  mutable std::vector<PortDetails> keptDetails_; // kept_[i]'s at i
+  std::deque<MorePort> more_;
   // Every port by name.
   std::map<std::string, Port*, std::less<>> ports_;
 };
 
-class Cell {
+// A cell starts a cache line, so that what every call reads or writes first
+// (see below) lies on one line.
+class alignas(64) Cell {
 public:
   Cell() = default;
   virtual ~Cell() = default;
@@ -301,8 +320,8 @@ public:
     if (port == nullptr || value == nullptr)
       return 1;
     port->Store(*value);
-    if (!port->isClock || port->Level() != 0)
-      stepNeeded_ = true;
+    // Without a branch: whether a send is a clock going low follows no pattern.
+    stepNeeded_ |= !port->isClock | (port->Level() != 0);
     return 0;
   }
   // Clock levels are remembered after the step, so that the next evaluation

@@ -183,7 +183,22 @@ private:
 
   void Spoil() { count_ = AllUndefined(q_->width); }
 
+  // What every Step reads, on two lines from the start of a line: the flags,
+  // the count and the clock, then the outputs and the terminal count.
+  alignas(64) uint32_t wiring_ = ~0u; // the declaration count the flags below were read at
+  bool updownWired_ = false;
+  bool cinWired_ = false;
+  bool asyncWired_ = false;
+  bool syncWired_ = false;
+  bool hasModulus_ = false;
+  bool updownUsed_ = false;
+  bool downByParameter_ = false;
+  NUVO_UINTEGER count_{0u, 1};
   ModelKit::Port* clock_ = nullptr;
+  ModelKit::Port* q_ = nullptr;
+  ModelKit::Port* cout_ = nullptr;
+  ModelKit::Port* eq_ = nullptr;
+  NUVO_UINTEGER last_{0u, 1}; // the terminal count of an up count
   ModelKit::Port* data_ = nullptr;
   ModelKit::Port* clkEn_ = nullptr;
   ModelKit::Port* cntEn_ = nullptr;
@@ -195,21 +210,8 @@ private:
   ModelKit::Port* sset_ = nullptr;
   ModelKit::Port* sload_ = nullptr;
   ModelKit::Port* cin_ = nullptr;
-  ModelKit::Port* q_ = nullptr;
-  ModelKit::Port* cout_ = nullptr;
-  ModelKit::Port* eq_ = nullptr;
-  bool hasModulus_ = false;
-  bool updownUsed_ = false;
-  bool downByParameter_ = false;
-  uint32_t wiring_ = ~0u; // the declaration count the flags below were read at
-  bool updownWired_ = false;
-  bool cinWired_ = false;
-  bool asyncWired_ = false;
-  bool syncWired_ = false;
-  NUVO_UINTEGER last_{0u, 1}; // the terminal count of an up count
   NUVO_UINTEGER avalue_{0u, 1};
   NUVO_UINTEGER svalue_{0u, 1};
-  NUVO_UINTEGER count_{0u, 1};
 };
 
 } // namespace

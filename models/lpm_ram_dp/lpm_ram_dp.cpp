@@ -35,31 +35,33 @@ private:
       ModelKit::SetUndefined(output_);
   }
 
-  Port* rdclock_ = nullptr;
-  Port* wrclock_ = nullptr;
-  Port* data_ = nullptr;
-  Port* rdaddress_ = nullptr;
-  Port* wraddress_ = nullptr;
-  Port* rdclken_ = nullptr;
-  Port* wrclken_ = nullptr;
-  Port* rden_ = nullptr;
-  Port* wren_ = nullptr;
-  Port* q_ = nullptr;
-  int width_ = 1;
-  int64_t words_ = 0;
-  bool built_ = false;
+  // In the order a Step reads them, from the start of a line, so that the
+  // first line holds what every Step reads and the next two what an edge adds.
+  alignas(64) bool built_ = false;
   bool writesRegistered_ = true;
   bool addressRegistered_ = true;
   bool outputRegistered_ = true;
   bool rdenUsed_ = true;
-  int64_t readAddress_ = 0;     // the read address register; -1 undefined
-  NUVO_UINTEGER output_{0u, 1}; // the output register, or the held unregistered read
-  MemoryModel::BitMemory memory_;
   // Whether the clock enables are connected, kept here so that an edge does
   // not read their ports when they are not.
-  uint32_t wiring_ = ~0u;
   bool rdclkenWired_ = false;
   bool wrclkenWired_ = false;
+  uint32_t wiring_ = ~0u;
+  int width_ = 1;
+  Port* wren_ = nullptr;
+  Port* rden_ = nullptr;
+  Port* rdclock_ = nullptr;
+  Port* wrclock_ = nullptr;
+  Port* q_ = nullptr;
+  int64_t readAddress_ = 0;     // the read address register; -1 undefined
+  NUVO_UINTEGER output_{0u, 1}; // the output register, or the held unregistered read
+  int64_t words_ = 0;
+  Port* wraddress_ = nullptr;
+  Port* data_ = nullptr;
+  MemoryModel::BitMemory memory_;
+  Port* rdaddress_ = nullptr;
+  Port* rdclken_ = nullptr;
+  Port* wrclken_ = nullptr;
 };
 
 void RamDpCell::Build() {

@@ -26,8 +26,8 @@ BitMemory::BitMemory(int64_t bits) {
   if (bits < 1 || bits > kMaxMemoryBits)
     return;
   bits_ = bits;
-  value_.assign(static_cast<size_t>((bits + 31) / 32), 0u);
-  undefined_.assign(value_.size(), 0u);
+  words_ = static_cast<size_t>((bits + 31) / 32);
+  planes_.assign(2 * words_, 0u);
 }
 
 uint32_t BitMemory::Inside(int64_t from) const {
@@ -40,32 +40,32 @@ uint32_t BitMemory::Inside(int64_t from) const {
   return LowBits(high - from) & ~LowBits(low - from);
 }
 
-uint32_t BitMemory::Gather(const std::vector<uint32_t>& plane, int64_t from) const {
-  if (from >= 0 && from % 32 == 0 && from / 32 < static_cast<int64_t>(plane.size()))
-    return plane[static_cast<size_t>(from / 32)]; // a whole word of the plane
+uint32_t BitMemory::Gather(size_t plane, int64_t from) const {
+  const int64_t words = static_cast<int64_t>(words_);
+  if (from >= 0 && from % 32 == 0 && from / 32 < words)
+    return planes_[2 * static_cast<size_t>(from / 32) + plane]; // a whole word of the plane
   const int64_t first = WordOf(from);
   const int shift = static_cast<int>(from - first * 32);
-  const int64_t words = static_cast<int64_t>(plane.size());
-  const auto at = [&](int64_t i) { return i >= 0 && i < words ? plane[static_cast<size_t>(i)] : 0u; };
+  const auto at = [&](int64_t i) { return i >= 0 && i < words ? planes_[2 * static_cast<size_t>(i) + plane] : 0u; };
   const uint32_t low = at(first) >> shift;
   return shift == 0 ? low : low | (at(first + 1) << (32 - shift));
 }
 
-void BitMemory::Scatter(std::vector<uint32_t>& plane, int64_t from, uint32_t bits, uint32_t mask) {
+void BitMemory::Scatter(size_t plane, int64_t from, uint32_t bits, uint32_t mask) {
   mask &= Inside(from);
   if (mask == 0)
     return;
   if (from % 32 == 0 && from >= 0) { // a whole word of the plane (inside, since mask is not 0)
-    uint32_t& word = plane[static_cast<size_t>(from / 32)];
+    uint32_t& word = planes_[2 * static_cast<size_t>(from / 32) + plane];
     word = (word & ~mask) | (bits & mask);
     return;
   }
   const int64_t first = WordOf(from);
   const int shift = static_cast<int>(from - first * 32);
   const auto merge = [&](int64_t i, uint32_t b, uint32_t m) {
-    if (m == 0 || i < 0 || i >= static_cast<int64_t>(plane.size()))
+    if (m == 0 || i < 0 || i >= static_cast<int64_t>(words_))
       return;
-    uint32_t& word = plane[static_cast<size_t>(i)];
+    uint32_t& word = planes_[2 * static_cast<size_t>(i) + plane];
     word = (word & ~m) | (b & m);
   };
   merge(first, bits << shift, mask << shift);
@@ -74,8 +74,8 @@ void BitMemory::Scatter(std::vector<uint32_t>& plane, int64_t from, uint32_t bit
 }
 
 void BitMemory::WriteWord(int64_t from, uint32_t value, uint32_t undefined, uint32_t mask) {
-  Scatter(value_, from, value & ~undefined, mask);
-  Scatter(undefined_, from, undefined, mask);
+  Scatter(kValue, from, value & ~undefined, mask);
+  Scatter(kUndefined, from, undefined, mask);
 }
 
 NUVO_UINTEGER BitMemory::Read(int64_t offset, int width) const {
@@ -88,15 +88,15 @@ void BitMemory::ReadAnyInto(int64_t offset, NUVO_UINTEGER& target) const {
   if (target.fits_word()) { // one word at once, as the loop below leaves it
     const int width = target.width();
     const uint32_t mask = width >= 32 ? ~0u : (1u << width) - 1u;
-    const uint32_t undefined = (Gather(undefined_, offset) | ~Inside(offset)) & mask;
-    target.set_planes64(Gather(value_, offset) & mask, undefined, undefined != 0 ? NUVO_UINTEGER::kFlagX : 0);
+    const uint32_t undefined = (Gather(kUndefined, offset) | ~Inside(offset)) & mask;
+    target.set_planes64(Gather(kValue, offset) & mask, undefined, undefined != 0 ? NUVO_UINTEGER::kFlagX : 0);
     return;
   }
   target = 0u;
   for (int i = 0; i < target.num_words(); ++i) {
     const int64_t from = offset + int64_t(32) * i;
-    target.set_word(i, Gather(value_, from));
-    target.set_x_word(i, Gather(undefined_, from) | ~Inside(from));
+    target.set_word(i, Gather(kValue, from));
+    target.set_x_word(i, Gather(kUndefined, from) | ~Inside(from));
   }
   ModelKit::SyncUndefinedFlag(target);
 }

@@ -32,8 +32,9 @@ public:
     if (word == kNoWord)
       return ReadAnyInto(offset, target);
     const uint32_t mask = LowMask(width);
-    const uint32_t undefined = undefined_[word] & mask;
-    target.set_planes64(value_[word] & mask, undefined, undefined != 0 ? NUVO_UINTEGER::kFlagX : 0);
+    const uint32_t* const pair = &planes_[2 * word];
+    const uint32_t undefined = pair[kUndefined] & mask;
+    target.set_planes64(pair[kValue] & mask, undefined, undefined != 0 ? NUVO_UINTEGER::kFlagX : 0);
   }
   // Writes the bits of value at offset where mask has a 1 (undefined bits of
   // value, and all of a Z value, are stored undefined; mask bits beyond value's
@@ -56,10 +57,14 @@ public:
   // Makes the bits [offset, offset + width) undefined.
   void Spoil(int64_t offset, int width);
   // Makes the bits of the 32-bit mask, placed at offset, undefined.
-  void SpoilWord(int64_t offset, uint32_t mask) { Scatter(undefined_, offset, ~0u, mask); }
+  void SpoilWord(int64_t offset, uint32_t mask) { Scatter(kUndefined, offset, ~0u, mask); }
 
 private:
   static constexpr size_t kNoWord = ~size_t{0};
+  // The planes' words side by side, the value word first: a word's bits and
+  // its undefined bits are read and written on one cache line.
+  static constexpr size_t kValue = 0;
+  static constexpr size_t kUndefined = 1;
   static uint32_t LowMask(int width) { return width >= 32 ? ~0u : (1u << width) - 1u; }
   // The index of the plane word that bits [offset, offset + width) fill from
   // its first bit, when they do and lie inside the memory (the one-word
@@ -76,23 +81,25 @@ private:
       return;
     const uint32_t undefined = value.is_z() ? ~0u : static_cast<uint32_t>(value.x64());
     const uint32_t bits = static_cast<uint32_t>(value.value64()) & ~undefined;
-    value_[word] = (value_[word] & ~mask) | (bits & mask);
-    undefined_[word] = (undefined_[word] & ~mask) | (undefined & mask);
+    uint32_t* const pair = &planes_[2 * word];
+    pair[kValue] = (pair[kValue] & ~mask) | (bits & mask);
+    pair[kUndefined] = (pair[kUndefined] & ~mask) | (undefined & mask);
   }
   void ReadAnyInto(int64_t offset, NUVO_UINTEGER& target) const;
   void WriteAny(int64_t offset, const NUVO_UINTEGER& value, const NUVO_UINTEGER& mask);
   void WriteAny(int64_t offset, const NUVO_UINTEGER& value);
   // The bits of the 32 starting at from that lie inside the memory.
   uint32_t Inside(int64_t from) const;
-  // 32 bits of a plane from bit from; bits outside the memory read 0.
-  uint32_t Gather(const std::vector<uint32_t>& plane, int64_t from) const;
+  // 32 bits of a plane (kValue or kUndefined) from bit from; bits outside the
+  // memory read 0.
+  uint32_t Gather(size_t plane, int64_t from) const;
   // Stores bits into a plane at from where mask has a 1 (inside the memory only).
-  void Scatter(std::vector<uint32_t>& plane, int64_t from, uint32_t bits, uint32_t mask);
+  void Scatter(size_t plane, int64_t from, uint32_t bits, uint32_t mask);
   void WriteWord(int64_t from, uint32_t value, uint32_t undefined, uint32_t mask);
 
   int64_t bits_ = 0;
-  std::vector<uint32_t> value_;
-  std::vector<uint32_t> undefined_;
+  size_t words_ = 0;             // words in each plane
+  std::vector<uint32_t> planes_; // word i of plane p at 2 * i + p
 };
 
 // A value of the given width with every bit 1.

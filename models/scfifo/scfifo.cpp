@@ -21,35 +21,37 @@ private:
   void Empty();
   void ShowOutputs();
 
-  Port* clock_ = nullptr;
-  Port* data_ = nullptr;
-  Port* wrreq_ = nullptr;
-  Port* rdreq_ = nullptr;
-  Port* aclr_ = nullptr;
-  Port* sclr_ = nullptr;
-  Port* q_ = nullptr;
-  Port* usedw_ = nullptr;
-  Port* full_ = nullptr;
-  Port* empty_ = nullptr;
-  Port* almostFull_ = nullptr;
-  Port* almostEmpty_ = nullptr;
-  int width_ = 1;
-  int64_t capacity_ = 0;
+  // In the order a Step reads them, from the start of a line, so that the
+  // first line holds what every Step reads and the next what an edge adds.
+  // Whether the clears are connected, kept here so that a Step does not read
+  // the ports of clears left unconnected.
+  alignas(64) uint32_t wiring_ = ~0u;
+  bool sclrWired_ = false;
+  bool aclrWired_ = false;
   bool usable_ = false;
   bool unknown_ = false; // an undefined request at an edge: contents unknown until a clear
   bool showAhead_ = false;
   bool underflowChecking_ = true;
   bool overflowChecking_ = true;
   bool readWhileFull_ = false;
+  int width_ = 1;
+  int64_t capacity_ = 0;
   int64_t almostFullValue_ = 0;
   int64_t almostEmptyValue_ = 0;
+  Port* clock_ = nullptr;
+  Port* q_ = nullptr;
+  Port* usedw_ = nullptr;
+  Port* full_ = nullptr;
+  Port* empty_ = nullptr;
+  Port* almostFull_ = nullptr;
+  Port* almostEmpty_ = nullptr;
+  Port* wrreq_ = nullptr;
+  Port* rdreq_ = nullptr;
+  Port* data_ = nullptr;
+  Port* aclr_ = nullptr;
   MemoryModel::FifoWords words_;
+  Port* sclr_ = nullptr;
   NUVO_UINTEGER read_{0u, 1}; // the word q shows without show-ahead
-  // Whether the clears are connected, kept here so that a Step does not read
-  // the ports of clears left unconnected.
-  uint32_t wiring_ = ~0u;
-  bool sclrWired_ = false;
-  bool aclrWired_ = false;
 };
 
 void ScFifoCell::Build() {

@@ -66,7 +66,7 @@ Slice* Input::AppendSlice(int destLow, int width, Port* source, int sourceLow, i
     source = source->GetNode()->GetDatabase()->GetZero();
     inverted = 1;
   }
-  Slice* slice = GetNode()->GetDatabase()->Memory().New<Slice>(source, this, sourceLow);
+  Slice* slice = GetNode()->GetDatabase()->NewSlice(source, this, sourceLow);
   slice->DestLow() = destLow;
   slice->Width() = width;
   slice->Inverted() = inverted;

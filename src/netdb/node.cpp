@@ -105,10 +105,9 @@ void Node::DestroyPort(Port* port) {
 bool Node::IsSavedPort(const Port* port) { return !IsConstantPortName(port->GetName()); }
 
 Port* Node::MakePort(const InternedName* name, int direction) {
-  Arena& memory = owner_->Memory();
   if (direction == Port::kInput)
-    return memory.New<Input>(name, this);
-  return memory.New<Port>(name, this);
+    return owner_->NewInput(name, this);
+  return owner_->Memory().New<Port>(name, this);
 }
 
 Port* Node::GetPort(std::string_view name) const {

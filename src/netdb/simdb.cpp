@@ -4,6 +4,7 @@
 #include "netdb/logfile.h"
 #include "netdb/parameter.h"
 #include "netdb/port.h"
+#include "netdb/slice.h"
 #include "support/message_queue.h"
 
 #include <algorithm>
@@ -40,9 +41,15 @@ SimDB::SimDB() { CreateTop(); }
 SimDB::~SimDB() { DestroyNodes(); }
 
 void SimDB::DestroyNodes() {
-  // Inputs orphan their slices as they go, so the order is free.
-  for (Node* node : nodes_)
-    Arena::Destroy(node);
+  // Inputs orphan their slices as they go, so the order is free. Once inputs
+  // were given back, a node holds nothing but arena memory beside its
+  // parameters, and its ports may be gone.
+  for (Node* node : nodes_) {
+    if (spent_)
+      node->DropParameters();
+    else
+      Arena::Destroy(node);
+  }
   Arena::Destroy(top_);
   nodes_.clear();
   nodeIndex_.Clear();
@@ -50,6 +57,29 @@ void SimDB::DestroyNodes() {
   top_ = nullptr;
   zero_ = nullptr;
   one_ = nullptr;
+}
+
+Input* SimDB::NewInput(const InternedName* name, Node* node) {
+  return node == top_ ? memory_.New<Input>(name, node) : linkMemory_.New<Input>(name, node);
+}
+
+Slice* SimDB::NewSlice(Port* source, Input* dest, int sourceLow) {
+  if (source->AsInput() != nullptr && source->GetNode() != top_)
+    keepLinked_ = true;
+  if (dest->GetNode() == top_)
+    return memory_.New<Slice>(source, dest, sourceLow);
+  return linkMemory_.New<Slice>(source, dest, sourceLow);
+}
+
+void SimDB::Linked(const Node& node) {
+  if (!giveBackLinked_ || keepLinked_ || &node == top_)
+    return;
+  spent_ = true;
+  ForEachInput(const_cast<Node&>(node), [this](Input& input) {
+    for (const Slice* slice : input.slices_)
+      linkMemory_.Done(slice);
+    linkMemory_.Done(&input);
+  });
 }
 
 void SimDB::DropParameters() {
@@ -128,6 +158,10 @@ void SimDB::Reset() {
   interned_.Clear();
   memory_.Release();
   parameterMemory_.Release();
+  linkMemory_.Release();
+  giveBackLinked_ = false;
+  keepLinked_ = false;
+  spent_ = false;
   clocks_.clear();
   clockIndex_.clear();
   clockCount_ = 0;

@@ -10,6 +10,7 @@
 #include "netdb/node.h"
 #include "netdb/node_index.h"
 #include "support/arena.h"
+#include "support/counted_arena.h"
 #include "support/member_callback.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ namespace NDB {
 
 class Input;
 class Port;
+class Slice;
 
 class SimDB {
 public:
@@ -47,6 +49,21 @@ public:
   // reading them (the graph builder, once every node is made) that goes on
   // to build beside the database: its peak is lower so.
   void DropParameters();
+  // For a caller that builds from the database node after node and then
+  // drops it (the gateway's set-up): from now on each node's inputs and the
+  // slices into them are given back as soon as Linked says they were read,
+  // so that the database shrinks while the graph grows. Once one was given
+  // back, the database may only be destroyed or Reset. Nothing is given back
+  // when a slice reads another node's input (only a hand-made file has one):
+  // that input is still read after its own node.
+  void GiveBackAsLinked() { giveBackLinked_ = true; }
+  // The node's inputs and their slices are read for the last time; (top)'s
+  // stay.
+  void Linked(const Node& node);
+  // Where the nodes' inputs and slices are made: apart from the rest for
+  // every node but (top), so that they may go before it (GiveBackAsLinked).
+  Input* NewInput(const InternedName* name, Node* node);
+  Slice* NewSlice(Port* source, Input* dest, int sourceLow);
   // Every registered node in creation order.
   void ForEachNode(const MemberCallback<Node*>& walk) const;
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
@@ -130,6 +147,12 @@ private:
   // every node but (top) apart, so that they can go before the rest.
   Arena memory_;
   Arena parameterMemory_;
+  CountedArena linkMemory_;
+  bool giveBackLinked_ = false;
+  // Set by a slice that reads another node's input (see GiveBackAsLinked).
+  bool keepLinked_ = false;
+  // Set once an input was given back: the nodes then end without their ports.
+  bool spent_ = false;
   // Mutable: saving files each text's name index on it.
   mutable InternTable interned_;
   std::vector<Node*> nodes_;

@@ -166,8 +166,10 @@ void BuildContext::NewPerimeterNode(const NDB::Port& port) {
 }
 
 bool BuildContext::LinkNode(NDB::Node* node) {
-  if (node != nullptr)
-    node->ForEachPort(MakeMemberCallback(this, &BuildContext::LinkPort));
+  if (node == nullptr)
+    return true;
+  node->ForEachPort(MakeMemberCallback(this, &BuildContext::LinkPort));
+  node->GetDatabase()->Linked(*node);
   return true;
 }
 

@@ -1,9 +1,11 @@
 #include "sim/node_base.h"
 
+#include "sim/manager.h"
 #include "sim/node_constant_sngl.h"
 #include "sim/port_constant.h"
 #include "sim/port_in.h"
 #include "sim/port_names.h"
+#include "sim/scheduler.h"
 #include "sim/type_labels.h"
 #include "support/message_queue.h"
 
@@ -45,7 +47,8 @@ Node_Base::Details::Links& Node_Base::Details::LinkFields() {
     return *block;
   const NodeArenas* arenas = Arenas();
   Links* block = arenas != nullptr ? arenas->details->New<Links>() : new Links();
-  block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
+  if ((links & kSuccessorOnly) != 0)
+    block->successor = reinterpret_cast<Node_Base*>(links & ~kSuccessorOnly);
   links = reinterpret_cast<uintptr_t>(block);
   return *block;
 }
@@ -59,7 +62,8 @@ Node_Base* Node_Base::GetSuccessor() const {
   const uintptr_t links = details_->links;
   if ((links & Details::kSuccessorOnly) != 0)
     return reinterpret_cast<Node_Base*>(links & ~Details::kSuccessorOnly);
-  return links != 0 ? reinterpret_cast<const Details::Links*>(links)->successor : nullptr;
+  const Details::Links* block = details_->LinksBlock();
+  return block != nullptr ? block->successor : nullptr;
 }
 
 void Node_Base::SetSuccessor(Node_Base* successor) {
@@ -73,13 +77,30 @@ void Node_Base::SetSuccessor(Node_Base* successor) {
 
 const Node_Base::FanoutList& Node_Base::Fanout() const {
   static const FanoutList none;
+  if (FanoutLeftToAsk()) {
+    const auto* manager = reinterpret_cast<const Manager*>(details_->links & ~Details::kFanoutOnAsk);
+    if (Scheduler* scheduler = manager->GetScheduler())
+      scheduler->FileFanouts();
+    if (FanoutLeftToAsk())
+      return none;
+  }
   const Details::Links* block = details_->LinksBlock();
   return block != nullptr ? block->fanout : none;
 }
 
 void Node_Base::ClearFanout() {
+  if (FanoutLeftToAsk())
+    details_->links = 0;
   if (Details::Links* block = details_->LinksBlock())
     block->fanout.clear();
+}
+
+bool Node_Base::LeaveFanoutToAsk(Manager* manager) {
+  if (details_->LinksBlock() != nullptr)
+    return false;
+  // Managers are aligned, so the low bits are free for the mark.
+  details_->links = reinterpret_cast<uintptr_t>(manager) | Details::kFanoutOnAsk;
+  return true;
 }
 
 void Node_Base::AddFanout(Node_Base* node) { details_->LinkFields().fanout.push_back(node, DetailArena()); }

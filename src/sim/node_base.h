@@ -174,8 +174,15 @@ public:
   Node_Base* GetSuccessor() const;
   void SetSuccessor(Node_Base* successor);
   using FanoutList = SmallList<Node_Base*, 2>;
+  // Files the fan-out list the scheduler left to the first ask, when it did.
   const FanoutList& Fanout() const;
   void ClearFanout();
+  // The scheduler leaves the list of a node with several dependents to the
+  // first ask (only tests and diagnostics read it): then the manager's
+  // scheduler files it. False, doing nothing, for a node whose list was filed
+  // before (it is filed again at once).
+  bool LeaveFanoutToAsk(Manager* manager);
+  bool FanoutLeftToAsk() const { return (details_->links & Details::kFanoutOnAsk) != 0; }
   // Adds to the fan-out list, in the node's arena when it has one.
   void AddFanout(Node_Base* node);
   PortSpan Inputs() const { return details_->ports.RunOf(PortTable::kInputs); }
@@ -249,9 +256,14 @@ private:
       Node_Base* successor = nullptr;
       FanoutList fanout;
     };
+    // Or the manager whose scheduler files the list on the first ask, its
+    // low bit 2 set (LeaveFanoutToAsk).
     static constexpr uintptr_t kSuccessorOnly = 1;
+    static constexpr uintptr_t kFanoutOnAsk = 2;
     uintptr_t links = 0;
-    Links* LinksBlock() const { return (links & kSuccessorOnly) != 0 ? nullptr : reinterpret_cast<Links*>(links); }
+    Links* LinksBlock() const {
+      return (links & (kSuccessorOnly | kFanoutOnAsk)) != 0 ? nullptr : reinterpret_cast<Links*>(links);
+    }
     // Every filed port, owned (ended with the node); found by its shared
     // name (port_names.h), through the index once a node has many.
     PortTable ports;

@@ -106,7 +106,7 @@ void Scheduler::Initialise() {
     if (clockPending_[k])
       MirrorClockBit(k, true);
 
-  BuildDependents();
+  BuildDependents(true);
   OnDependentsBuilt();
   Renumber();
   OrderFanout();
@@ -118,11 +118,19 @@ void Scheduler::Initialise() {
   foldedAdapters_ =
       static_cast<int>(std::count_if(foldedInto_.begin(), foldedInto_.end(), [](int r) { return r >= 0; }));
   // Each node's rank is set up in the gather's walk in rank order, which
-  // visits every node anyway; here only the arrays are read.
-  for (size_t k = 0; k < nodeAt_.size(); ++k)
-    if (nodeAt_[k] != nullptr)
-      slots_[rankAt_[k]].node = nodeAt_[k];
+  // visits every node anyway; here only the arrays are read. Until its
+  // successors are linked, a slot keeps its node's registry index in
+  // foldedSuccessors, so the walks in rank order need not visit the nodes for it.
+  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+    if (nodeAt_[k] == nullptr)
+      continue;
+    slots_[rankAt_[k]].node = nodeAt_[k];
+    slots_[rankAt_[k]].foldedSuccessors = static_cast<uint32_t>(k);
+  }
   GatherNarrowCells(slotCount);
+  // Whether a rank pairs is asked once, here: the prefetch lines' count and
+  // fill and the pairs all need it, and nothing in between changes a plan.
+  MarkPairs(slotCount);
   // The prefetch lines and the successor lists are counted before either is
   // made, so that each takes exactly its room and the page pool keeps no
   // more than they take: growing them, or kept pages never reused, would add
@@ -130,7 +138,7 @@ void Scheduler::Initialise() {
   // adapters, which are never queued themselves and have none.
   hotLinesBegin_.clear();
   const size_t lines = prefetch_ ? CountHotLines(slotCount) : 0;
-  const size_t successors = CountSuccessorIds(slotCount);
+  const size_t successors = CountSuccessorIds();
   // The lines come after the dependents and linkedFrom_ go back to the pool.
   const size_t freedBeforeLines = dependentStart_.capacity() * sizeof(uint32_t) +
                                   dependentIndex_.capacity() * sizeof(int) + linkedFrom_.capacity() * sizeof(int);
@@ -141,45 +149,61 @@ void Scheduler::Initialise() {
   // In rank order, so that each range ends where the next begins.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (slots_[rank].node != nullptr)
-      LinkSuccessors(slots_[rank].node);
+      LinkSuccessors(rank, static_cast<int>(slots_[rank].foldedSuccessors));
     else
       slots_[rank].successorsBegin = slots_[rank].foldedSuccessors = static_cast<uint32_t>(successorIds_.size());
   }
   slots_[slotCount].successorsBegin = static_cast<uint32_t>(successorIds_.size());
+  // The nodes' own lists in registry order, the order they lie in memory.
+  for (size_t k = 0; k < nodeAt_.size(); ++k)
+    if (nodeAt_[k] != nullptr)
+      LinkFanout(nodeAt_[k], static_cast<int>(k));
   // The set-up tables are handed back as soon as their step ends.
   ClearDependents();
   PagedVector<int>().swap(linkedFrom_);
-  // The pairs may then take the room the set-up tables handed back.
-  MakePairs();
+  // The lines tell pairs by their marks (MarkPairs), so they may come first;
+  // then the set-up tables the pairs do not read go back, and the pairs may
+  // take the room every set-up table handed back.
   if (prefetch_)
     FillHotLines(slotCount, lines);
   std::vector<uintptr_t>().swap(hotScratch_);
   PagedVector<int>().swap(foldedInto_);
+  MakePairs();
+  PagedVector<uint64_t>().swap(pairable_);
 
   evaluationLimit_ = EvaluationLimitFor(nodes_.size());
   initialised_ = true;
 }
 
 void Scheduler::MakePairs() {
-  // Counted first, so that the pairs take exactly their room.
-  const auto make = [this](uint32_t rank, GatePair& pair) { return MakesPair(rank, pair); };
+  // Counted first, so that the pairs take exactly their room. At set-up the
+  // ranks that pair are known already (MarkPairs).
+  const bool marked = !pairable_.empty();
   const auto ranks = static_cast<uint32_t>(folds_.size());
   size_t count = 0;
   GatePair pair;
   for (uint32_t rank = 0; rank != ranks; ++rank)
-    count += make(rank, pair) ? 1 : 0;
+    count += (marked ? Pairable(rank) : MakesPair(rank, pair)) ? 1 : 0;
   // As many as folds_ can number; any beyond run as before.
   count = std::min<size_t>(count, size_t{1} << (32 - kPairShift));
   PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
     folds_[rank] = FoldsAt(rank);
-    if (pairs_.size() == count || !make(rank, pair))
+    if (pairs_.size() == count || (marked && !Pairable(rank)) || !MakesPair(rank, pair))
       continue;
     pairs_.push_back(pair);
     folds_[rank] |= kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
   }
   pairsMadeAt_ = PlanGeneration::Now();
+}
+
+void Scheduler::MarkPairs(uint32_t slotCount) {
+  pairable_.assign((size_t{slotCount} + 63) / 64, 0);
+  GatePair pair;
+  for (uint32_t rank = 0; rank != slotCount; ++rank)
+    if (MakesPair(rank, pair))
+      pairable_[rank >> 6] |= uint64_t{1} << (rank & 63);
 }
 
 bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
@@ -189,12 +213,11 @@ bool Scheduler::MakesPair(uint32_t rank, GatePair& pair) const {
 }
 
 // Only nodes evaluated through their own turn collect lines: not folded
-// adapters, nor pairs (see CollectHotLines). The lines are counted before the
-// pairs are made, so a pair is told by whether it can be made.
+// adapters, nor pairs (see CollectHotLines). The lines are counted and filled
+// before the pairs are made, so a pair is told by whether it can be made.
 bool Scheduler::CollectsHotLines(uint32_t rank) const {
   const Node_Base* node = slots_[rank].node;
-  GatePair pair;
-  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !MakesPair(rank, pair);
+  return node != nullptr && foldedInto_[static_cast<size_t>(node->GetIndex())] < 0 && !Pairable(rank);
 }
 
 size_t Scheduler::CountHotLines(uint32_t slotCount) {
@@ -260,13 +283,14 @@ void Scheduler::GatherNarrowCells(uint32_t slotCount) {
 }
 
 // What LinkSuccessors will list: each driver's dependents once, a folded
-// adapter as two entries. Leaves linkedFrom_ as it found it.
-size_t Scheduler::CountSuccessorIds(uint32_t slotCount) {
+// adapter as two entries. Leaves linkedFrom_ as it found it. In registry
+// order: the count is the same in any.
+size_t Scheduler::CountSuccessorIds() {
   size_t ids = 0;
-  for (uint32_t rank = 0; rank != slotCount; ++rank) {
-    if (slots_[rank].node == nullptr)
+  for (size_t driver = 0; driver < nodeAt_.size(); ++driver) {
+    if (nodeAt_[driver] == nullptr)
       continue;
-    const int k = slots_[rank].node->GetIndex();
+    const int k = static_cast<int>(driver);
     for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d) {
       int& linked = linkedFrom_[static_cast<size_t>(*d)];
       if (linked == k)
@@ -279,9 +303,8 @@ size_t Scheduler::CountSuccessorIds(uint32_t slotCount) {
   return ids;
 }
 
-void Scheduler::LinkSuccessors(Node_Base* node) {
-  const int k = node->GetIndex();
-  IdSlot& slot = slots_[RankOf(node)];
+void Scheduler::LinkSuccessors(uint32_t rank, int k) {
+  IdSlot& slot = slots_[rank];
   // Plain successors first, then folded adapters, so that a fan-out is queued
   // without testing each entry. A node reading the driver on several inputs
   // (an adapter gathering many of its bits) is listed once: queueing it again
@@ -304,15 +327,43 @@ void Scheduler::LinkSuccessors(Node_Base* node) {
       successorIds_.push_back(rankAt_[static_cast<size_t>(reader)]);
     }
   }
+}
 
+void Scheduler::LinkFanout(Node_Base* node, int k) {
   node->ClearFanout();
   if (DependentCount(k) == 1) {
     node->SetSuccessor(nodeAt_[*DependentsBegin(k)]);
     return;
   }
   node->SetSuccessor(nullptr);
+  // A large design is spared a list per driver with several dependents.
+  if (DependentCount(k) >= 2 && node->LeaveFanoutToAsk(manager_)) {
+    fanoutsLeft_ = true;
+    return;
+  }
   for (const int* d = DependentsBegin(k); d != DependentsEnd(k); ++d)
     node->AddFanout(nodeAt_[*d]);
+}
+
+void Scheduler::FileFanouts() {
+  if (!fanoutsLeft_)
+    return;
+  fanoutsLeft_ = false;
+  const bool built = dependentStart_.size() == nodeAt_.size() + 1;
+  if (!built) {
+    BuildDependents();
+    OrderFanout();
+  }
+  for (size_t k = 0; k < nodeAt_.size(); ++k) {
+    Node_Base* node = nodeAt_[k];
+    if (node == nullptr || !node->FanoutLeftToAsk())
+      continue;
+    node->ClearFanout();
+    for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d)
+      node->AddFanout(nodeAt_[*d]);
+  }
+  if (!built)
+    ClearDependents();
 }
 
 int Scheduler::EvaluationLimitFor(size_t nodeCount) {

@@ -60,9 +60,14 @@ public:
 
   // Ordering and feed-through analysis.
   void SortInputsByPortOrder(const std::map<std::string, int>& portOrder);
-  void BuildDependents();
+  // withAtOnce: also notes which links change their node at once (ranks).
+  void BuildDependents(bool withAtOnce = false);
   void Renumber();
   void OrderFanout();
+  // Files every fan-out list set-up left to the first ask (Node_Base::Fanout),
+  // from the dependents built again: the ids are as set-up left them, so the
+  // lists are those set-up would have filed.
+  void FileFanouts();
   // The evaluation rank of every node (by registry index).
   void ComputeRanks();
   void ComputeFeedthrough(FeedthroughMap& answers);
@@ -130,14 +135,20 @@ private:
   // definition).
   template <bool BranchFree>
   void WalkSuccessors(uint32_t rank, bool changed);
-  // The node's successor or fan-out list, and its range of successor ids,
-  // which begins where the last one linked ended.
-  void LinkSuccessors(Node_Base* node);
-  size_t CountSuccessorIds(uint32_t slotCount);
+  // The range of successor ids of the rank (its node at registry index k),
+  // which begins where the last one linked ended; and the node's own
+  // successor or fan-out list.
+  void LinkSuccessors(uint32_t rank, int k);
+  void LinkFanout(Node_Base* node, int k);
+  size_t CountSuccessorIds();
   // The memory an evaluation of the node is likely to touch: the node, its
   // ports and the words its inputs read.
   void CollectHotLines(uint32_t rank);
   bool MakesPair(uint32_t rank, GatePair& pair) const;
+  // Set-up only: by rank, whether MakesPair holds, asked once.
+  void MarkPairs(uint32_t slotCount);
+  bool Pairable(uint32_t rank) const { return (pairable_[rank >> 6] >> (rank & 63)) & 1; }
+  PagedVector<uint64_t> pairable_;
   bool CollectsHotLines(uint32_t rank) const;
   // The lines of every rank, counted (sizing hotLinesBegin_), then filled.
   size_t CountHotLines(uint32_t slotCount);
@@ -148,6 +159,10 @@ private:
   // Starts loading what the next queued node will touch.
   void PrefetchNext();
   void ReportUnstable();
+  // Renumber's passes, on its own numbering of the nodes (drivers first).
+  static void Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
+                       const uint32_t* listedStart, const uint32_t* listedBy, uint32_t* ids,
+                       PagedVector<uint64_t>& markedWords);
   void OnDependentsBuilt() {}
   // Registry index of a node of this scheduler, or -1.
   int IndexOf(const Node_Base* node) const;
@@ -229,7 +244,12 @@ private:
   // keep the 64 renumbering passes within the cache on large designs.
   PagedVector<uint32_t> dependentStart_;
   PagedVector<int> dependentIndex_;
+  // By link, as dependentIndex_: whether it changes the node at once
+  // (ChangesAtOnceFrom), asked while BuildDependents has the node at hand.
+  PagedVector<uint8_t> dependentAtOnce_;
   bool initialised_ = false;
+  // Whether set-up left any fan-out list to the first ask.
+  bool fanoutsLeft_ = false;
   int evaluationLimit_ = 0;
   int64_t evaluations_ = 0; // 64-bit so an oscillating design always reaches the limit
   int64_t totalEvaluations_ = 0;

@@ -32,19 +32,22 @@ void Scheduler::ClearDependents() {
   // Handed back, not just emptied: the map is set-up only and as large as the links.
   PagedVector<uint32_t>().swap(dependentStart_);
   PagedVector<int>().swap(dependentIndex_);
+  PagedVector<uint8_t>().swap(dependentAtOnce_);
 }
 
-void Scheduler::BuildDependents() {
+void Scheduler::BuildDependents(bool withAtOnce) {
   // Only this scheduler's nodes can be drivers (IndexOf): a node retired from
   // the registry may still have linked ports, but it is never evaluated.
   // One walk over the nodes' inputs lists the links (driver, dependent) in
   // node-list order; filing them by driver from that list, rather than from a
   // second walk through the nodes and ports, keeps each driver's dependents
-  // in that order.
+  // in that order. The walk also asks each node, while at hand, whether the
+  // link changes it at once (the ranks need it), kept in the driver's top bit.
   struct Link {
     uint32_t driver;
     int dependent;
   };
+  constexpr uint32_t kAtOnce = uint32_t{1} << 31;
   PagedVector<Link> links;
   links.reserve(nodes_.size() * 3);
   for (const Node_Base* node : nodes_) {
@@ -58,18 +61,24 @@ void Scheduler::BuildDependents() {
       const int index = IndexOf(driver);
       if (index < 0 || index == topIndex_)
         continue;
-      links.push_back({static_cast<uint32_t>(index), node->GetIndex()});
+      const uint32_t atOnce = withAtOnce && node->ChangesAtOnceFrom(driver) ? kAtOnce : 0;
+      links.push_back({static_cast<uint32_t>(index) | atOnce, node->GetIndex()});
     }
   }
   dependentStart_.assign(nodeAt_.size() + 1, 0);
   for (const Link& link : links)
-    ++dependentStart_[link.driver + 1];
+    ++dependentStart_[(link.driver & ~kAtOnce) + 1];
   for (size_t k = 1; k < dependentStart_.size(); ++k)
     dependentStart_[k] += dependentStart_[k - 1];
   dependentIndex_.assign(dependentStart_.back(), 0);
+  dependentAtOnce_.assign(withAtOnce ? dependentStart_.back() : 0, 0);
   PagedVector<uint32_t> fill(dependentStart_.begin(), dependentStart_.end() - 1);
-  for (const Link& link : links)
-    dependentIndex_[fill[link.driver]++] = link.dependent;
+  for (const Link& link : links) {
+    const uint32_t at = fill[link.driver & ~kAtOnce]++;
+    dependentIndex_[at] = link.dependent;
+    if (withAtOnce)
+      dependentAtOnce_[at] = (link.driver & kAtOnce) != 0 ? 1 : 0;
+  }
 }
 
 // A driver takes the id of its smallest-id dependent when that is smaller than
@@ -85,99 +94,142 @@ void Scheduler::BuildDependents() {
 // that node's own driver entry). A pass looks only at the marked drivers, still in registry order (a
 // mark behind the pass's position waits for the next pass), so it exchanges
 // exactly what a pass over every driver would.
+//
+// The passes work on their own numbering of the nodes whose ids can change:
+// the drivers first, in registry order, then the other candidates. A driver's
+// place is its number, so its id, candidates and listings are read without
+// going through the registry index, and the ids lie in one dense table.
 void Scheduler::Renumber() {
   if (dependentStart_.size() != nodeAt_.size() + 1)
     return;
   const size_t count = nodeAt_.size();
-  PagedVector<uint32_t> ids(count, 0);
-  for (size_t k = 0; k < count; ++k)
-    if (nodeAt_[k])
-      ids[k] = nodeAt_[k]->GetId();
 
   // Which dependents a driver may swap with never changes during the passes,
-  // so each driver's candidates (in dependent order) are listed once; drivers
-  // without any are left out.
-  PagedVector<uint32_t> drivers;
-  PagedVector<uint32_t> candidateStart;
-  PagedVector<uint32_t> candidates;
+  // so each driver's candidates (in dependent order, by registry index here)
+  // are listed once; drivers without any are left out. Sized for the most
+  // there can be, then cut to what was listed.
+  PagedVector<uint32_t> drivers(count);
+  PagedVector<uint32_t> candidateStart(count + 1);
+  PagedVector<uint32_t> candidates(dependentIndex_.size());
+  uint32_t driverCount = 0;
+  uint32_t listed = 0;
   for (size_t k = 0; k < count; ++k) {
     const int m = DependentCount(static_cast<int>(k));
     if (nodeAt_[k] == nullptr || m == 0)
       continue;
-    const size_t before = candidates.size();
+    const uint32_t before = listed;
     for (const int* d = DependentsBegin(static_cast<int>(k)); d != DependentsEnd(static_cast<int>(k)); ++d)
       if (m > 1 || DependentCount(*d) >= m)
-        candidates.push_back(static_cast<uint32_t>(*d));
-    if (candidates.size() == before)
+        candidates[listed++] = static_cast<uint32_t>(*d);
+    if (listed == before)
       continue;
-    drivers.push_back(static_cast<uint32_t>(k));
-    candidateStart.push_back(static_cast<uint32_t>(before));
+    drivers[driverCount] = static_cast<uint32_t>(k);
+    candidateStart[driverCount++] = before;
   }
-  candidateStart.push_back(static_cast<uint32_t>(candidates.size()));
+  candidateStart[driverCount] = listed;
+  candidateStart.resize(driverCount + 1);
+  candidates.resize(listed);
 
-  // By node: its own position in drivers (or none), and the drivers listing
-  // it as a candidate.
-  constexpr uint32_t kNoDriver = ~uint32_t{0};
-  PagedVector<uint32_t> driverAt(count, kNoDriver);
-  for (size_t i = 0; i < drivers.size(); ++i)
-    driverAt[drivers[i]] = static_cast<uint32_t>(i);
-  PagedVector<uint32_t> listedStart(count + 1, 0);
+  // The numbering: drivers by their place, then each other candidate as first
+  // listed. placeOf is by registry index; nodeOf leads back.
+  constexpr uint32_t kUnplaced = ~uint32_t{0};
+  drivers.resize(driverCount);
+  PagedVector<uint32_t> nodeOf;
+  nodeOf.swap(drivers);
+  {
+    PagedVector<uint32_t> placeOf(count, kUnplaced);
+    for (uint32_t i = 0; i < driverCount; ++i)
+      placeOf[nodeOf[i]] = i;
+    for (uint32_t& c : candidates) {
+      uint32_t& place = placeOf[c];
+      if (place == kUnplaced) {
+        place = static_cast<uint32_t>(nodeOf.size());
+        nodeOf.push_back(c);
+      }
+      c = place;
+    }
+  }
+  const size_t placed = nodeOf.size();
+  PagedVector<uint32_t> ids(placed);
+  for (size_t p = 0; p < placed; ++p)
+    ids[p] = nodeAt_[nodeOf[p]]->GetId();
+
+  // By place, the drivers listing it as a candidate.
+  PagedVector<uint32_t> listedStart(placed + 1, 0);
   for (const uint32_t c : candidates)
     ++listedStart[c + 1];
-  for (size_t k = 1; k <= count; ++k)
-    listedStart[k] += listedStart[k - 1];
+  for (size_t p = 1; p <= placed; ++p)
+    listedStart[p] += listedStart[p - 1];
   PagedVector<uint32_t> listedBy(candidates.size());
   {
     PagedVector<uint32_t> fill(listedStart.begin(), listedStart.end() - 1);
-    for (size_t i = 0; i < drivers.size(); ++i)
+    for (uint32_t i = 0; i < driverCount; ++i)
       for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c)
-        listedBy[fill[candidates[c]]++] = static_cast<uint32_t>(i);
+        listedBy[fill[candidates[c]]++] = i;
   }
 
   // Every driver is looked at in the first pass.
-  PagedVector<uint64_t> marked((drivers.size() + 63) / 64, ~uint64_t{0});
-  if (drivers.size() % 64 != 0)
-    marked.back() = (uint64_t{1} << (drivers.size() % 64)) - 1;
-  const auto mark = [&marked](uint32_t i) { marked[i >> 6] |= uint64_t{1} << (i & 63); };
+  PagedVector<uint64_t> marked((driverCount + 63) / 64, ~uint64_t{0});
+  if (driverCount % 64 != 0)
+    marked.back() = (uint64_t{1} << (driverCount % 64)) - 1;
+  Exchange(driverCount, candidateStart.data(), candidates.data(), listedStart.data(), listedBy.data(), ids.data(),
+           marked);
 
+  for (size_t p = 0; p < placed; ++p)
+    nodeAt_[nodeOf[p]]->SetId(ids[p]);
+}
+
+// The passes over the marked drivers, on plain arrays so that the loops keep
+// them in registers.
+void Scheduler::Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
+                         const uint32_t* listedStart, const uint32_t* listedBy, uint32_t* ids,
+                         PagedVector<uint64_t>& markedWords) {
+  uint64_t* const marked = markedWords.data();
+  const size_t words = markedWords.size();
   bool swapped = true;
   for (int pass = 0; pass < 64 && swapped; ++pass) {
     swapped = false;
-    for (size_t word = 0; word < marked.size(); ++word) {
-      // Read again after every look: an exchange may mark drivers further on.
-      uint64_t ahead = ~uint64_t{0};
-      while (const uint64_t bits = marked[word] & ahead) {
+    for (size_t word = 0; word < words; ++word) {
+      // The word's marks are taken out and looked at in order; a mark an
+      // exchange sets ahead in this word joins them, one behind waits in
+      // marked for the next pass.
+      uint64_t bits = marked[word];
+      marked[word] = 0;
+      while (bits != 0) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
-        ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
-        marked[word] &= ~(uint64_t{1} << bit);
-        const size_t i = word * 64 + bit;
-        const uint32_t k = drivers[i];
-        uint32_t best = 2147483647u;
-        int64_t chosen = -1;
-        for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c) {
-          if (ids[candidates[c]] < best) {
-            best = ids[candidates[c]];
+        bits &= bits - 1;
+        const auto i = static_cast<uint32_t>(word * 64 + bit);
+        // The first candidate with the smallest id (ids are below 2^31).
+        uint32_t c = candidateStart[i];
+        const uint32_t end = candidateStart[i + 1];
+        uint32_t chosen = candidates[c];
+        uint32_t best = ids[chosen];
+        for (++c; c < end; ++c) {
+          const uint32_t id = ids[candidates[c]];
+          if (id < best) {
+            best = id;
             chosen = candidates[c];
           }
         }
-        if (chosen < 0 || best >= ids[k])
+        if (best >= ids[i] || best >= 2147483647u)
           continue;
-        ids[static_cast<size_t>(chosen)] = ids[k];
-        ids[k] = best;
+        ids[chosen] = ids[i];
+        ids[i] = best;
         swapped = true;
         // A driver whose own id is not above the fallen one still cannot.
-        for (uint32_t w = listedStart[k]; w < listedStart[k + 1]; ++w)
-          if (best < ids[drivers[listedBy[w]]])
-            mark(listedBy[w]);
-        if (driverAt[static_cast<size_t>(chosen)] != kNoDriver)
-          mark(driverAt[static_cast<size_t>(chosen)]);
+        for (uint32_t w = listedStart[i]; w < listedStart[i + 1]; ++w) {
+          const uint32_t d = listedBy[w];
+          if (best < ids[d])
+            marked[d >> 6] |= uint64_t{1} << (d & 63);
+        }
+        if (chosen < driverCount)
+          marked[chosen >> 6] |= uint64_t{1} << (chosen & 63);
+        const uint64_t ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
+        bits |= marked[word] & ahead;
+        marked[word] &= ~ahead;
       }
     }
   }
-
-  for (size_t k = 0; k < count; ++k)
-    if (nodeAt_[k])
-      nodeAt_[k]->SetId(ids[k]);
 }
 
 void Scheduler::OrderFanout() {
@@ -188,9 +240,14 @@ void Scheduler::OrderFanout() {
       continue;
     int* list = dependentIndex_.data() + dependentStart_[k];
     const int m = DependentCount(static_cast<int>(k));
-    for (int i = 1; i < m; ++i)
-      if (nodeAt_[list[i]]->GetId() < nodeAt_[list[0]]->GetId())
-        std::swap(list[i], list[0]);
+    for (int i = 1; i < m; ++i) {
+      if (nodeAt_[list[i]]->GetId() >= nodeAt_[list[0]]->GetId())
+        continue;
+      std::swap(list[i], list[0]);
+      // The link's flag goes with it.
+      if (!dependentAtOnce_.empty())
+        std::swap(dependentAtOnce_[dependentStart_[k] + i], dependentAtOnce_[dependentStart_[k]]);
+    }
   }
 }
 

@@ -117,7 +117,7 @@ void Scheduler::ComputeRanks() {
   for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k] != nullptr)
       rankAt_[k] = nodeAt_[k]->GetId();
-  if (!useRanks_ || dependentStart_.size() != count + 1)
+  if (!useRanks_ || dependentStart_.size() != count + 1 || dependentAtOnce_.size() != dependentIndex_.size())
     return;
   for (const Node_Base* node : nodes_)
     if (node->IsQueued())
@@ -134,14 +134,15 @@ void Scheduler::ComputeRanks() {
   rows.driver.assign(rows.start[count], 0);
   rows.atOnce.assign(rows.start[count], 0);
   PagedVector<uint32_t> fill(rows.start.begin(), rows.start.end() - 1);
-  PagedVector<uint32_t> pending(count, 0);                       // links changing the node at once, not yet levelled
-  PagedVector<uint8_t> forwardAtOnce(dependentIndex_.size(), 0); // the same flags by driver
+  PagedVector<uint32_t> pending(count, 0); // links changing the node at once, not yet levelled
+  // The same flags by driver, as BuildDependents found them.
+  const PagedVector<uint8_t>& forwardAtOnce = dependentAtOnce_;
   for (size_t k = 0; k < count; ++k) {
     for (uint32_t e = dependentStart_[k]; e != dependentStart_[k + 1]; ++e) {
       const size_t node = static_cast<size_t>(dependentIndex_[e]);
       const uint32_t at = fill[node]++;
       rows.driver[at] = static_cast<int>(k);
-      rows.atOnce[at] = forwardAtOnce[e] = nodeAt_[node]->ChangesAtOnceFrom(nodeAt_[k]) ? 1 : 0;
+      rows.atOnce[at] = forwardAtOnce[e];
       pending[node] += rows.atOnce[at];
     }
   }
@@ -168,7 +169,6 @@ void Scheduler::ComputeRanks() {
   }
   Free(pending);
   Free(ready);
-  Free(forwardAtOnce);
   if (levelled != nodes_.size())
     return;
 

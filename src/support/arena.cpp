@@ -22,6 +22,8 @@ constexpr size_t kLargestBlockBytes = PagePool::kBlockBytes;
 Arena::~Arena() { Release(); }
 
 void Arena::FreeBlock(const Block& block) {
+  if (block.memory == nullptr)
+    return; // given back early
   if (block.size >= kLargestBlockBytes)
     PagePool::Give(block.memory, block.size);
   else
@@ -66,6 +68,20 @@ void Arena::Release() {
   used_ = 0;
   size_ = 0;
   footprint_ = 0;
+}
+
+void Arena::ReleaseBlock(size_t index) {
+  if (index + 1 >= blocks_.size() || blocks_[index].memory == nullptr)
+    return;
+  Block& block = blocks_[index];
+  // Straight to the system, not to the page pool: the pages leave the
+  // process while its owner's successor grows on fresh ones.
+  if (block.size >= kLargestBlockBytes)
+    PageMemory::Unmap(block.memory, block.size);
+  else
+    std::free(block.memory);
+  footprint_ -= block.size;
+  block.memory = nullptr;
 }
 
 void Arena::NewBlock(size_t atLeast) {

@@ -54,8 +54,16 @@ public:
   // Gives every block back; objects still alive must have been destroyed.
   void Release();
 
-  // Bytes taken from the system so far.
+  // Bytes taken from the system so far (less blocks given back early).
   size_t Footprint() const { return footprint_; }
+
+  // Blocks in the order they were made; allocations go on from the last.
+  size_t BlockCount() const { return blocks_.size(); }
+  const char* BlockStart(size_t index) const { return blocks_[index].memory; }
+  // Gives one block back to the system ahead of the others, for an owner
+  // that knows every object in it is done with (CountedArena). The block
+  // allocations go on from, or one given back already, stays.
+  void ReleaseBlock(size_t index);
 
 private:
   void NewBlock(size_t atLeast);

@@ -52,6 +52,8 @@ bool GatewayCore::SetupModels(const std::string& modelPath, bool isQuintalBlock,
   manager_->SetHexFileDirectory(hexFileDirectory_);
   manager_->SetDesignDirectory(designDirectory_);
 
+  // Dropped right after the build: what linking has read goes as it goes.
+  database_->GiveBackAsLinked();
   const bool buildFailed = Sim::GraphBuilder::Build(*database_, *manager_);
   manager_->SetPortOrder(std::vector<std::string>(inputNames.begin(), inputNames.end()));
   database_.reset();

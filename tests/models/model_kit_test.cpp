@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,8 +145,44 @@ TEST(ModelKitTest, PortsAreFoundByTheirTextWhateverBufferHoldsIt) {
   }
 }
 
+// Names are confirmed against the caller's bytes without reading past its
+// terminator into memory that may not be there: texts ending at any of the
+// last bytes before an inaccessible page find their port, or nothing.
+TEST(ModelKitTest, PortsAreFoundByTextsEndingJustBeforeAnInaccessiblePage) {
+  EdgeCounter cell;
+  const std::vector<std::string> names = {"q", "en", "echo", "exactly_14_chr", "a_name_far_longer_than_any_head"};
+  for (const std::string& name : names)
+    cell.AddPortInformation(name.c_str(), 1, 4);
+  cell.InitModel();
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  char* const end = static_cast<char*>(pages) + page; // the first byte that cannot be read
+  const auto place = [&](const std::string& text, size_t spare) {
+    char* at = end - spare - text.size() - 1;
+    std::memcpy(at, text.c_str(), text.size() + 1);
+    return at;
+  };
+  for (size_t spare = 0; spare <= 17; ++spare) {
+    for (const std::string& name : names) {
+      const char* text = place(name, spare);
+      const NUVO_UINTEGER* value = cell.GetPortValue(text);
+      ASSERT_NE(value, nullptr) << name << " " << spare;
+      EXPECT_EQ(value->width(), 4) << name;
+      EXPECT_EQ(cell.SetPortValue(place(name, spare), value), 0) << name << " " << spare;
+    }
+    for (const char* other : {"", "e", "ech", "echoo", "qq", "exactly_14_ch", "exactly_14_chrs"}) {
+      EXPECT_EQ(cell.GetPortValue(place(other, spare)), nullptr) << other << " " << spare;
+      EXPECT_EQ(cell.SetPortValue(place(other, spare), cell.GetPortValue("q")), 1) << other << " " << spare;
+    }
+  }
+  munmap(pages, 2 * page);
+}
+
 // A cell with more clocks than the kit keeps beside the cell's first fields,
-// each counting its own rising edges into "n<k>".
+// each counting its own rising edges into "n<k>", and an input with a long
+// name, never connected, whose idle value it shows on "idle".
 class ManyClocks : public Cell {
 public:
   static constexpr int kClocks = 6;
@@ -155,18 +193,23 @@ protected:
       clocks_[k] = &Clock(("c" + std::to_string(k)).c_str());
       counts_[k] = &Output(("n" + std::to_string(k)).c_str(), 8);
     }
+    unconnected_ = &Input("a_long_name_never_connected", 12);
+    idle_ = &Output("idle", 12);
   }
   void Step() override {
     for (int k = 0; k < kClocks; ++k) {
       if (Rising(*clocks_[k]))
         counts_[k]->ShowNumber(++edges_[k]);
     }
+    idle_->Show(Read(*unconnected_, kIdleOnes));
   }
 
 private:
   Port* clocks_[kClocks] = {};
   Port* counts_[kClocks] = {};
   uint32_t edges_[kClocks] = {};
+  Port* unconnected_ = nullptr;
+  Port* idle_ = nullptr;
 };
 
 // Ports made after the many declared first, and clocks after the first few,
@@ -201,6 +244,11 @@ TEST(ModelKitTest, PortsAndClocksBeyondTheFirstFewBehaveAlike) {
   }
   for (int k = 0; k < ManyClocks::kClocks; ++k)
     EXPECT_EQ(cell.GetPortValue(("n" + std::to_string(k)).c_str())->to_uint(), static_cast<uint32_t>(k + 1)) << k;
+  EXPECT_EQ(cell.GetPortValue("idle")->to_uint(), 0xFFFu);
+  const NUVO_UINTEGER* unconnected = cell.GetPortValue("a_long_name_never_connected");
+  ASSERT_NE(unconnected, nullptr);
+  EXPECT_EQ(unconnected->width(), 12);
+  EXPECT_EQ(cell.GetPortValue("a_long_name_never_connecte"), nullptr);
 }
 
 // A cell class that watches GetPortValue: the entry points must keep calling

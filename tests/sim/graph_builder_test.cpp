@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,61 @@ TEST_F(GraphBuilderTest, BuildIsBracketedByTraceMessagesAndSetsTheModelDirectory
   Sim::Manager other("other");
   Sim::GraphBuilder::Build(without, other);
   EXPECT_EQ(Sim::ModelDllPath(), "");
+}
+
+// A chain of one-bit AND reductions from design input a to design output y,
+// long enough that its inputs fill several blocks. With lastReadsInput the
+// last cell reads the first cell's input instead of its neighbour's output, a
+// slice only a hand-made file has: that input is read after its own cell was
+// linked.
+void MakeChain(NDB::SimDB& database, bool lastReadsInput) {
+  NDB::Port* source = database.NewDesignInput("a");
+  NDB::Input* first = nullptr;
+  constexpr int kCells = 600;
+  for (int i = 0; i < kCells; ++i) {
+    NDB::Node* node = database.NewNode("c" + std::to_string(i));
+    node->OperatorCode() = 7; // AND reduction
+    node->SetParameter("width_datain", 1);
+    NDB::Input* datain = node->NewPort("datain", NDB::Port::kInput)->AsInput();
+    datain->NewSlice(0, 1, i == kCells - 1 && lastReadsInput ? first : source, 0);
+    first = first != nullptr ? first : datain;
+    source = node->NewPort("dataout", NDB::Port::kOutput);
+  }
+  database.NewDesignOutput("y")->AsInput()->NewSlice(0, 1, source, 0);
+}
+
+// A database that gives back what linking has read builds the same graph, and
+// keeps every input while a slice reads one (the sanitizer build sees any
+// read of memory given back).
+TEST(GraphBuilderGiveBackTest, BuildsAsWithoutGivingBack) {
+  for (const bool lastReadsInput : {false, true}) {
+    std::vector<std::string> results[2];
+    for (const bool giveBack : {false, true}) {
+      ClearQueuedMessages();
+      auto database = std::make_unique<NDB::SimDB>();
+      MakeChain(*database, lastReadsInput);
+      if (giveBack)
+        database->GiveBackAsLinked();
+      Sim::Manager manager("top");
+      const bool failed = Sim::GraphBuilder::Build(*database, manager);
+      database.reset();
+      std::vector<std::string>& result = results[giveBack ? 1 : 0];
+      result.push_back(failed ? "failed" : "built");
+      for (const Message& m : TakeMessages())
+        result.push_back(m.text);
+      auto* in = dynamic_cast<Sim::Node_Perimeter_In*>(manager.FindNode("a"));
+      auto* out = dynamic_cast<Sim::Node_Perimeter_Out*>(manager.FindNode("y"));
+      ASSERT_NE(in, nullptr);
+      ASSERT_NE(out, nullptr);
+      for (const uint32_t value : {1u, 0u, 1u}) {
+        in->SetInput64(value, 0);
+        manager.Run(0);
+        result.push_back(std::to_string(out->ReadInt64()));
+      }
+      ClearQueuedMessages();
+    }
+    EXPECT_EQ(results[0], results[1]) << lastReadsInput;
+  }
 }
 
 } // namespace

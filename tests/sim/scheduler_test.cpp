@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace schedtest {
 namespace {
@@ -131,6 +133,36 @@ TEST_F(SchedulerTest, SuccessorAndFanoutLists) {
   manager.Run(1);
   EXPECT_EQ(CountPrefix(log, "eval twice"), 1u);
   EXPECT_EQ(CountPrefix(log, "eval leaf"), 1u);
+}
+
+// A driver's fan-out list is filed when first asked, from the links set-up
+// saw, in set-up's order; asked again after the run is set up anew (the list
+// then exists and is filed at once), it is the same.
+TEST_F(SchedulerTest, FanoutListsFiledOnAskMatchSetUp) {
+  Sim::Node_Perimeter_In* in = Input("a");
+  TestGate* split = Gate("split");
+  std::vector<TestGate*> readers;
+  for (const char* name : {"r3", "r1", "r2"}) {
+    readers.push_back(Gate(name));
+    Link(split, readers.back());
+  }
+  Link(in, split);
+  in->SetInput64(0, 0);
+  manager.Run(1);
+  const auto listed = [&] {
+    std::vector<std::string> names;
+    for (const Sim::Node_Base* node : split->Fanout())
+      names.push_back(node->GetName());
+    return names;
+  };
+  const std::vector<std::string> first = listed();
+  ASSERT_EQ(first.size(), 3u);
+  for (const Sim::Node_Base* node : split->Fanout())
+    EXPECT_GE(node->GetId(), split->Fanout().front()->GetId());
+  EXPECT_EQ(split->GetSuccessor(), nullptr);
+  manager.Reset();
+  manager.Run(1);
+  EXPECT_EQ(listed(), first);
 }
 
 TEST(SchedulerLimit, GrowsWithSquareOfNodeCount) {

@@ -10,6 +10,9 @@
 #include "support/platform.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace Sim {
 
@@ -46,8 +49,7 @@ const char* const Node_ZMOD::kSupportLibraries[kSupportLibraryCount] = {
 Node_ZMOD::Node_ZMOD() = default;
 
 Node_ZMOD::~Node_ZMOD() {
-  hotInputs_.clear();
-  hotOutputs_.clear();
+  FreeBlock();
   clockCount_ = 0;
   inputs_.clear();
   outputs_.clear();
@@ -152,16 +154,79 @@ void Node_ZMOD::AddPortInformation(const std::string& name, int connected, int w
     entries_.addPort(handle_, name.c_str(), connected, width);
 }
 
+void Node_ZMOD::ReserveBlock(const ModelCell::Tables& tables) {
+  size_t inputs = inputCount_;
+  size_t outputs = outputCount_;
+  size_t nameBytes = nameBytes_;
+  for (const ModelCell::PortRow& row : tables.ports) {
+    (row.role == ModelCell::Role::Input ? inputs : outputs) += 1;
+    nameBytes += std::strlen(row.name) + 1;
+  }
+  MakeBlock(inputs, outputs, nameBytes, true);
+}
+
+void Node_ZMOD::GrowBlock(size_t inputs, size_t outputs, size_t nameBytes) {
+  if (inputs > inputRoom_ || outputs > outputRoom_ || nameBytes > nameRoom_)
+    MakeBlock(std::max<size_t>(inputs, inputRoom_), std::max<size_t>(outputs, outputRoom_),
+              std::max<size_t>(nameBytes, nameRoom_), false);
+}
+
+void Node_ZMOD::MakeBlock(size_t inputs, size_t outputs, size_t nameBytes, bool nearNode) {
+  static_assert(std::is_trivially_copyable<HotOutput>::value, "outputs move by copying their bytes");
+  static_assert(sizeof(HotInput) == 64, "an input takes one line");
+  const size_t outputsAt = inputs * sizeof(HotInput);
+  const size_t namesAt = outputsAt + outputs * sizeof(HotOutput);
+  const size_t bytes = (namesAt + nameBytes + 63) / 64 * 64;
+  auto* block = static_cast<char*>(nearNode ? AllocateNearNode(bytes, 64) : nullptr);
+  const bool onHeap = block == nullptr;
+  if (onHeap)
+    block = static_cast<char*>(::operator new (bytes, std::align_val_t{64}));
+  auto* hotInputs = reinterpret_cast<HotInput*>(block);
+  auto* hotOutputs = reinterpret_cast<HotOutput*>(block + outputsAt);
+  char* names = block + namesAt;
+  for (uint32_t i = 0; i < inputCount_; ++i)
+    new (&hotInputs[i]) HotInput(std::move(hotInputs_[i]));
+  if (outputCount_ != 0)
+    std::memcpy(static_cast<void*>(hotOutputs), hotOutputs_, outputCount_ * sizeof(HotOutput));
+  if (nameBytes_ != 0)
+    std::memcpy(names, names_, nameBytes_);
+  FreeBlock();
+  block_ = block;
+  blockOnHeap_ = onHeap;
+  inputRoom_ = static_cast<uint32_t>(inputs);
+  outputRoom_ = static_cast<uint32_t>(outputs);
+  nameRoom_ = static_cast<uint32_t>(nameBytes);
+  hotInputs_ = hotInputs;
+  hotOutputs_ = hotOutputs;
+  names_ = names;
+}
+
+// Keeps the counts: MakeBlock fills the new block from them. A block in the
+// node's arena lives as long as the arena.
+void Node_ZMOD::FreeBlock() {
+  if (block_ == nullptr)
+    return;
+  for (uint32_t i = 0; i < inputCount_; ++i)
+    hotInputs_[i].~HotInput();
+  if (blockOnHeap_)
+    ::operator delete (block_, std::align_val_t{64});
+  block_ = nullptr;
+}
+
 uint32_t Node_ZMOD::PackName(const std::string& name) {
-  const uint32_t offset = static_cast<uint32_t>(names_.size());
-  names_.insert(names_.end(), name.c_str(), name.c_str() + name.size() + 1);
+  const uint32_t offset = nameBytes_;
+  std::memcpy(const_cast<char*>(names_) + offset, name.c_str(), name.size() + 1);
+  nameBytes_ += static_cast<uint32_t>(name.size() + 1);
   return offset;
 }
 
 void Node_ZMOD::AddClockPort(const std::string& name) {
   clocks_.push_back(std::make_unique<ClockBinding>(ClockBinding{this, name}));
-  hotOutputs_.insert(hotOutputs_.begin() + static_cast<std::ptrdiff_t>(clockCount_++),
-                     HotOutput{nullptr, nullptr, PackName(name)});
+  GrowBlock(inputCount_, outputCount_ + 1, nameBytes_ + name.size() + 1);
+  std::memmove(static_cast<void*>(hotOutputs_ + clockCount_ + 1), hotOutputs_ + clockCount_,
+               (outputCount_ - clockCount_) * sizeof(HotOutput));
+  hotOutputs_[clockCount_++] = HotOutput{nullptr, PackName(name), false};
+  ++outputCount_;
   AddPortInformation(name, 1, 1);
 }
 
@@ -169,10 +234,11 @@ void Node_ZMOD::AddInputPort(const std::string& name, int width, int unconnected
   const int clamped = Frame::ClampWidth(width, *this);
   AddPortInformation(name, 0, clamped);
   Port_Base* port = AddPort(NewInputPort(name, clamped, unconnectedKind));
-  inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port, NUVO_UINTEGER(0u, clamped)}));
-  InputBinding* binding = inputs_.back().get();
-  const uint32_t order = static_cast<uint32_t>(hotInputs_.size());
-  hotInputs_.push_back(HotInput{port, binding, {}, Read64(binding->lastSent), PackName(name), clamped, order, false});
+  inputs_.push_back(std::make_unique<InputBinding>(InputBinding{this, name, port}));
+  GrowBlock(inputCount_ + 1, outputCount_, nameBytes_ + name.size() + 1);
+  const uint32_t order = inputCount_++;
+  new (&hotInputs_[order])
+      HotInput{{}, NUVO_UINTEGER(0u, clamped), PackName(name), static_cast<uint16_t>(order), false};
   PlanRead(port);
 }
 
@@ -181,7 +247,9 @@ void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
   AddPortInformation(name, 1, clamped);
   Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
   outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
-  hotOutputs_.push_back(HotOutput{port, NarrowWord(port), PackName(name)});
+  GrowBlock(inputCount_, outputCount_ + 1, nameBytes_ + name.size() + 1);
+  hotOutputs_[outputCount_++] = HotOutput{nullptr, PackName(name), false};
+  Target(hotOutputs_[outputCount_ - 1], port);
 }
 
 void Node_ZMOD::RegisterConnectedInput(Port_In* port) {
@@ -196,18 +264,31 @@ void Node_ZMOD::OnInputConnected(Port_In* port) {
 
 void Node_ZMOD::OnInputInverted(Port_In* port) { PlanRead(port); }
 
+const NUVO_UINTEGER& Node_ZMOD::LastSent(size_t k) const {
+  const HotInput* input = hotInputs_;
+  while (input->order != k)
+    ++input;
+  return input->sent;
+}
+
+void Node_ZMOD::Target(HotOutput& output, Port_Base* port) {
+  NarrowCell* narrow = NarrowWord(port);
+  output.narrow = narrow != nullptr;
+  output.target = narrow != nullptr ? static_cast<void*>(narrow) : static_cast<void*>(port);
+}
+
 void Node_ZMOD::OnReadsMoved() {
-  for (HotInput& input : hotInputs_)
-    if (input.port != nullptr)
-      input.read.Refresh(input.port);
-  for (HotOutput& output : hotOutputs_)
-    output.narrow = NarrowWord(output.port);
+  for (HotInput& input : Inputs())
+    if (Port_Base* port = PortOf(input))
+      input.read.Refresh(port);
+  for (size_t k = 0; k < outputs_.size(); ++k)
+    Target(hotOutputs_[clockCount_ + k], outputs_[k]->port);
 }
 
 void Node_ZMOD::PlanRead(Port_Base* port) {
   allInputsDue_ = true;
-  for (HotInput& input : hotInputs_) {
-    if (input.port != port || port == nullptr)
+  for (HotInput& input : Inputs()) {
+    if (PortOf(input) != port || port == nullptr)
       continue;
     input.read.Refresh(port);
     const auto* in = dynamic_cast<const Port_In*>(port);
@@ -244,39 +325,37 @@ bool Node_ZMOD::ReadOutputs() {
   // Held in locals: the calls out could change members as far as the compiler knows.
   const zmod_get_port_value_as_nuvo_int_fn getValue = getValue_;
   const ZmodHandle handle = handle_;
-  const char* const names = names_.data();
-  const HotOutput* const end = hotOutputs_.data() + hotOutputs_.size();
-  for (const HotOutput* output = hotOutputs_.data() + clockCount_; output != end; ++output) {
+  const char* const names = names_;
+  const HotOutput* const end = hotOutputs_ + outputCount_;
+  for (const HotOutput* output = hotOutputs_ + clockCount_; output != end; ++output) {
     const NUVO_UINTEGER* value = getValue(handle, names + output->name);
     if (value == nullptr)
       continue;
-    if (output->narrow != nullptr)
-      changed |= output->narrow->Store(value->to_uint());
-    else if (output->port != nullptr)
-      changed |= output->port->SetValue(*value);
+    if (output->narrow)
+      changed |= static_cast<NarrowCell*>(output->target)->Store(value->to_uint());
+    else if (output->target != nullptr)
+      changed |= static_cast<Port_Base*>(output->target)->SetValue(*value);
   }
   return changed;
 }
 
 void Node_ZMOD::SendWord(HotInput& input, uint32_t word) {
-  input.last.value = word;
-  NUVO_UINTEGER& lastSent = input.binding->lastSent;
+  NUVO_UINTEGER& lastSent = input.sent;
   lastSent.set_planes64(word, 0, 0); // as = word, without the out-of-line zeroing
   setValue_(handle_, Name(input.name), &lastSent);
 }
 
 void Node_ZMOD::SendWideIfChanged(HotInput& input) {
-  NUVO_UINTEGER& lastSent = input.binding->lastSent;
-  if (input.width <= 64) {
-    // Up to 64 bits the port's planes and flags are compared with the copy of
-    // the last value sent, as operator== would compare them with that value.
-    const Value64 value = input.read.Read(input.port);
-    if (value == input.last)
+  NUVO_UINTEGER& lastSent = input.sent;
+  if (lastSent.width() <= 64) {
+    // Up to 64 bits the port's planes and flags are compared with the last
+    // value sent's, as operator== would compare them with that value.
+    const Value64 value = input.read.Planned() ? input.read.ReadPlanned() : PortOf(input)->GetValue64();
+    if (Equal64(lastSent, value))
       return;
     lastSent.set_planes64(value.value, value.x, value.flags);
-    input.last = Read64(lastSent);
   } else {
-    const NUVO_UINTEGER& value = input.port->GetValue();
+    const NUVO_UINTEGER& value = PortOf(input)->GetValue();
     if (value == lastSent)
       return;
     lastSent = value;
@@ -284,19 +363,38 @@ void Node_ZMOD::SendWideIfChanged(HotInput& input) {
   setValue_(handle_, Name(input.name), &lastSent);
 }
 
-// The sorts rearrange the few records in place (nothing allocated); the
-// orders are unique, so the arrangement is the same every time.
+// Moves the entries into the order less gives (unique orders: the same
+// every time) by insertion, relocating them: assignment would keep each last
+// value's width. Nothing is allocated.
+template <typename Less>
+void Node_ZMOD::ArrangeInputs(Less less) {
+  const auto relocate = [](HotInput& to, HotInput& from) {
+    new (&to) HotInput(std::move(from));
+    from.~HotInput();
+  };
+  for (uint32_t i = 1; i < inputCount_; ++i) {
+    uint32_t j = i;
+    while (j > 0 && less(hotInputs_[i], hotInputs_[j - 1]))
+      --j;
+    if (j == i)
+      continue;
+    HotInput held(std::move(hotInputs_[i]));
+    hotInputs_[i].~HotInput();
+    for (uint32_t k = i; k > j; --k)
+      relocate(hotInputs_[k], hotInputs_[k - 1]);
+    new (&hotInputs_[j]) HotInput(std::move(held));
+  }
+}
+
 void Node_ZMOD::SendAllInputs() {
-  const auto live = [](const HotInput& input) { return input.port != nullptr && !input.constant; };
-  std::sort(hotInputs_.begin(), hotInputs_.end(),
-            [](const HotInput& a, const HotInput& b) { return a.order < b.order; });
-  for (HotInput& input : hotInputs_) {
-    if (input.port != nullptr)
+  const auto live = [this](const HotInput& input) { return PortOf(input) != nullptr && !input.constant; };
+  ArrangeInputs([](const HotInput& a, const HotInput& b) { return a.order < b.order; });
+  for (HotInput& input : Inputs()) {
+    if (PortOf(input) != nullptr)
       SendIfChanged(input);
   }
-  std::sort(hotInputs_.begin(), hotInputs_.end(),
-            [&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
-  liveInputs_ = static_cast<uint32_t>(std::count_if(hotInputs_.begin(), hotInputs_.end(), live));
+  ArrangeInputs([&](const HotInput& a, const HotInput& b) { return live(a) != live(b) ? live(a) : a.order < b.order; });
+  liveInputs_ = static_cast<uint32_t>(std::count_if(hotInputs_, hotInputs_ + inputCount_, live));
   allInputsDue_ = false;
 }
 
@@ -324,8 +422,8 @@ bool Node_ZMOD::ClockHook() {
   const zmod_set_port_value_by_nuvo_int_fn setValue = setValue_;
   const zmod_evaluate_model_fn evaluate = evaluate_;
   const ZmodHandle handle = handle_;
-  const char* const names = names_.data();
-  const HotOutput* const clocks = hotOutputs_.data();
+  const char* const names = names_;
+  const HotOutput* const clocks = hotOutputs_;
   const HotOutput* const clocksEnd = clocks + clockCount_;
   const auto pulse = [&](const NUVO_UINTEGER* level) {
     for (const HotOutput* clock = clocks; clock != clocksEnd; ++clock)
@@ -339,8 +437,8 @@ bool Node_ZMOD::ClockHook() {
 
 std::unique_ptr<std::string> Node_ZMOD::Describe() const {
   auto text = std::make_unique<std::string>("ZMOD |In ");
-  for (const std::unique_ptr<InputBinding>& input : inputs_)
-    *text += " " + input->name + " = " + Frame::HexText(input->lastSent);
+  for (size_t k = 0; k < inputs_.size(); ++k)
+    *text += " " + inputs_[k]->name + " = " + Frame::HexText(LastSent(k));
   *text += " |Out ";
   for (const std::unique_ptr<OutputBinding>& output : outputs_) {
     const NUVO_UINTEGER* value = GetModelPortValue(output->name.c_str());

@@ -35,8 +35,7 @@ public:
   struct InputBinding {
     Node_ZMOD* owner;
     std::string name;
-    Port_Base* port;        // owned by the node through its port map
-    NUVO_UINTEGER lastSent; // at the declared width; 0 until something else is sent
+    Port_Base* port; // owned by the node through its port map
   };
   struct OutputBinding {
     Node_ZMOD* owner;
@@ -77,6 +76,9 @@ public:
   const std::vector<std::unique_ptr<ClockBinding>>& Clocks() const { return clocks_; }
   const std::vector<std::unique_ptr<InputBinding>>& InputBindings() const { return inputs_; }
   const std::vector<std::unique_ptr<OutputBinding>>& OutputBindings() const { return outputs_; }
+  // The last value sent on the input declared k-th (0 <= k < InputBindings().size()):
+  // at the declared width, 0 until something else is sent.
+  const NUVO_UINTEGER& LastSent(size_t k) const;
 
 protected:
   // Loads the support libraries and the model library from the model-library
@@ -133,34 +135,55 @@ private:
   int64_t PortWidth(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
                     const ModelCell::Width& width) const;
 
-  // What each evaluation walks, side by side in declaration order, so that a
-  // cycle reads a few lines per node instead of one binding object per port.
-  // The names the library is called with are copies of the bindings' names,
-  // packed one after another in names_ (an entry holds its offset there).
-  struct HotInput {
-    Port_Base* port;
-    InputBinding* binding;
+  // What each evaluation and clock pulse walks lies in one block, a cache
+  // line aligned: the inputs (a line each), the outputs and the names the
+  // library is called with, so that a visit touches a few lines side by side.
+  struct alignas(64) HotInput {
     // The port's read without the call where its driver keeps the value in
     // one place; refreshed whenever the port is relinked or inverted.
     Frame::Read64Plan read;
-    // binding->lastSent's planes and flags while the input is at most 64 bits
-    // wide, so that an unchanged input is told without touching the binding.
-    Value64 last;
-    uint32_t name;
-    int32_t width;  // binding->lastSent's width
-    uint32_t order; // the input's place among the declarations
+    // The last value sent (its address is what the library is sent), at the
+    // declared width; 0 until something else is sent. In the input's line,
+    // so that telling a change and sending it touch one line.
+    NUVO_UINTEGER sent;
+    uint32_t name;  // offset in the names
+    uint16_t order; // the input's place among the declarations (its binding)
     // Driven by a constant: once sent, it never changes until relinked.
     bool constant;
+    // Entries are moved by construction only (ArrangeInputs): assigning
+    // would keep the last value's width.
+    HotInput(HotInput&&) = default;
+    HotInput& operator=(const HotInput&) = delete;
   };
   struct HotOutput {
-    Port_Base* port;
-    // Where the port keeps its word when it is a narrow word-only output:
-    // stored into without a call or a look at the port, as its SetValue
-    // would store the value's word. Follows the word when it moves.
-    NarrowCell* narrow;
+    // Where the output goes: a narrow word-only output's word (stored into
+    // without a call or a look at the port, as its SetValue would store the
+    // value's word; follows the word when it moves) or else the port; null
+    // for a clock's entry.
+    void* target;
     uint32_t name;
+    bool narrow;
   };
-  // Appends the name to names_ and answers its offset.
+  struct InputRange {
+    HotInput* first;
+    HotInput* last;
+    HotInput* begin() const { return first; }
+    HotInput* end() const { return last; }
+  };
+  InputRange Inputs() { return {hotInputs_, hotInputs_ + inputCount_}; }
+  Port_Base* PortOf(const HotInput& input) const { return inputs_[input.order]->port; }
+  // Points the entry at the output's word when it is a narrow word-only
+  // output, else at the port.
+  static void Target(HotOutput& output, Port_Base* port);
+  // Room for every port of the tables besides those declared, in the node's
+  // arena when it has one, so that the block shares the node's pages.
+  void ReserveBlock(const ModelCell::Tables& tables);
+  // Makes the block again when the counts outgrow its room, keeping what it
+  // held (a port's declaration adds one entry; names grow by nameBytes).
+  void GrowBlock(size_t inputs, size_t outputs, size_t nameBytes);
+  void MakeBlock(size_t inputs, size_t outputs, size_t nameBytes, bool nearNode);
+  void FreeBlock();
+  // Appends the name to the names and answers its offset.
   uint32_t PackName(const std::string& name);
   // Refreshes the read plan of the hot input on this port; the next
   // evaluation looks at every input again.
@@ -169,19 +192,24 @@ private:
   // Inline: most inputs are narrow and most evaluations find them unchanged,
   // which costs a read and a comparison here.
   void SendIfChanged(HotInput& input) {
-    if (input.width >= 32)
+    if (input.sent.width() >= 32)
       return SendWideIfChanged(input);
     // A narrow input carries its value plane only, so its word alone tells a
     // change, and the last value sent never holds undefined bits or flags.
-    const uint32_t word = input.read.ReadWord(input.port);
-    if (word != input.last.value)
+    // A narrow input is a Port_In_Int, whose plan once made reads its
+    // driver's word without the port: the read GetValueInt makes.
+    const uint32_t word =
+        input.read.Planned() ? static_cast<uint32_t>(input.read.ReadPlanned().value) : PortOf(input)->GetValueInt();
+    if (word != input.sent.to_uint())
       SendWord(input, word);
   }
   void SendWord(HotInput& input, uint32_t word);
   void SendWideIfChanged(HotInput& input);
   // Every input in declaration order, then the live ones put first.
   void SendAllInputs();
-  const char* Name(uint32_t offset) const { return names_.data() + offset; }
+  template <typename Less>
+  void ArrangeInputs(Less less);
+  const char* Name(uint32_t offset) const { return names_ + offset; }
 
   // What each evaluation and clock pulse reads of the node comes first, in
   // the node's first two cache lines (a node starts a line).
@@ -193,14 +221,22 @@ private:
   zmod_get_port_value_as_nuvo_int_fn getValue_ = nullptr;
   zmod_set_port_value_by_nuvo_int_fn setValue_ = nullptr;
   zmod_evaluate_model_fn evaluate_ = nullptr;
-  // After a pass over every input in declaration order, the inputs not driven
-  // by a constant come first (still in that order), side by side: only these
-  // (liveInputs_) can change until a relink starts a full pass again.
-  std::vector<HotInput> hotInputs_;
-  // The clocks' names (first clockCount_ entries, no port), then the outputs:
-  // one block for what a clock pulse and the reads after it walk.
-  std::vector<HotOutput> hotOutputs_;
-  std::vector<char> names_;
+  // The block's parts. After a pass over every input in declaration order,
+  // the inputs not driven by a constant come first (still in that order):
+  // only these (liveInputs_) can change until a relink starts a full pass
+  // again.
+  HotInput* hotInputs_ = nullptr;
+  // The clocks' names (first clockCount_ entries), then the outputs.
+  HotOutput* hotOutputs_ = nullptr;
+  const char* names_ = nullptr;
+  uint32_t inputCount_ = 0;
+  uint32_t outputCount_ = 0; // clocks included
+  uint32_t nameBytes_ = 0;
+  uint32_t inputRoom_ = 0;
+  uint32_t outputRoom_ = 0;
+  uint32_t nameRoom_ = 0;
+  bool blockOnHeap_ = false;
+  void* block_ = nullptr;
   std::unique_ptr<DynamicLibrary> model_;
   std::unique_ptr<DynamicLibrary> support_[kSupportLibraryCount];
   EntryPoints entries_;

@@ -104,6 +104,7 @@ int64_t Node_ZMOD::PortWidth(const ModelCell::Tables& tables, const std::vector<
 }
 
 void Node_ZMOD::DeclarePorts(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders) {
+  ReserveBlock(tables);
   for (const ModelCell::PortRow& row : tables.ports) {
     switch (row.role) {
     case ModelCell::Role::Clock: AddClockPort(row.name); break;

@@ -124,7 +124,9 @@ class Read64Plan {
 public:
   void Refresh(Port_Base* input);
   bool Planned() const { return kind_ != kCall; }
-  Value64 Read(Port_Base* input) const {
+  Value64 Read(Port_Base* input) const { return Planned() ? ReadPlanned() : input->GetValue64(); }
+  // Read for a plan known to be made: no port needed.
+  Value64 ReadPlanned() const {
     switch (kind_) {
     case kValue64: {
       const auto* value = static_cast<const Value64*>(source_);
@@ -135,7 +137,7 @@ public:
       return {value->value64() & Mask(), value->x64() & Mask(), value->state()};
     }
     case kWord: return {(*static_cast<const uint32_t*>(source_) ^ invert_) & Mask(), 0, 0};
-    default: return input->GetValue64();
+    default: __builtin_unreachable();
     }
   }
   // What GetValueInt reads, for an input of any width.

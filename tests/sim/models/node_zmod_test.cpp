@@ -397,6 +397,56 @@ TEST_F(NodeZmodTest, ProductWidthsAreClampedAndTheModelToldSo) {
   EXPECT_EQ(small->FindPort("q")->GetWidth(), 1);
 }
 
+// A cell that declares a clock, an input and an output after its tables:
+// the node's room for its ports is made again, and what it held goes along.
+class LateRecorderNode : public RecorderNode {
+public:
+  void CreatePorts(const NDB::ParamQuery& parameterQuery) override {
+    RecorderNode::CreatePorts(parameterQuery);
+    AddClockPort("clk_late");
+    AddInputPort("late", 12, Unconnected::Zero);
+    AddOutputPort("late_q", 3);
+  }
+};
+
+TEST_F(NodeZmodTest, PortsDeclaredAfterTheTablesKeepTheirNamesAndLastValues) {
+  Params params{{{"n", 6}}};
+  auto* node = Mgr::NewNode<LateRecorderNode>(&manager, "late_cell", params.Query());
+  Sim::Node_Perimeter_In* a = DesignInput("a", 6);
+  Sim::Node_Perimeter_In* l = DesignInput("l", 12);
+  node->FindPort("d")->SetDriver(a->GetPort());
+  node->FindPort("late")->SetDriver(l->GetPort());
+  DesignOutput("yq", 6, node->FindPort("q"));
+  DesignOutput("ylate", 3, node->FindPort("late_q"));
+  recorder.Preset("late_q", NUVO_UINTEGER(0x5u, 3));
+  a->SetInput(NUVO_UINTEGER(0x21u, 6));
+  l->SetInput(NUVO_UINTEGER(0xABCu, 12));
+  manager.Run(1);
+  recorder.TakeLog();
+  a->SetInput(NUVO_UINTEGER(0x22u, 6));
+  l->SetInput(NUVO_UINTEGER(0x123u, 12));
+  manager.Run(1);
+  EXPECT_EQ(recorder.TakeLog(), "1: set clk_a = 1'h1\n"
+                                "1: set clk_b = 1'h1\n"
+                                "1: set clk_late = 1'h1\n"
+                                "1: evaluate\n"
+                                "1: set clk_a = 1'h0\n"
+                                "1: set clk_b = 1'h0\n"
+                                "1: set clk_late = 1'h0\n"
+                                "1: evaluate\n"
+                                "1: get q\n"
+                                "1: get qw\n"
+                                "1: get late_q\n"
+                                "1: set d = 6'h22\n"
+                                "1: set late = 12'h123\n"
+                                "1: evaluate\n"
+                                "1: get q\n"
+                                "1: get qw\n"
+                                "1: get late_q\n");
+  EXPECT_EQ(*node->Describe(), "ZMOD |In  nu = 0 nz = 0 no = F wu = XXXXXXXXXX wz = 0000000000 wo = FFFFFFFFFF"
+                               " d = 22 dw = 00000000 late = 123 |Out  q = 00 qw = 0000000000 late_q = 5");
+}
+
 TEST_F(NodeZmodTest, DescribeShowsLastSentInputsAndModelOutputs) {
   Params params{{{"n", 4}, {"m", 1}}};
   RecorderNode* node = MakeNode(&params);
