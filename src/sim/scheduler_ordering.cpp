@@ -224,9 +224,12 @@ void Scheduler::Exchange(uint32_t driverCount, const uint32_t* candidateStart, c
         }
         if (chosen < driverCount)
           marked[chosen >> 6] |= uint64_t{1} << (chosen & 63);
-        const uint64_t ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
-        bits |= marked[word] & ahead;
-        marked[word] &= ~ahead;
+        // Most exchanges mark drivers in other words.
+        if (const uint64_t landed = marked[word]) {
+          const uint64_t ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
+          bits |= landed & ahead;
+          marked[word] = landed & ~ahead;
+        }
       }
     }
   }
