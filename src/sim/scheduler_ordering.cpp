@@ -49,9 +49,9 @@ void Scheduler::BuildDependents(bool withAtOnce) {
   };
   constexpr uint32_t kAtOnce = uint32_t{1} << 31;
   PagedVector<Link> links;
-  links.reserve(nodes_.size() * 3);
-  for (const Node_Base* node : nodes_) {
-    if (node->GetIndex() == topIndex_)
+  links.reserve(nodeCount_ * 3);
+  for (const Node_Base* node : nodeAt_) {
+    if (node == nullptr || node->GetIndex() == topIndex_)
       continue;
     const size_t inputs = static_cast<size_t>(node->InputCount());
     for (size_t k = 0; k != inputs; ++k) {
