@@ -6,7 +6,6 @@
 #include "sim/port_out.h"
 #include "sim/scheduler.h"
 #include "support/message_queue.h"
-#include "support/probe_slots.h"
 
 #include <algorithm>
 #include <functional>
@@ -45,11 +44,21 @@ uint32_t HashOfName(std::string_view name) { return NDB::TextHash(name); }
 
 } // namespace
 
+// A filled slot holds the registry position plus 1 in the bits below the
+// table's size (the table is at least twice the registry, so it fits) and the
+// name hash's bits above them as a tag: most slots of another name are passed
+// by the tag alone, with no hash kept per entry.
 size_t Manager::IndexSlot(std::string_view name, uint32_t hash) const {
-  return ProbeSlots::Find(index_, hash, [&](uint32_t position) {
-    return nameHashes_[position] == hash && registry_[position].name == name;
-  });
+  const size_t mask = index_.size() - 1;
+  const uint32_t tag = hash & ~static_cast<uint32_t>(mask);
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint32_t filed = index_[slot];
+    if (filed == 0 || ((filed & ~static_cast<uint32_t>(mask)) == tag && registry_[(filed & mask) - 1].name == name))
+      return slot;
+  }
 }
+
+uint32_t Manager::Filed(size_t slot) const { return index_[slot] & static_cast<uint32_t>(index_.size() - 1); }
 
 void Manager::GrowIndex(size_t slots) {
   size_t size = 16;
@@ -57,15 +66,20 @@ void Manager::GrowIndex(size_t slots) {
     size *= 2;
   if (size <= index_.size())
     return;
+  // The tags keep too few bits to place an entry in a larger table: the
+  // names are hashed again (the registry is reserved ahead of a large build).
   index_.assign(size, 0);
-  for (size_t position = 0; position < nameHashes_.size(); ++position)
-    ProbeSlots::Place(index_, nameHashes_[position], static_cast<uint32_t>(position));
+  const size_t mask = size - 1;
+  for (size_t position = 0; position < registry_.size(); ++position) {
+    const uint32_t hash = HashOfName(registry_[position].name);
+    size_t slot = hash & mask;
+    while (index_[slot] != 0)
+      slot = (slot + 1) & mask;
+    index_[slot] = (hash & ~static_cast<uint32_t>(mask)) | static_cast<uint32_t>(position + 1);
+  }
 }
 
-void Manager::ReserveNodes(size_t count) {
-  GrowIndex(2 * count);
-  nameHashes_.reserve(count);
-}
+void Manager::ReserveNodes(size_t count) { GrowIndex(2 * count); }
 
 void Manager::Prefetch(std::string_view name) const {
   if (!index_.empty())
@@ -75,7 +89,7 @@ void Manager::Prefetch(std::string_view name) const {
 Manager::Entry* Manager::FindEntry(std::string_view name) {
   if (index_.empty())
     return nullptr;
-  const uint32_t filed = index_[IndexSlot(name, HashOfName(name))];
+  const uint32_t filed = Filed(IndexSlot(name, HashOfName(name)));
   return filed == 0 ? nullptr : &registry_[filed - 1];
 }
 
@@ -85,10 +99,9 @@ Manager::Entry* Manager::EntryOf(std::string_view name) {
   const uint32_t hash = HashOfName(name);
   const size_t slot = IndexSlot(name, hash);
   if (index_[slot] != 0)
-    return &registry_[index_[slot] - 1];
+    return &registry_[Filed(slot) - 1];
   registry_.push_back({NodeName::Store(name, nameMemory_), nullptr});
-  nameHashes_.push_back(hash);
-  index_[slot] = static_cast<uint32_t>(registry_.size());
+  index_[slot] = (hash & ~static_cast<uint32_t>(index_.size() - 1)) | static_cast<uint32_t>(registry_.size());
   return &registry_.back();
 }
 

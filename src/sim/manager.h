@@ -131,6 +131,8 @@ private:
   // The slot of the name in index_: where it is filed, or the free slot where
   // it would go.
   size_t IndexSlot(std::string_view name, uint32_t hash) const;
+  // The registry position plus 1 filed in the slot (0 when free).
+  uint32_t Filed(size_t slot) const;
   void GrowIndex(size_t slots);
 
   // The registry's names, which the nodes keep (KeepName); they go after
@@ -138,11 +140,10 @@ private:
   Arena nameMemory_;
   // Entries never move once made.
   std::deque<Entry> registry_;
-  // The names' index: open addressing, a slot holding a registry position
-  // plus 1 (0 when free), at most half full; each entry's name hash kept
-  // beside the registry, so growing never hashes a name again.
+  // The names' index: open addressing (linear probing), a slot holding a
+  // registry position plus 1 (0 when free) under a tag of the name's hash, at
+  // most half full.
   std::vector<uint32_t> index_;
-  std::vector<uint32_t> nameHashes_;
   std::vector<Node_Base*> retired_; // owned; ended at teardown
   // The destructor ends every node in it before it goes.
   Arena nodeMemory_;
