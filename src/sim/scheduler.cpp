@@ -137,7 +137,6 @@ void Scheduler::Initialise() {
   // more than they take: growing them, or kept pages never reused, would add
   // to set-up's peak memory. A reader's lines take in those of its folded
   // adapters, which are never queued themselves and have none.
-  hotLinesBegin_.clear();
   const size_t lines = prefetch_ ? CountHotLines(slotCount) : 0;
   const size_t successors = CountSuccessorIds();
   // The lines come after the dependents and linkedFrom_ go back to the pool.
@@ -190,11 +189,13 @@ void Scheduler::MakePairs() {
   PagedVector<GatePair>().swap(pairs_);
   pairs_.reserve(count);
   for (uint32_t rank = 0; rank != ranks; ++rank) {
-    folds_[rank] = FoldsAt(rank);
+    // A rank that does not pair keeps its prefetch lines.
+    if ((folds_[rank] & kPair) != 0)
+      folds_[rank] = FoldsAt(rank);
     if (pairs_.size() == count || (marked && !Pairable(rank)) || !MakesPair(rank, pair))
       continue;
     pairs_.push_back(pair);
-    folds_[rank] |= kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
+    folds_[rank] = FoldsAt(rank) | kPair | static_cast<uint32_t>(pairs_.size() - 1) << kPairShift;
   }
   pairsMadeAt_ = PlanGeneration::Now();
 }
@@ -222,7 +223,6 @@ bool Scheduler::CollectsHotLines(uint32_t rank) const {
 }
 
 size_t Scheduler::CountHotLines(uint32_t slotCount) {
-  hotLinesBegin_.assign(slotCount + 1, 0);
   size_t lines = 0;
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
     if (!CollectsHotLines(rank))
@@ -237,12 +237,20 @@ size_t Scheduler::CountHotLines(uint32_t slotCount) {
 
 void Scheduler::FillHotLines(uint32_t slotCount, size_t lines) {
   hotLines_.reserve(lines);
+  // Where a rank's lines begin, plus one, lies in folds_ above kPairShift,
+  // where pairs keep their place in pairs_; the last line of each rank is
+  // marked in bit 0. Ranks whose lines would begin beyond what those bits
+  // number have none.
   for (uint32_t rank = 0; rank != slotCount; ++rank) {
-    hotLinesBegin_[rank] = static_cast<uint32_t>(hotLines_.size());
-    if (CollectsHotLines(rank))
-      CollectHotLines(rank);
+    const size_t begin = hotLines_.size();
+    if (begin + 1 >= kMaxLineStart || !CollectsHotLines(rank))
+      continue;
+    CollectHotLines(rank);
+    if (hotLines_.size() == begin)
+      continue;
+    hotLines_[hotLines_.size() - 1] |= kLastLine;
+    folds_[rank] |= static_cast<uint32_t>(begin + 1) << kPairShift;
   }
-  hotLinesBegin_[slotCount] = static_cast<uint32_t>(hotLines_.size());
 }
 
 // The queued flag, gate and folds of the node's rank, and its place in the
@@ -398,7 +406,7 @@ void Scheduler::ResetRun() {
 }
 
 void Scheduler::CollectHotLines(uint32_t rank) {
-  const uint32_t begin = hotLinesBegin_[rank];
+  const auto begin = static_cast<uint32_t>(hotLines_.size());
   // A pair's line, like its gate's and adapter's cells, lies in rank order,
   // which the queue follows: prefetching them and the words it gathers as
   // well measured no faster, and the lines would take room.
@@ -428,8 +436,15 @@ void Scheduler::PrefetchNext() {
   const uint32_t rank = queue_.PeekMin();
   if (rank == queue_.End())
     return;
-  for (uint32_t i = hotLinesBegin_[rank]; i != hotLinesBegin_[rank + 1]; ++i)
-    __builtin_prefetch(reinterpret_cast<const void*>(hotLines_[i]));
+  const uint32_t fold = folds_[rank];
+  if ((fold & kPair) != 0 || fold >> kPairShift == 0)
+    return;
+  // A marked line is the same cache line: prefetched as it stands.
+  for (const uintptr_t* line = hotLines_.data() + (fold >> kPairShift) - 1;; ++line) {
+    __builtin_prefetch(reinterpret_cast<const void*>(*line));
+    if ((*line & kLastLine) != 0)
+      return;
+  }
 }
 
 // Walks the registry indices rather than the nodes, so unclocked nodes cost a
@@ -518,7 +533,7 @@ void Scheduler::Propagate() {
         ReportUnstable();
       continue;
     }
-    if (fold != 0) {
+    if ((fold & kFoldMask) != 0) {
       // The folded adapters' turn, as if each had been popped. Most readers
       // gather one: the first is evaluated here, the others apart.
       const uint32_t folds = fold & kFoldMask;

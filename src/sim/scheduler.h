@@ -90,11 +90,15 @@ private:
   static inline bool foldAdapters_ = true;
   // Folds per reader at most: folds_ holds them in its low bits (kFoldMask),
   // then kPair when the reader is run with its adapter as a pair, and above
-  // kPairShift the pair's place in pairs_.
+  // kPairShift the pair's place in pairs_; for any other rank, where its
+  // prefetch lines begin in hotLines_ plus one (0: none).
   static constexpr uint32_t kMaxFolds = 31;
   static constexpr uint32_t kFoldMask = 31;
   static constexpr uint32_t kPair = 32;
   static constexpr uint32_t kPairShift = 6;
+  static constexpr size_t kMaxLineStart = size_t{1} << (32 - kPairShift);
+  // Marks a rank's last prefetch line (line addresses leave bit 0 free).
+  static constexpr uintptr_t kLastLine = 1;
   uint32_t FoldsAt(uint32_t rank) const { return folds_[rank] & kFoldMask; }
   // Runs a 2-input gate and its one folded adapter from a GatePair where
   // their plans allow; remade when a plan changed since.
@@ -150,7 +154,7 @@ private:
   bool Pairable(uint32_t rank) const { return (pairable_[rank >> 6] >> (rank & 63)) & 1; }
   PagedVector<uint64_t> pairable_;
   bool CollectsHotLines(uint32_t rank) const;
-  // The lines of every rank, counted (sizing hotLinesBegin_), then filled.
+  // The lines of every rank, counted, then filled.
   size_t CountHotLines(uint32_t slotCount);
   void FillHotLines(uint32_t slotCount, size_t lines);
   // Room kept beyond the counted tables for page rounding: one huge page each.
@@ -204,9 +208,6 @@ private:
   // generation they were made at.
   PagedVector<GatePair> pairs_;
   uint64_t pairsMadeAt_ = 0;
-  // By rank, where the node's range of hotLines_ begins (with prefetching
-  // only; one more entry, the end).
-  PagedVector<uint32_t> hotLinesBegin_;
   // The rank of the node at each registry index; the queue, the slots and the
   // queued flags work on ranks.
   PagedVector<uint32_t> rankAt_;
