@@ -40,7 +40,7 @@ void Scheduler::AddNode(Node_Base* node, int registryIndex) {
   clockPending_.resize(slots, false);
   nodeAt_.resize(slots, nullptr);
   nodeAt_[registryIndex] = node;
-  nodes_.push_back(node);
+  ++nodeCount_;
   node->SetIndex(registryIndex);
   const bool top = std::string_view(node->GetName()) == "(top)"; // lengths first, no strlen
   if (top)
@@ -67,12 +67,12 @@ void Scheduler::MirrorClockBit(size_t index, bool pending) {
 }
 
 void Scheduler::ClearNodes() {
-  nodes_.clear();
-  // The manager sizes the clock bits to its registry first: room for every
-  // node at once, not a list doubling through the registry.
-  nodes_.reserve(clockPending_.size());
+  nodeCount_ = 0;
   designInputs_.clear();
   nodeAt_.clear();
+  // The manager sizes the clock bits to its registry first: room for every
+  // node at once, not a table doubling through the registry.
+  nodeAt_.reserve(clockPending_.size());
   clockWords_.clear();
   topIndex_ = -1;
 }
@@ -88,8 +88,9 @@ void Scheduler::Initialise() {
   // Ids are unique and bounded by the largest one handed out, which may exceed
   // the registry's size when a node replaced another of the same name.
   size_t slotCount = clockPending_.size() + 1;
-  for (const Node_Base* node : nodes_)
-    slotCount = std::max<size_t>(slotCount, size_t{node->GetId()} + 1);
+  for (const Node_Base* node : nodeAt_)
+    if (node != nullptr)
+      slotCount = std::max<size_t>(slotCount, size_t{node->GetId()} + 1);
   slots_.assign(slotCount + 1, IdSlot{});
   folds_.assign(slotCount, 0);
   queued_.assign(slotCount, kIdle);
@@ -98,7 +99,7 @@ void Scheduler::Initialise() {
   queue_.Reset(slotCount);
   // A small design stays in the caches, where prefetches only cost time.
   constexpr size_t kPrefetchFromNodes = 32768;
-  prefetch_ = nodes_.size() >= kPrefetchFromNodes;
+  prefetch_ = nodeCount_ >= kPrefetchFromNodes;
   hotLines_.clear();
 
   clockWords_.assign((clockPending_.size() + 63) / 64, 0);
@@ -171,7 +172,7 @@ void Scheduler::Initialise() {
   MakePairs();
   PagedVector<uint64_t>().swap(pairable_);
 
-  evaluationLimit_ = EvaluationLimitFor(nodes_.size());
+  evaluationLimit_ = EvaluationLimitFor(nodeCount_);
   initialised_ = true;
 }
 

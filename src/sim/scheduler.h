@@ -55,7 +55,7 @@ public:
   int FoldedAdapters() const { return foldedAdapters_; }
   // Gates run with their adapter from one line (tests and benchmarks).
   int GatePairs() const;
-  const PagedVector<Node_Base*>& Nodes() const { return nodes_; }
+  size_t NodeCount() const { return nodeCount_; }
   const std::vector<Node_Base*>& DesignInputs() const { return designInputs_; }
 
   // Ordering and feed-through analysis.
@@ -181,7 +181,7 @@ private:
   // word at a time. Kept in step by AddNode, SetClockPending and Initialise.
   std::vector<uint64_t> clockWords_;
   void MirrorClockBit(size_t index, bool pending);
-  PagedVector<Node_Base*> nodes_;
+  size_t nodeCount_ = 0; // non-null entries of nodeAt_
   std::vector<Node_Base*> designInputs_;
   // Per rank, what the per-cycle path needs, so that queueing a node touches
   // dense arrays only: the node and its successors as a range of

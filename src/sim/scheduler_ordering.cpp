@@ -49,9 +49,9 @@ void Scheduler::BuildDependents(bool withAtOnce) {
   };
   constexpr uint32_t kAtOnce = uint32_t{1} << 31;
   PagedVector<Link> links;
-  links.reserve(nodes_.size() * 3);
-  for (const Node_Base* node : nodes_) {
-    if (node->GetIndex() == topIndex_)
+  links.reserve(nodeCount_ * 3);
+  for (const Node_Base* node : nodeAt_) {
+    if (node == nullptr || node->GetIndex() == topIndex_)
       continue;
     const size_t inputs = static_cast<size_t>(node->InputCount());
     for (size_t k = 0; k != inputs; ++k) {
@@ -224,9 +224,12 @@ void Scheduler::Exchange(uint32_t driverCount, const uint32_t* candidateStart, c
         }
         if (chosen < driverCount)
           marked[chosen >> 6] |= uint64_t{1} << (chosen & 63);
-        const uint64_t ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
-        bits |= marked[word] & ahead;
-        marked[word] &= ~ahead;
+        // Most exchanges mark drivers in other words.
+        if (const uint64_t landed = marked[word]) {
+          const uint64_t ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
+          bits |= landed & ahead;
+          marked[word] = landed & ~ahead;
+        }
       }
     }
   }

@@ -95,7 +95,7 @@ PagedVector<int> Scheduler::RankOrder(const PagedVector<uint8_t>& keep, const Pa
 
 PagedVector<int> Scheduler::SortedRankOrder(const PagedVector<uint8_t>& keep, const PagedVector<uint32_t>& key) const {
   PagedVector<int> order;
-  order.reserve(nodes_.size());
+  order.reserve(nodeCount_);
   for (size_t k = 0; k < nodeAt_.size(); ++k)
     if (nodeAt_[k] != nullptr)
       order.push_back(static_cast<int>(k));
@@ -119,8 +119,8 @@ void Scheduler::ComputeRanks() {
       rankAt_[k] = nodeAt_[k]->GetId();
   if (!useRanks_ || dependentStart_.size() != count + 1 || dependentAtOnce_.size() != dependentIndex_.size())
     return;
-  for (const Node_Base* node : nodes_)
-    if (node->IsQueued())
+  for (const Node_Base* node : nodeAt_)
+    if (node != nullptr && node->IsQueued())
       return;
 
   // Each node's drivers, and which links change it before a clock edge.
@@ -169,7 +169,7 @@ void Scheduler::ComputeRanks() {
   }
   Free(pending);
   Free(ready);
-  if (levelled != nodes_.size())
+  if (levelled != nodeCount_)
     return;
 
   // The nodes that can show the order and all that reach them before an edge:

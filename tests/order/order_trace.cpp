@@ -81,7 +81,7 @@ std::string Trace(uint64_t seed, int cycles, const std::string& dir, const Desig
     if (evaluations)
       line += " evaluations " + std::to_string(scheduler->LastEvaluations());
     if (stats != nullptr) {
-      stats->nodes = static_cast<int>(scheduler->Nodes().size());
+      stats->nodes = static_cast<int>(scheduler->NodeCount());
       stats->evaluations = scheduler->TotalEvaluations();
       stats->mostInPropagation = std::max(stats->mostInPropagation, scheduler->LastEvaluations());
       stats->foldedAdapters = scheduler->FoldedAdapters();

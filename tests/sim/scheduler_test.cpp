@@ -41,7 +41,7 @@ TEST_F(SchedulerTest, FirstCycleClocksNeverIdleNodesThenEvaluatesAll) {
   manager.Run(0);
   EXPECT_EQ(CountPrefix(log, "clock"), 0u);
   EXPECT_EQ(manager.GetScheduler()->GetCycleCount(), 1);
-  EXPECT_EQ(manager.GetScheduler()->Nodes().size(), 4u);
+  EXPECT_EQ(manager.GetScheduler()->NodeCount(), 4u);
 }
 
 TEST_F(SchedulerTest, ChangeWaveEvaluatesEachNodeOnceInDriverOrder) {
