@@ -18,7 +18,7 @@ bool AdapterFeeder::AddSlice(NDB::Slice* slice) {
     adapter->AddInput(sourceLow, slice->DestLow().Get(), slice->Width().Get(), filed, slice->Inverted().Get() != 0);
     return true;
   }
-  Node_Base* sourceNode = context->EntryOf(*source->GetNode())->node;
+  Node_Base* sourceNode = context->EntryOf(*source->GetNode())->Node();
   // Cannot happen for a database whose nodes were all created; the field then
   // stays 0 rather than reading an unknown port.
   if (sourceNode == nullptr) {

@@ -70,10 +70,10 @@ bool BuildContext::CreateNode(NDB::Node* node) {
   node->SetBuildIndex(static_cast<int>(entries_.size()));
   Manager::Entry* last = manager_->LastRegisteredEntry();
   Manager::Entry* entry =
-      last != nullptr && last->name == node->GetName() ? last : manager_->FindEntry(node->GetName());
+      last != nullptr && last->Name() == node->GetName() ? last : manager_->FindEntry(node->GetName());
   entries_.push_back({entry, node});
-  if (entry != nullptr && entry->node != nullptr)
-    FilePorts(*node, entry->node);
+  if (entry != nullptr && entry->Node() != nullptr)
+    FilePorts(*node, entry->Node());
   return true;
 }
 
@@ -121,7 +121,7 @@ Manager::Entry* BuildContext::EntryOf(const NDB::Node& node) const {
 
 Manager::Entry* BuildContext::RegisteredEntry(const std::string& name) {
   Manager::Entry* last = manager_->LastRegisteredEntry();
-  return last != nullptr && last->name == name ? last : manager_->EntryOf(name);
+  return last != nullptr && last->Name() == name ? last : manager_->EntryOf(name);
 }
 
 const std::string* BuildContext::SharedName(const NDB::Port& port) {
@@ -227,7 +227,7 @@ bool BuildContext::LinkPort(NDB::Port* port) {
 int BuildContext::CellPortWidth(const NDB::Input& input) {
   if (const Port_Base* filed = FiledPort(input))
     return filed->GetWidth();
-  const Node_Base* cell = EntryOf(*input.GetNode())->node;
+  const Node_Base* cell = EntryOf(*input.GetNode())->Node();
   const Port_Base* port = cell != nullptr ? cell->OwnPortShared(SharedName(input)) : nullptr;
   return port != nullptr ? port->GetWidth() : input.Width().Get();
 }
@@ -264,7 +264,7 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
   const std::string sourceNodeName(source->GetNode()->GetName());
   const std::string& sourcePortName = source->GetName();
   Manager::Entry* sourceEntry = EntryOf(*source->GetNode());
-  Node_Base* sourceNode = sourceEntry->node;
+  Node_Base* sourceNode = sourceEntry->Node();
   if (sourceNode == nullptr) {
     QueueMessage(MessageLevel::InternalError, "Linker could not find downshifted output node " + sourceNodeName);
     return false;
@@ -277,7 +277,7 @@ bool BuildContext::LinkThroughDownshifter(NDB::Input* input, NDB::Slice* slice) 
   }
   const std::string name = "Downshift(" + sourceNodeName + ":" + sourcePortName + ":" + IntToString(sourceLow) + ")";
   Manager::Entry* shifterEntry = manager_->EntryOf(name);
-  if (shifterEntry->node == nullptr) {
+  if (shifterEntry->Node() == nullptr) {
     width_ = sourcePort->GetWidth();
     Node_Downshifter* shifter = Mgr::NewNode<Node_Downshifter>(manager_, name, WidthQuery());
     if (shifter != nullptr)
@@ -301,14 +301,14 @@ bool BuildContext::ConnectPorts(Manager::Entry* sourceEntry, const PortName& sou
   // A filed port's node exists and has the port, so neither is looked up.
   Port_Base* from = sourcePortName.filed;
   Port_Base* to = destPortName.filed;
-  Node_Base* source = from != nullptr ? nullptr : sourceEntry->node;
-  Node_Base* dest = to != nullptr ? nullptr : destEntry->node;
+  Node_Base* source = from != nullptr ? nullptr : sourceEntry->Node();
+  Node_Base* dest = to != nullptr ? nullptr : destEntry->Node();
   if (from == nullptr && source == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceEntry->name);
+    QueueMessage(MessageLevel::Error, "Linker could not find output node " + sourceEntry->Name());
     return false;
   }
   if (to == nullptr && dest == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find input node " + destEntry->name);
+    QueueMessage(MessageLevel::Error, "Linker could not find input node " + destEntry->Name());
     return false;
   }
   // On (top), a design port's name resolves to its perimeter node's port.
@@ -317,11 +317,11 @@ bool BuildContext::ConnectPorts(Manager::Entry* sourceEntry, const PortName& sou
   if (to == nullptr)
     to = dest->FindPortShared(destPortName.shared, destPort);
   if (from == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find output port " + sourceEntry->name + "." + sourcePort);
+    QueueMessage(MessageLevel::Error, "Linker could not find output port " + sourceEntry->Name() + "." + sourcePort);
     return false;
   }
   if (to == nullptr) {
-    QueueMessage(MessageLevel::Error, "Linker could not find input port " + destEntry->name + "." + destPort);
+    QueueMessage(MessageLevel::Error, "Linker could not find input port " + destEntry->Name() + "." + destPort);
     return false;
   }
   if (inverted) {

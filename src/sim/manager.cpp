@@ -15,8 +15,9 @@ namespace Sim {
 
 Manager::Manager(const std::string& topLevelName) : name_(topLevelName) {
   Node_Constant_Sngl* top = TopNode();
-  EntryOf("(top)")->node = top;
+  Entry* topEntry = EntryOf("(top)");
   top->Init("(top)", DefaultQuery(), 0);
+  topEntry->SetNode(top);
   top->SetManager(this);
 }
 
@@ -24,18 +25,40 @@ Manager::~Manager() {
   // Every node gets its PreDelete before the first one goes, since model nodes
   // may still talk to their neighbours there.
   for (const Entry& entry : registry_)
-    if (entry.node)
-      entry.node->CallPreDelete();
+    if (entry.Node())
+      entry.Node()->CallPreDelete();
   for (Entry& entry : registry_) {
-    if (entry.node && entry.node->IsDeletable())
-      Node_Base::Destroy(entry.node); // the registry owns every deletable node
-    entry.node = nullptr;
+    Node_Base* node = entry.Node();
+    if (node == nullptr)
+      continue;
+    Unfile(entry); // while the node still holds the name
+    if (node->IsDeletable())
+      Node_Base::Destroy(node); // the registry owns every deletable node
   }
   for (Node_Base* node : retired_)
     Node_Base::Destroy(node);
   scheduler_.reset();
   // The shared (top) node must not keep pointing at a manager that is gone.
   TopNode()->ReleaseManager(this);
+}
+
+NodeName Manager::Entry::Name() const {
+  if (const Node_Base* node = Node())
+    return node->GetName();
+  return NodeName::At(reinterpret_cast<const char*>(word_));
+}
+
+NodeName Manager::StoreName(std::string_view name) {
+  // Letters start 4 bytes after the place, so an even place keeps them even.
+  return NodeName::Encode(name, static_cast<char*>(nameMemory_.Allocate(NodeName::EncodedSize(name.size()), 2)));
+}
+
+void Manager::Unfile(Entry& entry) {
+  NodeName name = entry.Name();
+  // Nodes made here hold the registry's copy; another copy is made again.
+  if ((reinterpret_cast<uintptr_t>(name.Letters()) & 1) != 0)
+    name = StoreName(name);
+  entry = Entry(name);
 }
 
 namespace {
@@ -53,7 +76,7 @@ size_t Manager::IndexSlot(std::string_view name, uint32_t hash) const {
   const uint32_t tag = hash & ~static_cast<uint32_t>(mask);
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const uint32_t filed = index_[slot];
-    if (filed == 0 || ((filed & ~static_cast<uint32_t>(mask)) == tag && registry_[(filed & mask) - 1].name == name))
+    if (filed == 0 || ((filed & ~static_cast<uint32_t>(mask)) == tag && registry_[(filed & mask) - 1].Name() == name))
       return slot;
   }
 }
@@ -71,7 +94,7 @@ void Manager::GrowIndex(size_t slots) {
   index_.assign(size, 0);
   const size_t mask = size - 1;
   for (size_t position = 0; position < registry_.size(); ++position) {
-    const uint32_t hash = HashOfName(registry_[position].name);
+    const uint32_t hash = HashOfName(registry_[position].Name());
     size_t slot = hash & mask;
     while (index_[slot] != 0)
       slot = (slot + 1) & mask;
@@ -100,7 +123,7 @@ Manager::Entry* Manager::EntryOf(std::string_view name) {
   const size_t slot = IndexSlot(name, hash);
   if (index_[slot] != 0)
     return &registry_[Filed(slot) - 1];
-  registry_.push_back({NodeName::Store(name, nameMemory_), nullptr});
+  registry_.emplace_back(StoreName(name));
   index_[slot] = (hash & ~static_cast<uint32_t>(index_.size() - 1)) | static_cast<uint32_t>(registry_.size());
   return &registry_.back();
 }
@@ -109,11 +132,11 @@ void Manager::RemoveNode(const std::string& name) {
   Entry* entry = FindEntry(name);
   if (entry == nullptr)
     return;
-  Node_Base* node = entry->node;
+  Node_Base* node = entry->Node();
   if (node == nullptr || !node->IsDeletable())
     return;
   node->CallPreDelete();
-  entry->node = nullptr;
+  Unfile(*entry);
   // Other nodes' inputs may still be linked to its ports: keep it until teardown.
   Retire(node);
   DropScheduler();
@@ -159,7 +182,7 @@ void Manager::BuildScheduler() {
   scheduler_->ClearNodes();
   // A node's registry index counts the null entries before it.
   for (size_t k = 0; k < registry_.size(); ++k) {
-    Node_Base* node = registry_[k].node;
+    Node_Base* node = registry_[k].Node();
     if (node == nullptr)
       continue;
     node->CallPreSchedule();
@@ -177,8 +200,8 @@ int Manager::CurrentCycle() const { return scheduler_ ? scheduler_->GetCycleCoun
 
 void Manager::Reset() {
   for (const Entry& entry : registry_)
-    if (entry.node)
-      entry.node->Reset();
+    if (entry.Node())
+      entry.Node()->Reset();
   if (scheduler_)
     scheduler_->ResetRun();
 }
@@ -192,18 +215,20 @@ unsigned Manager::RegisterNewNode(std::string_view name, Node_Base* node, NodeNa
   Entry* entry = EntryOf(name);
   lastRegistered_ = entry;
   if (storedName != nullptr)
-    *storedName = entry->name;
-  if (entry->node) {
+    *storedName = entry->Name();
+  if (entry->Node()) {
     QueueMessage(MessageLevel::FatalError,
                  "Node name '" + std::string(name) + "' was not unique. This is an unrecoverable design violation.");
-    if (!entry->node->IsDeletable()) {
+    if (!entry->Node()->IsDeletable()) {
       // "(top)" is shared by every manager and is never replaced.
       Retire(node);
       return NextId();
     }
-    Retire(entry->node);
+    Retire(entry->Node());
   }
-  entry->node = node;
+  // The node takes the registry's copy of the name (Mgr::NewNode) before
+  // any look-up could read it through the entry.
+  entry->SetNode(node);
   return NextId();
 }
 
@@ -225,8 +250,8 @@ void Manager::GatherNarrowCells(PagedVector<Port_Out_Con_Int*> ports) {
   cellPorts_ = std::move(ports);
   // Every reader follows before the old block goes.
   for (const Entry& entry : registry_)
-    if (entry.node)
-      entry.node->FollowMovedWords();
+    if (entry.Node())
+      entry.Node()->FollowMovedWords();
   for (Node_Base* node : retired_)
     node->FollowMovedWords();
   narrowCells_ = std::move(cells);

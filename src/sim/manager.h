@@ -28,10 +28,19 @@ struct NarrowCell;
 class Manager {
 public:
   // One registry entry; a null node records a name that was looked up but never
-  // registered.
-  struct Entry {
-    NodeName name;
-    Node_Base* node;
+  // registered. One word: the node (its low bit set), whose name is the
+  // entry's, or while there is none the name's letters (at an even address,
+  // as the manager stores them).
+  class Entry {
+  public:
+    explicit Entry(NodeName name) : word_(reinterpret_cast<uintptr_t>(name.Letters())) {}
+    Node_Base* Node() const { return (word_ & 1) != 0 ? reinterpret_cast<Node_Base*>(word_ - 1) : nullptr; }
+    NodeName Name() const;
+    // Files the node, which bears the entry's name.
+    void SetNode(Node_Base* node) { word_ = reinterpret_cast<uintptr_t>(node) + 1; }
+
+  private:
+    uintptr_t word_;
   };
 
   explicit Manager(const std::string& topLevelName);
@@ -42,7 +51,7 @@ public:
   const std::string& GetName() const { return name_; }
 
   // The registered node, or null; an unknown name is recorded as a null entry.
-  Node_Base* FindNode(const std::string& name) { return EntryOf(name)->node; }
+  Node_Base* FindNode(const std::string& name) { return EntryOf(name)->Node(); }
   // The name's registry entry, made (null) when unknown. Entries never move,
   // and an entry's node is always what FindNode answers for its name, so a
   // caller may keep the entry instead of looking the name up again.
@@ -134,6 +143,10 @@ private:
   // The registry position plus 1 filed in the slot (0 when free).
   uint32_t Filed(size_t slot) const;
   void GrowIndex(size_t slots);
+  // A copy of the name in nameMemory_, its letters at an even address.
+  NodeName StoreName(std::string_view name);
+  // Drops the entry's node, keeping its name in the entry.
+  void Unfile(Entry& entry);
 
   // The registry's names, which the nodes keep (KeepName); they go after
   // the nodes.

@@ -129,6 +129,13 @@ TEST_F(ManagerTest, NewNodeOrRemovalDropsScheduler) {
   EXPECT_EQ(manager.FindNode("h"), nullptr);
   EXPECT_EQ(manager.NodeCount(), 3);
   EXPECT_EQ(log.back(), "predelete h");
+  // The emptied entry keeps its name: found again, and filled again in place.
+  ASSERT_NE(manager.FindEntry("h"), nullptr);
+  EXPECT_EQ(manager.FindEntry("h")->Name(), "h");
+  TestGate* again = Gate("h");
+  EXPECT_EQ(manager.FindNode("h"), again);
+  EXPECT_EQ(manager.NodeCount(), 3);
+  EXPECT_EQ(manager.Entries().front().Name(), "(top)");
   manager.RemoveNode("(top)");
   EXPECT_EQ(manager.FindNode("(top)"), Sim::TopNode());
 }
@@ -168,9 +175,9 @@ TEST_F(ManagerTest, ManyNodesKeepTheirEntriesAndPortsEndCleanly) {
     const std::string name = "g" + std::to_string(i);
     Sim::Manager::Entry* entry = manager.FindEntry(name);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->node, gates[static_cast<size_t>(i)]);
-    EXPECT_EQ(gates[static_cast<size_t>(i)]->GetName().Letters(), entry->name.Letters()) << "the registry's copy";
-    EXPECT_EQ(manager.FindEntry("miss" + std::to_string(i))->node, nullptr);
+    EXPECT_EQ(entry->Node(), gates[static_cast<size_t>(i)]);
+    EXPECT_EQ(gates[static_cast<size_t>(i)]->GetName().Letters(), entry->Name().Letters()) << "the registry's copy";
+    EXPECT_EQ(manager.FindEntry("miss" + std::to_string(i))->Node(), nullptr);
   }
   EXPECT_EQ(manager.FindEntry("never"), nullptr);
 

@@ -68,8 +68,8 @@ TEST_F(OrderingTest, IdsAreExchangedNeverCreated) {
 std::map<const Sim::Node_Base*, unsigned> ReferenceIds(const Sim::Manager& manager) {
   std::vector<const Sim::Node_Base*> nodes;
   for (const Sim::Manager::Entry& entry : manager.Entries())
-    if (entry.node != nullptr && entry.name != "(top)")
-      nodes.push_back(entry.node);
+    if (entry.Node() != nullptr && entry.Name() != "(top)")
+      nodes.push_back(entry.Node());
   std::map<const Sim::Node_Base*, std::vector<const Sim::Node_Base*>> dependents;
   std::map<const Sim::Node_Base*, unsigned> ids;
   for (const Sim::Node_Base* node : nodes)
@@ -178,8 +178,8 @@ TEST_F(OrderingTest, FeedthroughAnswersInHostOrder) {
   EXPECT_EQ(answers.begin()->first.index, 0);
   EXPECT_EQ(answers.rbegin()->first.index, 3);
   for (const Sim::Manager::Entry& entry : manager.Entries()) {
-    if (entry.node) {
-      EXPECT_EQ(entry.node->GetVisitCount(), 0);
+    if (entry.Node()) {
+      EXPECT_EQ(entry.Node()->GetVisitCount(), 0);
     }
   }
 }
