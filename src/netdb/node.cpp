@@ -35,7 +35,7 @@ Node::Node(size_t nameSize, SimDB* owner) : owner_(owner), nameSize_(static_cast
 
 Node* Node::Make(std::string_view name, SimDB* owner) {
   static_assert(sizeof(Node) % alignof(Node) == 0, "the name starts right after the node");
-  void* memory = owner->Memory().Allocate(sizeof(Node) + name.size() + 1, alignof(Node));
+  void* memory = owner->NodePlace(sizeof(Node) + name.size() + 1, alignof(Node));
   Node* node = new (memory) Node(name.size(), owner);
   char* text = reinterpret_cast<char*>(node + 1);
   std::memcpy(text, name.data(), name.size());
@@ -107,7 +107,7 @@ bool Node::IsSavedPort(const Port* port) { return !IsConstantPortName(port->GetN
 Port* Node::MakePort(const InternedName* name, int direction) {
   if (direction == Port::kInput)
     return owner_->NewInput(name, this);
-  return owner_->Memory().New<Port>(name, this);
+  return owner_->NewOutput(name, this);
 }
 
 Port* Node::GetPort(std::string_view name) const {

@@ -108,6 +108,7 @@ public:
   void Dump() const;
 
 private:
+  friend class SimDB; // counts the links still to read the node
   Node(size_t nameSize, SimDB* owner);
   const char* NameText() const { return reinterpret_cast<const char*>(this + 1); }
 
@@ -135,6 +136,8 @@ private:
   mutable SmallList<Port*, 1> ports_;
   SmallList<Parameter*, 1> params_;
   int buildIndex_ = -1;
+  // Links still to read this node while the database gives back as linked.
+  int linkReads_ = 0;
   // Filed by saving (name indices start above 0).
   mutable int saveIndex_ = 0;
   uint32_t nameSize_;

@@ -44,11 +44,12 @@ void SimDB::DestroyNodes() {
   // Inputs orphan their slices as they go, so the order is free. Once inputs
   // were given back, a node holds nothing but arena memory beside its
   // parameters, and its ports may be gone.
+  // Nodes given back are never read again: their parameters went before.
   for (Node* node : nodes_) {
-    if (spent_)
-      node->DropParameters();
-    else
+    if (!spent_)
       Arena::Destroy(node);
+    else if (!parametersDropped_)
+      node->DropParameters();
   }
   Arena::Destroy(top_);
   nodes_.clear();
@@ -63,6 +64,14 @@ Input* SimDB::NewInput(const InternedName* name, Node* node) {
   return node == top_ ? memory_.New<Input>(name, node) : linkMemory_.New<Input>(name, node);
 }
 
+void* SimDB::NodePlace(size_t bytes, size_t alignment) {
+  return top_ == nullptr ? memory_.Allocate(bytes, alignment) : nodeMemory_.Allocate(bytes, alignment);
+}
+
+Port* SimDB::NewOutput(const InternedName* name, Node* node) {
+  return node == top_ ? memory_.New<Port>(name, node) : nodeMemory_.New<Port>(name, node);
+}
+
 Slice* SimDB::NewSlice(Port* source, Input* dest, int sourceLow) {
   if (source->AsInput() != nullptr && source->GetNode() != top_)
     keepLinked_ = true;
@@ -74,12 +83,53 @@ Slice* SimDB::NewSlice(Port* source, Input* dest, int sourceLow) {
 void SimDB::Linked(const Node& node) {
   if (!giveBackLinked_ || keepLinked_ || &node == top_)
     return;
+  // Decided at the first call: the counts cover every node's links.
+  if (!spent_ && parametersDropped_) {
+    nodesGo_ = true;
+    CountLinkReads();
+  }
   spent_ = true;
-  ForEachInput(const_cast<Node&>(node), [this](Input& input) {
-    for (const Slice* slice : input.slices_)
+  const bool nodesGo = nodesGo_;
+  // A port given back is forgotten by its node, whose list may outlive it.
+  for (Port*& port : node.ports_) {
+    Input* input = port->AsInput();
+    if (input == nullptr)
+      continue;
+    for (const Slice* slice : input->slices_) {
+      Node* source = nodesGo ? slice->GetSource()->GetNode() : nullptr;
       linkMemory_.Done(slice);
-    linkMemory_.Done(&input);
-  });
+      if (source != nullptr && source != top_)
+        LinkRead(source);
+    }
+    linkMemory_.Done(input);
+    if (nodesGo)
+      port = nullptr;
+  }
+  if (nodesGo)
+    LinkRead(const_cast<Node*>(&node));
+}
+
+void SimDB::CountLinkReads() {
+  for (Node* node : nodes_)
+    node->linkReads_ = 1;
+  for (Node* node : nodes_)
+    ForEachInput(*node, [this](Input& input) {
+      for (const Slice* slice : input.slices_) {
+        Node* source = slice->GetSource()->GetNode();
+        if (source != top_)
+          ++source->linkReads_;
+      }
+    });
+}
+
+void SimDB::LinkRead(Node* node) {
+  if (--node->linkReads_ != 0)
+    return;
+  // Only its output ports are left in the list: its inputs went with its link.
+  for (const Port* port : node->ports_)
+    if (port != nullptr)
+      nodeMemory_.Done(port);
+  nodeMemory_.Done(node);
 }
 
 void SimDB::DropParameters() {
@@ -87,6 +137,7 @@ void SimDB::DropParameters() {
     if (node != top_)
       node->DropParameters();
   parameterMemory_.Release();
+  parametersDropped_ = true;
 }
 
 NodeNameIndexes& SimDB::NameIndexesOf(const Node* node) {
@@ -159,7 +210,10 @@ void SimDB::Reset() {
   memory_.Release();
   parameterMemory_.Release();
   linkMemory_.Release();
+  nodeMemory_.Release();
   giveBackLinked_ = false;
+  parametersDropped_ = false;
+  nodesGo_ = false;
   keepLinked_ = false;
   spent_ = false;
   clocks_.clear();

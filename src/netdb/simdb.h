@@ -58,12 +58,15 @@ public:
   // that input is still read after its own node.
   void GiveBackAsLinked() { giveBackLinked_ = true; }
   // The node's inputs and their slices are read for the last time; (top)'s
-  // stay.
+  // stay. Once every node reading its output ports was linked too, the node
+  // and those ports go as well, provided the parameters were dropped first
+  // (DropParameters). The links of (top) come before the first call.
   void Linked(const Node& node);
   // Where the nodes' inputs and slices are made: apart from the rest for
   // every node but (top), so that they may go before it (GiveBackAsLinked).
   Input* NewInput(const InternedName* name, Node* node);
   Slice* NewSlice(Port* source, Input* dest, int sourceLow);
+  Port* NewOutput(const InternedName* name, Node* node);
   // Every registered node in creation order.
   void ForEachNode(const MemberCallback<Node*>& walk) const;
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
@@ -118,6 +121,14 @@ private:
   friend class Node; // keeps the name indexes of its long lists here
 
   NodeNameIndexes& NameIndexesOf(const Node* node);
+  // Room for a node record: (top)'s (made while top_ is still null) stays
+  // with the database, the others' may go as they are linked.
+  void* NodePlace(size_t bytes, size_t alignment);
+  // Counts, at the first Linked, the links still to read each node: its own
+  // and one per slice of another node's input reading one of its ports.
+  void CountLinkReads();
+  // One of the node's link reads is done; the last gives the node back.
+  void LinkRead(Node* node);
   void DropNameIndexes(const Node* node);
   void CreateTop();
   void DestroyNodes();
@@ -148,6 +159,12 @@ private:
   Arena memory_;
   Arena parameterMemory_;
   CountedArena linkMemory_;
+  // Nodes but (top) and their output ports.
+  CountedArena nodeMemory_;
+  bool parametersDropped_ = false;
+  // Set by the first Linked when the parameters went before: linked nodes
+  // go too once nothing reads their ports.
+  bool nodesGo_ = false;
   bool giveBackLinked_ = false;
   // Set by a slice that reads another node's input (see GiveBackAsLinked).
   bool keepLinked_ = false;

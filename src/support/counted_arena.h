@@ -22,9 +22,14 @@ public:
   // Made and counted; ended by its owner, or never once done with (Done).
   template <typename T, typename... Args>
   T* New(Args&&... args) {
-    void* place = arena_.Allocate(sizeof(T), alignof(T));
+    return new (Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+  }
+
+  // Raw room for one object, counted like New's.
+  void* Allocate(size_t bytes, size_t alignment) {
+    void* place = arena_.Allocate(bytes, alignment);
     CountInLastBlock();
-    return new (place) T(std::forward<Args>(args)...);
+    return place;
   }
 
   // The object made here at that address is done with: nothing reads it

@@ -386,36 +386,53 @@ TEST_F(GraphBuilderTest, BuildIsBracketedByTraceMessagesAndSetsTheModelDirectory
 }
 
 // A chain of one-bit AND reductions from design input a to design output y,
-// long enough that its inputs fill several blocks. With lastReadsInput the
-// last cell reads the first cell's input instead of its neighbour's output, a
-// slice only a hand-made file has: that input is read after its own cell was
-// linked.
-void MakeChain(NDB::SimDB& database, bool lastReadsInput) {
-  NDB::Port* source = database.NewDesignInput("a");
-  NDB::Input* first = nullptr;
+// long enough that its inputs and nodes fill several blocks. LastReadsInput
+// makes a slice only a hand-made file has: that input is read after its own
+// cell was linked.
+// How the chain's cells read each other.
+enum class ChainKind {
+  Forward,        // each cell reads the one made before it
+  LastReadsInput, // the last cell reads the first one's input
+  Backward,       // each cell reads the one made after it, linked later
+};
+
+void MakeChain(NDB::SimDB& database, ChainKind kind) {
   constexpr int kCells = 600;
+  std::vector<NDB::Input*> inputs;
+  std::vector<NDB::Port*> outputs;
   for (int i = 0; i < kCells; ++i) {
     NDB::Node* node = database.NewNode("c" + std::to_string(i));
     node->OperatorCode() = 7; // AND reduction
     node->SetParameter("width_datain", 1);
-    NDB::Input* datain = node->NewPort("datain", NDB::Port::kInput)->AsInput();
-    datain->NewSlice(0, 1, i == kCells - 1 && lastReadsInput ? first : source, 0);
-    first = first != nullptr ? first : datain;
-    source = node->NewPort("dataout", NDB::Port::kOutput);
+    inputs.push_back(node->NewPort("datain", NDB::Port::kInput)->AsInput());
+    outputs.push_back(node->NewPort("dataout", NDB::Port::kOutput));
   }
-  database.NewDesignOutput("y")->AsInput()->NewSlice(0, 1, source, 0);
+  NDB::Port* const a = database.NewDesignInput("a");
+  NDB::Input* const y = database.NewDesignOutput("y")->AsInput();
+  if (kind == ChainKind::Backward) {
+    for (int i = 0; i + 1 < kCells; ++i)
+      inputs[i]->NewSlice(0, 1, outputs[i + 1], 0);
+    inputs[kCells - 1]->NewSlice(0, 1, a, 0);
+    y->NewSlice(0, 1, outputs[0], 0);
+    return;
+  }
+  inputs[0]->NewSlice(0, 1, a, 0);
+  for (int i = 1; i < kCells; ++i)
+    inputs[i]->NewSlice(0, 1, i == kCells - 1 && kind == ChainKind::LastReadsInput ? inputs[0] : outputs[i - 1], 0);
+  y->NewSlice(0, 1, outputs[kCells - 1], 0);
 }
 
-// A database that gives back what linking has read builds the same graph, and
-// keeps every input while a slice reads one (the sanitizer build sees any
-// read of memory given back).
+// A database that gives back what linking has read (inputs, and linked nodes
+// whose outputs no later link reads) builds the same graph whichever way the
+// cells read each other, and keeps every input while a slice reads one (the
+// sanitizer build sees any read of memory given back).
 TEST(GraphBuilderGiveBackTest, BuildsAsWithoutGivingBack) {
-  for (const bool lastReadsInput : {false, true}) {
+  for (const ChainKind kind : {ChainKind::Forward, ChainKind::LastReadsInput, ChainKind::Backward}) {
     std::vector<std::string> results[2];
     for (const bool giveBack : {false, true}) {
       ClearQueuedMessages();
       auto database = std::make_unique<NDB::SimDB>();
-      MakeChain(*database, lastReadsInput);
+      MakeChain(*database, kind);
       if (giveBack)
         database->GiveBackAsLinked();
       Sim::Manager manager("top");
@@ -436,7 +453,7 @@ TEST(GraphBuilderGiveBackTest, BuildsAsWithoutGivingBack) {
       }
       ClearQueuedMessages();
     }
-    EXPECT_EQ(results[0], results[1]) << lastReadsInput;
+    EXPECT_EQ(results[0], results[1]) << static_cast<int>(kind);
   }
 }
 
