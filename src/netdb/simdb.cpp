@@ -43,8 +43,8 @@ SimDB::~SimDB() { DestroyNodes(); }
 void SimDB::DestroyNodes() {
   // Inputs orphan their slices as they go, so the order is free. Once inputs
   // were given back, a node holds nothing but arena memory beside its
-  // parameters, and its ports may be gone.
-  // Nodes given back are never read again: their parameters went before.
+  // parameters, and its ports may be gone; nodes given back are never read
+  // again (their parameters went before them).
   for (Node* node : nodes_) {
     if (!spent_)
       Arena::Destroy(node);

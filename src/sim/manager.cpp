@@ -6,6 +6,7 @@
 #include "sim/port_out.h"
 #include "sim/scheduler.h"
 #include "support/message_queue.h"
+#include "support/probe_slots.h"
 
 #include <algorithm>
 #include <functional>
@@ -55,7 +56,8 @@ NodeName Manager::StoreName(std::string_view name) {
 
 void Manager::Unfile(Entry& entry) {
   NodeName name = entry.Name();
-  // Nodes made here hold the registry's copy; another copy is made again.
+  // The entry's word needs the letters at an even address, as the registry
+  // stores them; a name the node keeps itself ("(top)") may lie anywhere.
   if ((reinterpret_cast<uintptr_t>(name.Letters()) & 1) != 0)
     name = StoreName(name);
   entry = Entry(name);
@@ -67,21 +69,13 @@ uint32_t HashOfName(std::string_view name) { return NDB::TextHash(name); }
 
 } // namespace
 
-// A filled slot holds the registry position plus 1 in the bits below the
-// table's size (the table is at least twice the registry, so it fits) and the
-// name hash's bits above them as a tag: most slots of another name are passed
-// by the tag alone, with no hash kept per entry.
+// Tagged slots (ProbeSlots): no hash kept per entry, most slots of another
+// name passed by the tag alone.
 size_t Manager::IndexSlot(std::string_view name, uint32_t hash) const {
-  const size_t mask = index_.size() - 1;
-  const uint32_t tag = hash & ~static_cast<uint32_t>(mask);
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const uint32_t filed = index_[slot];
-    if (filed == 0 || ((filed & ~static_cast<uint32_t>(mask)) == tag && registry_[(filed & mask) - 1].Name() == name))
-      return slot;
-  }
+  return ProbeSlots::FindTagged(index_, hash, [&](uint32_t position) { return registry_[position].Name() == name; });
 }
 
-uint32_t Manager::Filed(size_t slot) const { return index_[slot] & static_cast<uint32_t>(index_.size() - 1); }
+uint32_t Manager::Filed(size_t slot) const { return ProbeSlots::TaggedEntry(index_, slot); }
 
 void Manager::GrowIndex(size_t slots) {
   size_t size = 16;
@@ -92,14 +86,8 @@ void Manager::GrowIndex(size_t slots) {
   // The tags keep too few bits to place an entry in a larger table: the
   // names are hashed again (the registry is reserved ahead of a large build).
   index_.assign(size, 0);
-  const size_t mask = size - 1;
-  for (size_t position = 0; position < registry_.size(); ++position) {
-    const uint32_t hash = HashOfName(registry_[position].Name());
-    size_t slot = hash & mask;
-    while (index_[slot] != 0)
-      slot = (slot + 1) & mask;
-    index_[slot] = (hash & ~static_cast<uint32_t>(mask)) | static_cast<uint32_t>(position + 1);
-  }
+  for (size_t position = 0; position < registry_.size(); ++position)
+    ProbeSlots::PlaceTagged(index_, HashOfName(registry_[position].Name()), static_cast<uint32_t>(position));
 }
 
 void Manager::ReserveNodes(size_t count) { GrowIndex(2 * count); }
@@ -124,7 +112,7 @@ Manager::Entry* Manager::EntryOf(std::string_view name) {
   if (index_[slot] != 0)
     return &registry_[Filed(slot) - 1];
   registry_.emplace_back(StoreName(name));
-  index_[slot] = (hash & ~static_cast<uint32_t>(index_.size() - 1)) | static_cast<uint32_t>(registry_.size());
+  ProbeSlots::FillTagged(index_, slot, hash, static_cast<uint32_t>(registry_.size() - 1));
   return &registry_.back();
 }
 

@@ -153,9 +153,8 @@ private:
   Arena nameMemory_;
   // Entries never move once made.
   std::deque<Entry> registry_;
-  // The names' index: open addressing (linear probing), a slot holding a
-  // registry position plus 1 (0 when free) under a tag of the name's hash, at
-  // most half full.
+  // The names' index: tagged slots (ProbeSlots), a registry position plus 1
+  // (0 when free) under a tag of the name's hash, at most half full.
   std::vector<uint32_t> index_;
   std::vector<Node_Base*> retired_; // owned; ended at teardown
   // The destructor ends every node in it before it goes.
