@@ -207,9 +207,11 @@ TEST_F(ManagerTest, NarrowOutputsGatheredIntoTheManagerKeepTheirValuesAndReaders
   Gate("spare");
 
   Sim::Port_Base* moved = g1->FindPort("out");
+  // Within the port's own bytes (its class's, past the base class's).
   const auto inPort = [](const Sim::Port_Base* port) {
     const auto* word = reinterpret_cast<const char*>(port->LowWordAddress());
-    return word >= reinterpret_cast<const char*>(port) && word < reinterpret_cast<const char*>(port + 1);
+    const auto* narrow = static_cast<const Sim::Port_Out_Con_Int*>(port);
+    return word >= reinterpret_cast<const char*>(narrow) && word < reinterpret_cast<const char*>(narrow + 1);
   };
   EXPECT_TRUE(inPort(moved));
   const uint32_t inputs[][2] = {{0x3, 0x0}, {0x5, 0xA}, {0xC, 0x1}, {0x7, 0xF}};
