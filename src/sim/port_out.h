@@ -88,6 +88,19 @@ public:
   bool SetValue64(const Value64& value) override;
   bool Latch() override { return false; }
 
+  // The port when it is exactly this class and one word wide (32 bits), else
+  // null: its owner may then store through StoreWord64, which the compiler
+  // inlines.
+  static Port_Out_Con* ExactlyWord(Port_Base* port);
+  // SetValue64 of a port of 32 bits: unchanged when the stored planes and
+  // flags are already these (bits above the width would differ), else stored.
+  bool StoreWord64(const Value64& value) {
+    if (Equal64(*current_, value))
+      return false;
+    StoreCurrent64(value);
+    return true;
+  }
+
 private:
   // SetValue64 of a port of up to 32 bits or of more than 64, kept out of
   // line so the double-word path stays short.
