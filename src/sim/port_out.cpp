@@ -43,12 +43,9 @@ void Port_Out::Reset() {
   word_.value = 0;
 }
 
-void Port_Out::StoreCurrent(const NUVO_UINTEGER& value) {
-  *current_ = value;
-  word_.value = current_->to_uint();
-}
-
 bool Port_Out_Con::SetValueInt(uint32_t value) {
+  if (width_ <= 32)
+    return StoreWord64(Value64{value, 0, 0});
   if (Fits64())
     return Port_Out_Con::SetValue64(Value64{value, 0, 0});
   return SetValue(NUVO_UINTEGER(value, 32));

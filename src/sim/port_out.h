@@ -46,7 +46,10 @@ protected:
   Port_Out(const std::string& name, Node_Base* owner, int width, WordOnly);
 
   // Stores a new current value and keeps the low word in step.
-  void StoreCurrent(const NUVO_UINTEGER& value);
+  void StoreCurrent(const NUVO_UINTEGER& value) {
+    *current_ = value;
+    word_.value = current_->to_uint();
+  }
   // The low word is stored first (the value cut to the width, as the store
   // cuts it), so that the store's last step, which may call out, leaves
   // nothing to do after it: the common path then saves no registers.
@@ -98,6 +101,15 @@ public:
     if (Equal64(*current_, value))
       return false;
     StoreCurrent64(value);
+    return true;
+  }
+  // SetValue of a port of 32 bits, without the call for a one-word value.
+  bool StoreWordValue(const NUVO_UINTEGER& value) {
+    if (!value.fits_word())
+      return Port_Out_Con::SetValue(value);
+    if (value == *current_)
+      return false;
+    StoreCurrent(value);
     return true;
   }
 
