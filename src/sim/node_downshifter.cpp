@@ -20,20 +20,21 @@ void Node_Downshifter::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 }
 
 void Node_Downshifter::PlanRead() {
+  readMask_ = from_ != nullptr ? Mask64(from_->GetWidth()) : 0;
   read_ = from_ != nullptr && from_->GetWidth() >= 32 && from_->GetDriver() != nullptr ? from_->DirectRead64()
                                                                                        : Port_In::Direct64{};
 }
 
 // What from_->GetValue64() reads, then the store SetValue64 makes.
 bool Node_Downshifter::Evaluate64() {
-  const int width = from_->GetWidth();
+  const uint64_t mask = readMask_;
   Value64 value;
   if (read_.value64 != nullptr)
-    value = AtWidth64(*read_.value64, width);
+    value = {read_.value64->value & mask, read_.value64->x & mask, read_.value64->flags};
   else if (read_.value != nullptr)
-    value = AtWidth64(Read64(*read_.value), width);
+    value = {read_.value->value64() & mask, read_.value->x64() & mask, read_.value->state()};
   else if (read_.word != nullptr)
-    value = {(*read_.word ^ read_.invert) & Mask64(width), 0, 0};
+    value = {(*read_.word ^ read_.invert) & mask, 0, 0};
   else
     value = from_->GetValue64();
   // The planes shift as two words, as the in-place shift of the general path

@@ -40,6 +40,7 @@ private:
   Port_In* from_ = nullptr;
   Port_Base* to_ = nullptr;
   Port_In::Direct64 read_;
+  uint64_t readMask_ = 0; // a read cut to from's width (AtWidth64)
   Port_Out_Con* wordTo_ = nullptr;
   Port_Out_Con64* doubleTo_ = nullptr;
   NUVO_UINTEGER scratch_; // sized at CreatePorts so evaluation allocates nothing
