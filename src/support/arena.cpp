@@ -3,8 +3,6 @@
 #include "support/page_memory.h"
 #include "support/page_pool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -98,8 +96,7 @@ void Arena::NewBlock(size_t atLeast) {
     // page pool, where a set-up's later tables take them.
     size = (size + kLargestBlockBytes - 1) & ~(kLargestBlockBytes - 1);
     block = static_cast<char*>(PageMemory::MapAligned(size, kLargestBlockBytes));
-    if (block != nullptr)
-      madvise(block, size, MADV_HUGEPAGE);
+    PageMemory::AdviseHuge(block, size);
   } else {
     block = static_cast<char*>(std::malloc(size));
   }

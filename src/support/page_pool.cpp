@@ -89,6 +89,10 @@ void* Take(size_t bytes) {
       static_cast<char*>(alignment == kBlockBytes ? PageMemory::MapAligned(bytes, alignment) : PageMemory::Map(bytes));
   if (region == nullptr)
     return nullptr;
+  // A large table is filled to its end, so its fresh part may take huge
+  // pages: the last one is wasted at most in part.
+  if (alignment == kBlockBytes)
+    PageMemory::AdviseHuge(region, bytes);
   // Kept pages replace the fresh ones from the start: moving pages keeps
   // them as they are, with no copy and no clearing.
   size_t at = 0;
