@@ -204,4 +204,13 @@ void Release(void* memory, size_t bytes) {
     Give(memory, WholePages(bytes));
 }
 
+void ReleaseUsed(void* memory, size_t bytes, size_t used) {
+  if (bytes < kPooledFrom)
+    return ::operator delete(memory);
+  const size_t whole = WholePages(bytes);
+  const size_t kept = used < bytes ? WholePages(used) : whole;
+  Give(kept == 0 ? nullptr : memory, kept);
+  PageMemory::Unmap(kept < whole ? static_cast<char*>(memory) + kept : nullptr, whole - kept);
+}
+
 } // namespace PagePool

@@ -47,5 +47,9 @@ public:
 constexpr size_t kPooledFrom = size_t{64} << 10;
 void* Allocate(size_t bytes);
 void Release(void* memory, size_t bytes);
+// Release for memory of which only the first used bytes were ever written:
+// their pages are kept as Release keeps them, the rest go straight back to
+// the system (they were never touched, so keeping them saves nothing).
+void ReleaseUsed(void* memory, size_t bytes, size_t used);
 
 } // namespace PagePool
