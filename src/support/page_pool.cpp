@@ -78,13 +78,15 @@ size_t WholePages(size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
-} // namespace
-
-void* Take(size_t bytes) {
+// Take, saying how many bytes from the start are kept pages (the rest are
+// fresh, so zero).
+char* TakeCounting(size_t bytes, size_t* keptBytes) {
   Pool& pool = ThePool();
   const size_t alignment = bytes >= kBlockBytes ? kBlockBytes : PageMemory::PageBytes();
+  *keptBytes = bytes;
   if (char* whole = PopExact(pool, bytes, alignment))
     return whole;
+  *keptBytes = 0;
   char* const region =
       static_cast<char*>(alignment == kBlockBytes ? PageMemory::MapAligned(bytes, alignment) : PageMemory::Map(bytes));
   if (region == nullptr)
@@ -105,7 +107,23 @@ void* Take(size_t bytes) {
       PageMemory::Unmap(kept, moved); // the fresh pages there stay
     at += moved;
   }
+  *keptBytes = at;
   return region;
+}
+
+} // namespace
+
+void* Take(size_t bytes) {
+  size_t kept = 0;
+  return TakeCounting(bytes, &kept);
+}
+
+void* TakeZeroed(size_t bytes) {
+  size_t kept = 0;
+  char* const memory = TakeCounting(bytes, &kept);
+  if (memory != nullptr && kept > 0)
+    std::memset(memory, 0, kept);
+  return memory;
 }
 
 void Give(void* memory, size_t bytes) {
