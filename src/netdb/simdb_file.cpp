@@ -239,6 +239,7 @@ bool SimDB::LoadContents(DbReader& reader) {
   // The node list carries its own end; the count only sizes the tables,
   // as far as the bytes left could hold that many nodes.
   ReserveNodes(reader.ReadInt(), reader.Remaining());
+  names.ReserveFor(reader.Remaining());
   reader.ReadStringView(); // the stored (top) name; our (top) keeps its own
   top_->Load(reader, names);
 
