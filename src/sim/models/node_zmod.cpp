@@ -411,8 +411,11 @@ bool Node_ZMOD::Evaluate() {
   if (allInputsDue_) {
     SendAllInputs();
   } else {
-    for (size_t i = 0; i < liveInputs_; ++i)
-      SendIfChanged(hotInputs_[i]);
+    // Held in locals, as in ReadOutputs.
+    HotInput* const inputs = hotInputs_;
+    const uint32_t live = liveInputs_;
+    for (uint32_t i = 0; i < live; ++i)
+      SendIfChanged(inputs[i]);
   }
   evaluate_(handle_);
   return ReadOutputs();

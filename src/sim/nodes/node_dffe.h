@@ -73,7 +73,9 @@ private:
   Port_Out_Con* outWord_ = nullptr; // dataout again when a plain port of 32 bits
   // SetValue64 on dataout, without the call where out64_ or outWord_ allow.
   bool StoreOut64(const Value64& value) {
-    return outWord_ != nullptr ? outWord_->StoreWord64(value) : Frame::Store64(out64_, ports_[Dffe::kDataout], value);
+    if (out64_ != nullptr)
+      return out64_->Store64(value);
+    return outWord_ != nullptr ? outWord_->StoreWord64(value) : ports_[Dffe::kDataout]->SetValue64(value);
   }
   Port_Base* ports_[Dffe::kPortCount] = {};
   NUVO_UINTEGER state_;
