@@ -336,8 +336,8 @@ void SyncRamCell::Edge() {
       memory_.ReadInto(side.access.address * side.width, side.access.before); // undefined outside
   }
   WriteBoth();
-  for (int p : {kA, kB})
-    ReadAfterWrites(p);
+  ReadAfterWrites(kA);
+  ReadAfterWrites(kB);
 }
 
 void SyncRamCell::WriteBoth() {
@@ -434,6 +434,8 @@ void SyncRamCell::ReadAfterWrites(int p) {
 }
 
 void SyncRamCell::ApplyClears() {
+  if (!aclrWired_[0] && !aclrWired_[1])
+    return; // every clear reads 0
   for (Side& side : sides_) {
     const int clear = Clear(side.clearOutput);
     if (clear == 0)

@@ -179,16 +179,103 @@ void Scheduler::Renumber() {
     nodeAt_[nodeOf[p]]->SetId(ids[p]);
 }
 
+namespace {
+
+// On a large design the tables outgrow the caches and a visit waits on
+// scattered reads: the driver's lists, then the ids they name. A scout walks
+// the marks a few drivers ahead of the pass and starts those reads early,
+// one step of the chain per visit. It only reads: a mark that lands behind
+// it is simply visited without its reads started.
+class ExchangeScout {
+public:
+  ExchangeScout(const uint32_t* candidateStart, const uint32_t* candidates, const uint32_t* listedStart,
+                const uint32_t* listedBy, const uint32_t* ids, const uint64_t* marked, size_t words)
+      : candidateStart_(candidateStart), candidates_(candidates), listedStart_(listedStart), listedBy_(listedBy),
+        ids_(ids), marked_(marked), words_(words) {}
+
+  // At the start of a pass, before it takes the first word's marks.
+  void Start() {
+    word_ = 0;
+    bits_ = words_ != 0 ? marked_[0] : 0;
+    for (uint32_t& driver : ring_)
+      driver = kNone;
+    for (unsigned k = 0; k != kRing; ++k)
+      Step();
+  }
+
+  // Once a visit: the ids the oldest scouted driver reads, its lists' entries
+  // for the one scouted kDistance later, its list starts for a new one.
+  void Visit() {
+    if (const uint32_t driver = ring_[head_ % kRing]; driver != kNone) {
+      StartIdReads(candidates_, candidateStart_[driver], candidateStart_[driver + 1]);
+      StartIdReads(listedBy_, listedStart_[driver], listedStart_[driver + 1]);
+    }
+    Step();
+  }
+
+private:
+  static constexpr unsigned kDistance = 8;
+  static constexpr unsigned kRing = 2 * kDistance;
+  static constexpr unsigned kReadsAhead = 4; // of a long list, only the first
+  static constexpr uint32_t kNone = ~uint32_t{0};
+
+  void StartIdReads(const uint32_t* list, uint32_t begin, uint32_t end) const {
+    for (uint32_t e = begin; e != end && e != begin + kReadsAhead; ++e)
+      __builtin_prefetch(ids_ + list[e]);
+  }
+  uint32_t NextMarked() {
+    while (bits_ == 0) {
+      if (++word_ >= words_)
+        return kNone;
+      bits_ = marked_[word_];
+    }
+    const auto driver = static_cast<uint32_t>(word_ * 64 + static_cast<unsigned>(__builtin_ctzll(bits_)));
+    bits_ &= bits_ - 1;
+    return driver;
+  }
+  void Step() {
+    const uint32_t driver = NextMarked();
+    ring_[head_ % kRing] = driver;
+    if (driver != kNone) {
+      __builtin_prefetch(candidateStart_ + driver);
+      __builtin_prefetch(listedStart_ + driver);
+      __builtin_prefetch(ids_ + driver);
+    }
+    if (const uint32_t earlier = ring_[(head_ + kRing - kDistance) % kRing]; earlier != kNone) {
+      __builtin_prefetch(candidates_ + candidateStart_[earlier]);
+      __builtin_prefetch(listedBy_ + listedStart_[earlier]);
+    }
+    ++head_;
+  }
+
+  const uint32_t* candidateStart_;
+  const uint32_t* candidates_;
+  const uint32_t* listedStart_;
+  const uint32_t* listedBy_;
+  const uint32_t* ids_;
+  const uint64_t* marked_;
+  size_t words_;
+  size_t word_ = 0;
+  uint64_t bits_ = 0;
+  unsigned head_ = 0;
+  uint32_t ring_[kRing] = {};
+};
+
+// Below this many drivers the tables stay in the caches, where the scout's
+// reads only cost time.
+constexpr uint32_t kScoutFromDrivers = uint32_t{1} << 20;
+
 // The passes over the marked drivers, on plain arrays so that the loops keep
 // them in registers.
-void Scheduler::Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
-                         const uint32_t* listedStart, const uint32_t* listedBy, uint32_t* ids,
-                         PagedVector<uint64_t>& markedWords) {
-  uint64_t* const marked = markedWords.data();
-  const size_t words = markedWords.size();
+template <bool Scouted>
+void ExchangePasses(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
+                    const uint32_t* listedStart, const uint32_t* listedBy, uint32_t* ids, uint64_t* marked,
+                    size_t words, ExchangeScout& scout) {
   bool swapped = true;
   for (int pass = 0; pass < 64 && swapped; ++pass) {
     swapped = false;
+    if constexpr (Scouted)
+      scout.Start();
     for (size_t word = 0; word < words; ++word) {
       // The word's marks are taken out and looked at in order; a mark an
       // exchange sets ahead in this word joins them, one behind waits in
@@ -199,6 +286,8 @@ void Scheduler::Exchange(uint32_t driverCount, const uint32_t* candidateStart, c
         const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
         bits &= bits - 1;
         const auto i = static_cast<uint32_t>(word * 64 + bit);
+        if constexpr (Scouted)
+          scout.Visit();
         // The first candidate with the smallest id (ids are below 2^31).
         uint32_t c = candidateStart[i];
         const uint32_t end = candidateStart[i + 1];
@@ -233,6 +322,20 @@ void Scheduler::Exchange(uint32_t driverCount, const uint32_t* candidateStart, c
       }
     }
   }
+}
+
+} // namespace
+
+void Scheduler::Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
+                         const uint32_t* listedStart, const uint32_t* listedBy, uint32_t* ids,
+                         PagedVector<uint64_t>& markedWords) {
+  uint64_t* const marked = markedWords.data();
+  const size_t words = markedWords.size();
+  ExchangeScout scout(candidateStart, candidates, listedStart, listedBy, ids, marked, words);
+  if (driverCount >= kScoutFromDrivers)
+    ExchangePasses<true>(driverCount, candidateStart, candidates, listedStart, listedBy, ids, marked, words, scout);
+  else
+    ExchangePasses<false>(driverCount, candidateStart, candidates, listedStart, listedBy, ids, marked, words, scout);
 }
 
 void Scheduler::OrderFanout() {

@@ -163,6 +163,9 @@ private:
     void* target;
     uint32_t name;
     bool narrow;
+    // A plain port of 32 bits, stored into without the call
+    // (Port_Out_Con::StoreWordValue).
+    bool word;
   };
   struct InputRange {
     HotInput* first;
