@@ -125,6 +125,18 @@ void SimDB::CountLinkReads() {
 void SimDB::LinkRead(Node* node) {
   if (--node->linkReads_ != 0)
     return;
+  // The list is rarely in the caches (lists that grew reuse storage anywhere
+  // in the arena): fetched now, read when the node's turn comes.
+  node->FetchPortList();
+  Node*& slot = going_[goingAt_];
+  goingAt_ = (goingAt_ + 1) % kGoingDelay;
+  Node* const due = slot;
+  slot = node;
+  if (due != nullptr)
+    GiveBackNode(due);
+}
+
+void SimDB::GiveBackNode(Node* node) {
   // Only its output ports are left in the list: its inputs went with its link.
   for (const Port* port : node->ports_)
     if (port != nullptr)
@@ -216,6 +228,8 @@ void SimDB::Reset() {
   nodesGo_ = false;
   keepLinked_ = false;
   spent_ = false;
+  std::fill(std::begin(going_), std::end(going_), nullptr);
+  goingAt_ = 0;
   clocks_.clear();
   clockIndex_.clear();
   clockCount_ = 0;

@@ -127,8 +127,11 @@ private:
   // Counts, at the first Linked, the links still to read each node: its own
   // and one per slice of another node's input reading one of its ports.
   void CountLinkReads();
-  // One of the node's link reads is done; the last gives the node back.
+  // One of the node's link reads is done; the last gives the node back (a
+  // few nodes later: its list of ports is fetched first).
   void LinkRead(Node* node);
+  // Gives back the node and the ports its list still holds.
+  void GiveBackNode(Node* node);
   void DropNameIndexes(const Node* node);
   void CreateTop();
   void DestroyNodes();
@@ -170,6 +173,12 @@ private:
   bool keepLinked_ = false;
   // Set once an input was given back: the nodes then end without their ports.
   bool spent_ = false;
+  // Nodes whose last link read is done, given back kGoingDelay reads of a
+  // last link later (ring at goingAt_): their port lists are then in the
+  // caches. The few left when linking ends go with the database.
+  static constexpr size_t kGoingDelay = 8;
+  Node* going_[kGoingDelay] = {};
+  size_t goingAt_ = 0;
   // Mutable: saving files each text's name index on it.
   mutable InternTable interned_;
   NodeList nodes_;
