@@ -38,6 +38,8 @@ public:
   Node* NodeAt(size_t i) const { return Kind(i) == kNode ? reinterpret_cast<Node*>(Pointer(i)) : nullptr; }
   Port* PortAt(size_t i) const { return Kind(i) == kPort ? reinterpret_cast<Port*>(Pointer(i)) : nullptr; }
 
+  // NodeAt for any i: null past the end.
+  Node* NodeAtIfAny(size_t i) const { return i < entries_.size() ? NodeAt(i) : nullptr; }
   // Start fetching entry i, or what bore it (prefetch hints; any i is safe).
   void FetchEntry(size_t i) const {
     if (i < entries_.size())

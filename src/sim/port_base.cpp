@@ -7,8 +7,6 @@ namespace Sim {
 Port_Base::Port_Base(const std::string& name, Node_Base* owner, int width)
     : owner_(owner), nameIndex_(InternPortNameIndex(name)), width_(width < 1 ? 1 : width) {}
 
-const std::string& Port_Base::GetName() const { return PortNameAt(nameIndex_); }
-
 Port_Base::~Port_Base() = default;
 
 bool Port_Base::SetValue64(const Value64& value) {

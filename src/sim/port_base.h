@@ -2,6 +2,7 @@
 // output ports hold a value, input ports read the output port that drives them.
 #pragma once
 
+#include "sim/port_names.h"
 #include "sim/port_ownership.h"
 #include "sim/value64.h"
 #include "support/nuvo_uinteger.h"
@@ -50,7 +51,7 @@ public:
   virtual bool IsRegistered() const { return true; }
 
   // The stored copy every port of that name shares (port_names.h).
-  const std::string& GetName() const;
+  const std::string& GetName() const { return PortNameAt(nameIndex_); }
   int GetWidth() const { return width_; }
   // Wider than a word but within two: GetValue and SetValue of such ports take
   // the 64-bit paths (narrower values are already single words).

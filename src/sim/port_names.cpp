@@ -56,6 +56,7 @@ const Stored& Intern(const std::string& name) {
   if (at == Names().end()) {
     at = Names().emplace(name, static_cast<uint32_t>(ByIndex().size())).first;
     ByIndex().push_back(&at->first);
+    portNamesByIndex = ByIndex().data();
   }
   CachedSlot(name) = &*at;
   return *at;
@@ -67,7 +68,7 @@ const std::string* InternPortName(const std::string& name) { return &Intern(name
 
 uint32_t InternPortNameIndex(const std::string& name) { return Intern(name).second; }
 
-const std::string& PortNameAt(uint32_t index) { return *ByIndex()[index]; }
+const std::string* const* portNamesByIndex = nullptr;
 
 const std::string* FindPortName(const std::string& name) {
   if (const Stored* stored = Cached(name))

@@ -18,6 +18,11 @@ const std::string* FindPortName(const std::string& name);
 // InternPortName as a number, for a port that keeps its name in four bytes
 // instead of a pointer's eight; PortNameAt gives the stored copy back.
 uint32_t InternPortNameIndex(const std::string& name);
-const std::string& PortNameAt(uint32_t index);
+
+// The stored copies by number (moves as names are added): read in line, since
+// set-up compares many ports' names.
+extern const std::string* const* portNamesByIndex;
+
+inline const std::string& PortNameAt(uint32_t index) { return *portNamesByIndex[index]; }
 
 } // namespace Sim

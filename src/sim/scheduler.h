@@ -111,9 +111,15 @@ private:
   void Propagate();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
-  void PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, PagedVector<int>& order);
+  // kinds: by registry index, kSensitive (OrderSensitive) and kAdapter (the
+  // node is exactly a Node_Adapter).
+  static constexpr uint8_t kSensitive = 1;
+  static constexpr uint8_t kAdapter = 2;
+  void PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, const PagedVector<uint8_t>& kinds,
+                                 PagedVector<int>& order);
   // Registry indices in rank order before the adapters move: the kept nodes
-  // by id, then the rest by key, ties by registry index.
+  // by id (rankAt_ holds the ids until the ranks are set), then the rest by
+  // key, ties by registry index.
   PagedVector<int> RankOrder(const PagedVector<uint8_t>& keep, const PagedVector<uint32_t>& key) const;
   PagedVector<int> SortedRankOrder(const PagedVector<uint8_t>& keep, const PagedVector<uint32_t>& key) const;
 

@@ -2,6 +2,7 @@
 // drivers before the nodes they drive, and the feed-through answers.
 #include "sim/node_base.h"
 #include "sim/node_perimeter_out.h"
+#include "sim/port_in.h"
 #include "sim/scheduler.h"
 #include "support/console.h"
 
@@ -50,21 +51,64 @@ void Scheduler::BuildDependents(bool withAtOnce) {
   constexpr uint32_t kAtOnce = uint32_t{1} << 31;
   PagedVector<Link> links;
   links.reserve(nodeCount_ * 3);
-  for (const Node_Base* node : nodeAt_) {
-    if (node == nullptr || node->GetIndex() == topIndex_)
-      continue;
-    const size_t inputs = static_cast<size_t>(node->InputCount());
-    for (size_t k = 0; k != inputs; ++k) {
-      const Node_Base* driver = node->InputDriver(k);
+  // The inputs are taken a batch at a time and followed to their drivers one
+  // step of the chain per sweep (input port, driver's port, driver, its
+  // registry slot), each sweep starting the reads of the next: on a large
+  // design each step is a read from anywhere, and a batch keeps many of them
+  // on their way at once.
+  struct Reader {
+    const void* at; // the input port, then the driver's port, then the driver
+    const Node_Base* node;
+  };
+  constexpr size_t kBatch = 512;
+  Reader batch[kBatch];
+  size_t filled = 0;
+  const auto follow = [&]() {
+    for (size_t j = 0; j != filled; ++j) {
+      const auto* port = static_cast<const Port_Base*>(batch[j].at);
+      // Constant ports (inputs that answer as outputs too) read no driver.
+      const Port_Base* driverPort = port->IsOutput() ? nullptr : static_cast<const Port_In*>(port)->GetDriver();
+      batch[j].at = driverPort;
+      if (driverPort != nullptr)
+        __builtin_prefetch(driverPort);
+    }
+    for (size_t j = 0; j != filled; ++j) {
+      const auto* driverPort = static_cast<const Port_Base*>(batch[j].at);
+      const Node_Base* driver = driverPort != nullptr ? driverPort->GetOwner() : nullptr;
+      batch[j].at = driver;
+      if (driver != nullptr)
+        __builtin_prefetch(driver);
+    }
+    for (size_t j = 0; j != filled; ++j) {
+      const auto* driver = static_cast<const Node_Base*>(batch[j].at);
+      const int index = driver != nullptr ? driver->GetIndex() : -1;
+      if (index >= 0 && static_cast<size_t>(index) < nodeAt_.size())
+        __builtin_prefetch(&nodeAt_[static_cast<size_t>(index)]);
+    }
+    for (size_t j = 0; j != filled; ++j) {
+      const auto* driver = static_cast<const Node_Base*>(batch[j].at);
       if (driver == nullptr)
         continue;
       const int index = IndexOf(driver);
       if (index < 0 || index == topIndex_)
         continue;
+      const Node_Base* node = batch[j].node;
       const uint32_t atOnce = withAtOnce && node->ChangesAtOnceFrom(driver) ? kAtOnce : 0;
       links.push_back({static_cast<uint32_t>(index) | atOnce, node->GetIndex()});
     }
+    filled = 0;
+  };
+  for (const Node_Base* node : nodeAt_) {
+    if (node == nullptr || node->GetIndex() == topIndex_)
+      continue;
+    for (const Port_Base* port : node->Inputs()) {
+      if (filled == kBatch)
+        follow();
+      __builtin_prefetch(port);
+      batch[filled++] = {port, node};
+    }
   }
+  follow();
   dependentStart_.assign(nodeAt_.size() + 1, 0);
   for (const Link& link : links)
     ++dependentStart_[(link.driver & ~kAtOnce) + 1];

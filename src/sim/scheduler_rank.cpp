@@ -58,7 +58,7 @@ PagedVector<int> Scheduler::RankOrder(const PagedVector<uint8_t>& keep, const Pa
       continue;
     ++placed;
     if (keep[k])
-      idEnd = std::max<size_t>(idEnd, size_t{nodeAt_[k]->GetId()} + 1);
+      idEnd = std::max<size_t>(idEnd, size_t{rankAt_[k]} + 1);
     else
       keyEnd = std::max<size_t>(keyEnd, size_t{key[k]} + 1);
   }
@@ -69,7 +69,7 @@ PagedVector<int> Scheduler::RankOrder(const PagedVector<uint8_t>& keep, const Pa
     for (size_t k = 0; k < count; ++k) {
       if (nodeAt_[k] == nullptr || !keep[k])
         continue;
-      int& at = byId[nodeAt_[k]->GetId()];
+      int& at = byId[rankAt_[k]];
       if (at >= 0)
         return SortedRankOrder(keep, key);
       at = static_cast<int>(k);
@@ -104,7 +104,7 @@ PagedVector<int> Scheduler::SortedRankOrder(const PagedVector<uint8_t>& keep, co
     if (keep[i] != keep[j])
       return keep[i] > keep[j];
     if (keep[i])
-      return nodeAt_[i]->GetId() < nodeAt_[j]->GetId();
+      return rankAt_[i] < rankAt_[j];
     return key[i] < key[j];
   });
   return order;
@@ -114,14 +114,26 @@ void Scheduler::ComputeRanks() {
   const size_t count = nodeAt_.size();
   rankAt_.assign(count, 0);
   foldedInto_.assign(count, -1);
-  for (size_t k = 0; k < count; ++k)
-    if (nodeAt_[k] != nullptr)
-      rankAt_[k] = nodeAt_[k]->GetId();
-  if (!useRanks_ || dependentStart_.size() != count + 1 || dependentAtOnce_.size() != dependentIndex_.size())
+  // Until the ranks are set, rankAt_ holds the ids. What the ranks ask of
+  // each node is asked in the same walk, as a large design's nodes are far
+  // apart in memory.
+  const bool ranked =
+      useRanks_ && dependentStart_.size() == count + 1 && dependentAtOnce_.size() == dependentIndex_.size();
+  PagedVector<uint8_t> kinds(ranked ? count : 0, 0);
+  bool queued = false;
+  for (size_t k = 0; k < count; ++k) {
+    const Node_Base* node = nodeAt_[k];
+    if (node == nullptr)
+      continue;
+    rankAt_[k] = node->GetId();
+    if (!ranked)
+      continue;
+    queued = queued || node->IsQueued();
+    kinds[k] = static_cast<uint8_t>((node->OrderSensitive() ? kSensitive : 0) |
+                                    (typeid(*node) == typeid(Node_Adapter) ? kAdapter : 0));
+  }
+  if (!ranked || queued)
     return;
-  for (const Node_Base* node : nodeAt_)
-    if (node != nullptr && node->IsQueued())
-      return;
 
   // Each node's drivers, and which links change it before a clock edge.
   DriverRows rows;
@@ -133,25 +145,29 @@ void Scheduler::ComputeRanks() {
     rows.start[k] += rows.start[k - 1];
   rows.driver.assign(rows.start[count], 0);
   rows.atOnce.assign(rows.start[count], 0);
-  PagedVector<uint32_t> fill(rows.start.begin(), rows.start.end() - 1);
+  // Each row's start serves as its fill cursor, which ends where the next row
+  // begins; the starts move back into place after.
   PagedVector<uint32_t> pending(count, 0); // links changing the node at once, not yet levelled
   // The same flags by driver, as BuildDependents found them.
   const PagedVector<uint8_t>& forwardAtOnce = dependentAtOnce_;
   for (size_t k = 0; k < count; ++k) {
     for (uint32_t e = dependentStart_[k]; e != dependentStart_[k + 1]; ++e) {
       const size_t node = static_cast<size_t>(dependentIndex_[e]);
-      const uint32_t at = fill[node]++;
+      const uint32_t at = rows.start[node]++;
       rows.driver[at] = static_cast<int>(k);
       rows.atOnce[at] = forwardAtOnce[e];
       pending[node] += rows.atOnce[at];
     }
   }
-  Free(fill);
+  for (size_t k = count; k > 0; --k)
+    rows.start[k] = rows.start[k - 1];
+  rows.start[0] = 0;
 
   // Levels along the links that act at once (longest path, registry order
   // among ready nodes); a node never levelled lies on a combinational loop.
   PagedVector<uint32_t> level(count, 0);
   PagedVector<int> ready;
+  ready.reserve(nodeCount_);
   for (size_t k = 0; k < count; ++k)
     if (nodeAt_[k] != nullptr && pending[k] == 0)
       ready.push_back(static_cast<int>(k));
@@ -178,14 +194,14 @@ void Scheduler::ComputeRanks() {
   PagedVector<uint8_t> keep(count, 0);
   std::vector<size_t> stack;
   for (size_t k = 0; k < count; ++k)
-    if (nodeAt_[k] != nullptr && nodeAt_[k]->OrderSensitive()) {
+    if ((kinds[k] & kSensitive) != 0) {
       keep[k] = 1;
       stack.push_back(k);
     }
   while (!stack.empty()) {
     const size_t node = stack.back();
     stack.pop_back();
-    const bool sensitive = nodeAt_[node]->OrderSensitive();
+    const bool sensitive = (kinds[node] & kSensitive) != 0;
     for (uint32_t i = rows.start[node]; i != rows.start[node + 1]; ++i) {
       const size_t driver = static_cast<size_t>(rows.driver[i]);
       if (keep[driver] || !(sensitive || rows.atOnce[i]))
@@ -211,17 +227,17 @@ void Scheduler::ComputeRanks() {
 
   PagedVector<int> order = RankOrder(keep, key);
   Free(key);
-  PlaceAdaptersBelowReaders(keep, order);
+  PlaceAdaptersBelowReaders(keep, kinds, order);
   for (size_t r = 0; r < order.size(); ++r)
     rankAt_[static_cast<size_t>(order[r])] = static_cast<uint32_t>(r);
 }
 
 // Adapters are pure: evaluated later they give the same value, and only their
 // reader sees it. An adapter feeding another adapter stays where it is.
-void Scheduler::PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, PagedVector<int>& order) {
+void Scheduler::PlaceAdaptersBelowReaders(const PagedVector<uint8_t>& keep, const PagedVector<uint8_t>& kinds,
+                                          PagedVector<int>& order) {
   const size_t count = nodeAt_.size();
-  // The exact class: a cheap test on every node of a large design.
-  const auto isAdapter = [&](size_t k) { return typeid(*nodeAt_[k]) == typeid(Node_Adapter); };
+  const auto isAdapter = [&](size_t k) { return (kinds[k] & kAdapter) != 0; };
   // Each reader's adapters, in their order, as linked lists by registry index.
   PagedVector<int> first(count, -1), last(count, -1), next(count, -1);
   PagedVector<uint8_t> folds(count, 0);

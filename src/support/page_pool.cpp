@@ -222,6 +222,18 @@ void Release(void* memory, size_t bytes) {
     Give(memory, WholePages(bytes));
 }
 
+void* Reserve(size_t bytes) {
+  if (bytes < kPooledFrom)
+    return ::operator new(bytes);
+  const size_t whole = WholePages(bytes);
+  void* const memory = whole >= kBlockBytes ? PageMemory::MapAligned(whole, kBlockBytes) : PageMemory::Map(whole);
+  if (memory == nullptr)
+    throw std::bad_alloc();
+  if (whole >= kBlockBytes)
+    PageMemory::AdviseHuge(memory, whole);
+  return memory;
+}
+
 void ReleaseUsed(void* memory, size_t bytes, size_t used) {
   if (bytes < kPooledFrom)
     return ::operator delete(memory);

@@ -50,6 +50,11 @@ public:
 constexpr size_t kPooledFrom = size_t{64} << 10;
 void* Allocate(size_t bytes);
 void Release(void* memory, size_t bytes);
+// Room for a table that may fill only part of it (ReservedTable): fresh
+// pages only, as kept pages moved in past what it fills would go back to the
+// system unused. Heap memory below kPooledFrom; throws when the system has
+// none. Given back with ReleaseUsed.
+void* Reserve(size_t bytes);
 // Release for memory of which only the first used bytes were ever written:
 // their pages are kept as Release keeps them, the rest go straight back to
 // the system (they were never touched, so keeping them saves nothing).

@@ -50,9 +50,11 @@ private:
       return std::allocator<T>().allocate(count);
     return static_cast<T*>(PagePool::Allocate(count * sizeof(T)));
   }
-  static T* Allocate(size_t count, std::nothrow_t) {
+  static T* Room(size_t count, std::nothrow_t) {
     try {
-      return Allocate(count);
+      if constexpr (kPagedTablesFromHeap)
+        return Allocate(count);
+      return static_cast<T*>(PagePool::Reserve(count * sizeof(T)));
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
@@ -67,7 +69,7 @@ private:
   }
   void MoveTo(size_t capacity) { MoveInto(Allocate(capacity), capacity); }
   void MoveTo(size_t capacity, std::nothrow_t) {
-    if (T* const data = Allocate(capacity, std::nothrow))
+    if (T* const data = Room(capacity, std::nothrow))
       MoveInto(data, capacity);
   }
   void MoveInto(T* data, size_t capacity) {

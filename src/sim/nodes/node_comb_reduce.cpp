@@ -68,23 +68,24 @@ void Node_CombReduce::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Port_Base* ports[kPortCount] = {};
   Frame::DeclarePorts(*this, kPorts, widths, ports);
   inIsWord_ = !row.wide && dynamic_cast<Port_In_Int*>(ports[kDatain]) != nullptr;
+  outIsWord_ = Port_Out_Con_Int::Exactly(ports[kDataout]) != nullptr;
   UpdatePlans();
 }
 
-const uint32_t* Node_CombReduce::InWord() const {
+const uint32_t* Node_CombReduce::InWord(const Port_In_Int* wordIn) const {
   // A narrow read is the driver's word through the inversion, cut to the
   // port's width (Port_In_Int::GetValueInt), which is the node's.
-  const Port_In_Int* wordIn = WordIn();
   const bool straight = wordIn != nullptr && WidthMask(wordIn->GetWidth()) == Frame::LowMask(width_);
   return straight ? wordIn->DriverWordAddress() : nullptr;
 }
 
 void Node_CombReduce::UpdatePlans() {
-  reads_[0].Refresh(Datain());
+  Port_Base* const datain = Datain();
+  reads_[0].Refresh(datain);
   const uint32_t mask = Frame::LowMask(width_);
-  Port_Out_Con_Int* out = Port_Out_Con_Int::Exactly(Dataout());
-  NarrowCell* outCell = out != nullptr ? out->Cell() : nullptr;
-  const uint32_t* inWord = InWord();
+  NarrowCell* const outCell = outIsWord_ ? static_cast<Port_Out_Con_Int*>(Dataout())->Cell() : nullptr;
+  const Port_In_Int* const wordIn = inIsWord_ ? static_cast<Port_In_Int*>(datain) : nullptr;
+  const uint32_t* const inWord = InWord(wordIn);
   // The table follows from the operation and the mask alone.
   const bool kept = gate_.KeepsTable(mask);
   const uint64_t table = gate_.Table();
@@ -94,7 +95,7 @@ void Node_CombReduce::UpdatePlans() {
   uint64_t truth = kept ? table : 0;
   for (uint32_t input = 0; !kept && input <= mask; ++input)
     truth |= uint64_t{ReduceWord(input)} << input;
-  gate_.Plan(inWord, WordIn()->InversionWord(), mask, truth, outCell);
+  gate_.Plan(inWord, wordIn->InversionWord(), mask, truth, outCell);
 }
 
 void Node_CombReduce::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {

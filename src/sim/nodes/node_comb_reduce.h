@@ -55,7 +55,8 @@ private:
   }
   // The driver's word a word form reads when it reads one straight (through
   // the input's inversion, cut to the mask), or null.
-  const uint32_t* InWord() const;
+  const uint32_t* InWord() const { return InWord(WordIn()); }
+  const uint32_t* InWord(const Port_In_Int* wordIn) const;
 
   // A word form of up to WordGate::kMaxWidth bits with a planned read and a
   // plain narrow output: its whole evaluation, first in the node. Otherwise
@@ -66,10 +67,11 @@ private:
   Frame::Read64Plan reads_[1];
   int width_ = 2;
   uint8_t row_;
-  // The input is the plain narrow class (WordIn). A gate of a large design
-  // is the node and its two ports in three cache lines: the node keeps no
-  // field more, its ports are found in the node's port table.
+  // The input is the plain narrow class (WordIn), the output too. A gate of
+  // a large design is the node and its two ports in three cache lines: the
+  // node keeps no field more, its ports are found in the node's port table.
   bool inIsWord_ = false;
+  bool outIsWord_ = false;
 
   Port_In_Int* WordIn() const { return inIsWord_ ? static_cast<Port_In_Int*>(Datain()) : nullptr; }
 };
