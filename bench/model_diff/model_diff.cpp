@@ -38,47 +38,26 @@ std::vector<Config> Configs() {
     const int bytes = width >= 16 ? (width + 7) / 8 : 1;
     for (const char* mode : {"SINGLE_PORT", "DUAL_PORT", "BIDIR_DUAL_PORT"}) {
       for (const char* rdw : {"OLD_DATA", "NEW_DATA_NO_NBE_READ", "NEW_DATA_WITH_NBE_READ", "DONT_CARE"}) {
-        configs.push_back(Config{"hemsyncram " + std::string(mode) + " " + rdw + " " + w,
-                                 "zmod_hemsyncram",
-                                 {{"operation_mode", mode},
-                                  {"read_during_write_mode_port_a", rdw},
-                                  {"read_during_write_mode_port_b", rdw},
-                                  {"read_during_write_mode_mixed_ports", rdw},
-                                  {"outdata_reg_b", "CLOCK1"},
-                                  {"outdata_aclr_a", "CLEAR0"},
-                                  {"address_aclr_b", "CLEAR1"}},
-                                 {{"width_a", width},
-                                  {"width_b", width},
-                                  {"widthad_a", 3},
-                                  {"widthad_b", 3},
-                                  {"numwords_a", 6},
-                                  {"width_byteena_a", bytes},
-                                  {"width_byteena_b", bytes}},
-                                 {"clock0", "clock1"},
-                                 {{"data_a", width},
-                                  {"data_b", width},
-                                  {"address_a", 3},
-                                  {"address_b", 3},
-                                  {"wren_a", 1},
-                                  {"wren_b", 1},
-                                  {"rden_b", 1},
-                                  {"byteena_a", bytes},
-                                  {"byteena_b", bytes},
-                                  {"clocken0", 1},
-                                  {"aclr0", 1},
-                                  {"aclr1", 1},
-                                  {"addressstall_a", 1}},
-                                 {{"q_a", width}, {"q_b", width}, {"eccstatus", 2}}});
-        // Without clears and byte enables, as a design mostly wires the RAM
-        // (the library's word path).
-        for (const char* outdata : {"CLOCK1", "UNREGISTERED"})
-          configs.push_back(Config{"hemsyncram unwired " + std::string(mode) + " " + rdw + " " + outdata + " " + w,
+        // The RAM with every input, and without clears and byte enables as a
+        // design mostly wires it (the library's word path).
+        const auto ram = [&](const std::string& label, const char* outdata,
+                             std::vector<std::pair<std::string, std::string>> more, std::vector<PortSpec> inputs) {
+          std::vector<std::pair<std::string, std::string>> texts = {{"operation_mode", mode},
+                                                                    {"read_during_write_mode_port_a", rdw},
+                                                                    {"read_during_write_mode_port_b", rdw},
+                                                                    {"read_during_write_mode_mixed_ports", rdw},
+                                                                    {"outdata_reg_b", outdata}};
+          texts.insert(texts.end(), more.begin(), more.end());
+          inputs.insert(inputs.begin(), {{"data_a", width},
+                                         {"data_b", width},
+                                         {"address_a", 3},
+                                         {"address_b", 3},
+                                         {"wren_a", 1},
+                                         {"wren_b", 1},
+                                         {"rden_b", 1}});
+          configs.push_back(Config{"hemsyncram " + label + w,
                                    "zmod_hemsyncram",
-                                   {{"operation_mode", mode},
-                                    {"read_during_write_mode_port_a", rdw},
-                                    {"read_during_write_mode_port_b", rdw},
-                                    {"read_during_write_mode_mixed_ports", rdw},
-                                    {"outdata_reg_b", outdata}},
+                                   texts,
                                    {{"width_a", width},
                                     {"width_b", width},
                                     {"widthad_a", 3},
@@ -87,16 +66,19 @@ std::vector<Config> Configs() {
                                     {"width_byteena_a", bytes},
                                     {"width_byteena_b", bytes}},
                                    {"clock0", "clock1"},
-                                   {{"data_a", width},
-                                    {"data_b", width},
-                                    {"address_a", 3},
-                                    {"address_b", 3},
-                                    {"wren_a", 1},
-                                    {"wren_b", 1},
-                                    {"rden_b", 1},
-                                    {"clocken1", 1},
-                                    {"addressstall_b", 1}},
+                                   inputs,
                                    {{"q_a", width}, {"q_b", width}, {"eccstatus", 2}}});
+        };
+        const std::string modes = std::string(mode) + " " + rdw + " ";
+        ram(modes, "CLOCK1", {{"outdata_aclr_a", "CLEAR0"}, {"address_aclr_b", "CLEAR1"}},
+            {{"byteena_a", bytes},
+             {"byteena_b", bytes},
+             {"clocken0", 1},
+             {"aclr0", 1},
+             {"aclr1", 1},
+             {"addressstall_a", 1}});
+        for (const char* outdata : {"CLOCK1", "UNREGISTERED"})
+          ram("unwired " + modes + outdata + " ", outdata, {}, {{"clocken1", 1}, {"addressstall_b", 1}});
       }
     }
     for (const char* output : {"REGISTERED", "UNREGISTERED"}) {

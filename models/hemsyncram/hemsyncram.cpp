@@ -112,6 +112,7 @@ private:
   void SetUpSide(int p, const char* suffix, int width, int64_t words);
   void Sample(Side& side);
   void ByteMasks(Side& side, const NUVO_UINTEGER& enables);
+  void ClockOutput(Side& side);
   void Edge();
   // Edge on words, for a cell whose ports are one word wide, with no clear
   // and no byte enable connected: the same state after it as Edge leaves
@@ -122,6 +123,14 @@ private:
   void FastRead(int p, const WordAccess (&accesses)[2]);
   void WriteBoth();
   void ReadAfterWrites(int p);
+  // The start of a read after writes: false when the port reads nothing at
+  // this edge, or reads undefined (the read register then set so); else the
+  // read register holds the addressed word.
+  bool ReadAddressed(Side& side, int enable, int read, int64_t address);
+  // The end of a one-word read after writes: the bits written (own, and
+  // byOther by the other port only) and the word before the edge merged in.
+  static void MergeWord(Side& side, uint32_t own, uint32_t byOther, bool ownWrite, uint32_t before,
+                        uint32_t beforeUndefined);
   void ApplyClears();
   void ShowOutputs();
 
@@ -354,16 +363,20 @@ void SyncRamCell::ByteMasks(Side& side, const NUVO_UINTEGER& enables) {
   }
 }
 
+// The output register takes what the read register held before this edge.
+void SyncRamCell::ClockOutput(Side& side) {
+  if (!side.outputRegistered)
+    return;
+  const int enable = Enable(side.outputEnable);
+  if (enable == 1)
+    side.outputRegister = side.readRegister;
+  else if (enable < 0)
+    ModelKit::SetUndefined(side.outputRegister);
+}
+
 void SyncRamCell::Edge() {
   for (Side& side : sides_) {
-    // The output register takes what the read register held before this edge.
-    if (side.outputRegistered) {
-      const int enable = Enable(side.outputEnable);
-      if (enable == 1)
-        side.outputRegister = side.readRegister;
-      else if (enable < 0)
-        ModelKit::SetUndefined(side.outputRegister);
-    }
+    ClockOutput(side);
     Sample(side);
   }
   // Old contents of the words read, then the writes, then the new contents.
@@ -440,13 +453,7 @@ void SyncRamCell::FastEdge() {
   WordAccess accesses[2];
   for (int p : {kA, kB}) {
     Side& side = sides_[p];
-    if (side.outputRegistered) {
-      const int enable = Enable(side.outputEnable);
-      if (enable == 1)
-        side.outputRegister = side.readRegister;
-      else if (enable < 0)
-        ModelKit::SetUndefined(side.outputRegister);
-    }
+    ClockOutput(side);
     FastSample(side, accesses[p]);
   }
   for (int p : {kA, kB}) {
@@ -524,32 +531,22 @@ ReadWordMasks ReadMasks(const Side& side, uint32_t own, uint32_t byOther, uint32
 void SyncRamCell::ReadAfterWrites(int p) {
   Side& side = sides_[p];
   const Access& a = side.access;
-  if (a.enable == 0 || a.read == 0)
+  if (!ReadAddressed(side, a.enable, a.read, a.address))
     return;
   NUVO_UINTEGER& value = side.readRegister;
-  if (a.read < 0 || a.address < 0 || a.address >= side.words) {
-    ModelKit::SetUndefined(value);
-    return;
-  }
   const int64_t offset = a.address * side.width;
-  memory_.ReadInto(offset, value);
   const Side& otherSide = sides_[1 - p];
   const Access& other = otherSide.access;
   const int64_t otherOffset = other.address * otherSide.width;
   const bool ownWrite = (a.writes && !ModelKit::IsZero(a.bitMask)) || !ModelKit::IsZero(a.undefinedMask);
-  const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
   if (value.fits_word()) { // the loop below on its one word, flags as it leaves them
     const uint32_t own = a.writes ? static_cast<uint32_t>(a.bitMask.value64()) : 0u;
     const uint32_t byOther = other.writes ? ModelKit::WordAt(other.bitMask, offset - otherOffset) : 0u;
-    const auto [takeOld, spoil] = ReadMasks(side, own, byOther, top, ownWrite);
-    const uint32_t v =
-        (static_cast<uint32_t>(value.value64()) & ~takeOld) | (static_cast<uint32_t>(a.before.value64()) & takeOld);
-    const uint32_t x =
-        ((static_cast<uint32_t>(value.x64()) & ~takeOld) | (static_cast<uint32_t>(a.before.x64()) & takeOld) | spoil) &
-        top;
-    value.set_planes64(v & top, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
+    MergeWord(side, own, byOther, ownWrite, static_cast<uint32_t>(a.before.value64()),
+              static_cast<uint32_t>(a.before.x64()));
     return;
   }
+  const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
   for (int i = 0; i < value.num_words(); ++i) {
     const uint32_t inWord = i == value.num_words() - 1 ? top : ~0u;
     const uint32_t own = a.writes ? a.bitMask.word(i) : 0u;
@@ -563,30 +560,39 @@ void SyncRamCell::ReadAfterWrites(int p) {
   ModelKit::SyncUndefinedFlag(value);
 }
 
+bool SyncRamCell::ReadAddressed(Side& side, int enable, int read, int64_t address) {
+  if (enable == 0 || read == 0)
+    return false;
+  if (read < 0 || address < 0 || address >= side.words) {
+    ModelKit::SetUndefined(side.readRegister);
+    return false;
+  }
+  memory_.ReadInto(address * side.width, side.readRegister);
+  return true;
+}
+
+void SyncRamCell::MergeWord(Side& side, uint32_t own, uint32_t byOther, bool ownWrite, uint32_t before,
+                            uint32_t beforeUndefined) {
+  NUVO_UINTEGER& value = side.readRegister;
+  const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
+  const auto [takeOld, spoil] = ReadMasks(side, own, byOther, top, ownWrite);
+  const uint32_t v = (static_cast<uint32_t>(value.value64()) & ~takeOld) | (before & takeOld);
+  const uint32_t x = ((static_cast<uint32_t>(value.x64()) & ~takeOld) | (beforeUndefined & takeOld) | spoil) & top;
+  value.set_planes64(v & top, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
+}
+
 // ReadAfterWrites on words.
 void SyncRamCell::FastRead(int p, const WordAccess (&accesses)[2]) {
   Side& side = sides_[p];
   const WordAccess& a = accesses[p];
-  if (a.enable == 0 || a.read == 0)
+  if (!ReadAddressed(side, a.enable, a.read, a.address))
     return;
-  NUVO_UINTEGER& value = side.readRegister;
-  if (a.read < 0 || a.address < 0 || a.address >= side.words) {
-    ModelKit::SetUndefined(value);
-    return;
-  }
-  const int64_t offset = a.address * side.width;
-  memory_.ReadInto(offset, value);
-  const Side& otherSide = sides_[1 - p];
   const WordAccess& other = accesses[1 - p];
-  const int64_t otherOffset = other.address * otherSide.width;
-  const bool ownWrite = (a.writes && a.on != 0) || a.undefined != 0;
-  const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
+  const int64_t offset = a.address * side.width;
+  const int64_t otherOffset = other.address * sides_[1 - p].width;
   const uint32_t own = a.writes ? a.on : 0u;
   const uint32_t byOther = other.writes ? WordAtOne(other.on, offset - otherOffset) : 0u;
-  const auto [takeOld, spoil] = ReadMasks(side, own, byOther, top, ownWrite);
-  const uint32_t v = (static_cast<uint32_t>(value.value64()) & ~takeOld) | (a.before & takeOld);
-  const uint32_t x = ((static_cast<uint32_t>(value.x64()) & ~takeOld) | (a.beforeUndefined & takeOld) | spoil) & top;
-  value.set_planes64(v & top, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
+  MergeWord(side, own, byOther, (a.writes && a.on != 0) || a.undefined != 0, a.before, a.beforeUndefined);
 }
 
 void SyncRamCell::ApplyClears() {

@@ -218,4 +218,29 @@ TEST_F(DownshifterTest, ShiftsAWideSourceWithItsUndefinedBits) {
   EXPECT_EQ(Show(shifter.FindPort("to")->GetValue()), Show(source.GetValue()));
 }
 
+// A one-word source is read where its driver keeps the value, and the output
+// stored into in line: the read follows a relink and an inversion at once.
+TEST_F(DownshifterTest, FollowsARelinkedOrInvertedWordSource) {
+  Port_Out_Con first("q", nullptr, 32);
+  Port_Out_Con second("r", nullptr, 32);
+  Make(32, 4, &first);
+  first.SetValue(Value(32, {0x12345678}, {0x00000F00}));
+  second.SetValue(Value(32, {0xABCDEF01}, {0}));
+  Sim::Port_Base* to = shifter.FindPort("to");
+  EXPECT_TRUE(shifter.Evaluate());
+  EXPECT_EQ(Show(to->GetValue()), Show(Value(32, {0x01234567}, {0x000000F0})));
+  first.SetValue(Value(32, {0x12345678}, {0}));
+  EXPECT_TRUE(shifter.Evaluate());
+  EXPECT_EQ(Show(to->GetValue()), Show(Value(32, {0x01234567}, {0})));
+
+  shifter.FindPort("from")->SetDriver(&second);
+  EXPECT_TRUE(shifter.Evaluate());
+  EXPECT_EQ(Show(to->GetValue()), Show(Value(32, {0x0ABCDEF0}, {0})));
+  EXPECT_FALSE(shifter.Evaluate());
+
+  static_cast<Sim::Port_In*>(shifter.FindPort("from"))->SetInversion(nullptr);
+  EXPECT_TRUE(shifter.Evaluate());
+  EXPECT_EQ(Show(to->GetValue()), Show(Value(32, {0x0543210F}, {0})));
+}
+
 } // namespace

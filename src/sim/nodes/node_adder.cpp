@@ -47,6 +47,8 @@ void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   Frame::DeclarePorts(*this, kPorts, widths.data(), ports_);
   out64_ = Port_Out_Con64::Exactly(ports_[kDataout]);
   coutWord_ = Port_Out_Con_Int::Exactly(ports_[kCout]);
+  dataWord_ = Port_Out_Con_Int::Exactly(ports_[kDataout]);
+  dataOneWord_ = Port_Out_Con::ExactlyWord(ports_[kDataout]);
   Frame::MakeZero(sum_, widthOut_ + 1);
   UpdatePlans();
 }
@@ -70,9 +72,11 @@ bool Node_Adder::EvaluateWord() {
   const int64_t b = Arith::WordOperand(reads_[kDatab].ReadWord(ports_[kDatab]), widthB_, row_.isSigned);
   const uint64_t sum = static_cast<uint64_t>(a) + static_cast<uint64_t>(b) + reads_[kCin].ReadWord(ports_[kCin]);
   const uint32_t carry = widthOut_ < 64 ? static_cast<uint32_t>(sum >> widthOut_) & 1u : 0u;
-  bool changed = ports_[kCout]->SetValueInt(carry);
-  changed |= ports_[kDataout]->SetValueInt(static_cast<uint32_t>(sum) & Frame::LowMask(widthOut_));
-  return changed;
+  bool changed = Frame::StoreWord(coutWord_, ports_[kCout], carry);
+  const uint32_t word = static_cast<uint32_t>(sum) & Frame::LowMask(widthOut_);
+  if (dataOneWord_ != nullptr)
+    return dataOneWord_->StoreWord64(Value64{word, 0, 0}) || changed;
+  return Frame::StoreWord(dataWord_, ports_[kDataout], word) || changed;
 }
 
 // The sum at wo + 1 bits, started defined: adders never produce undefined bits.

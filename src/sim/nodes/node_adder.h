@@ -48,6 +48,10 @@ private:
   // dataout and cout again when they are the plain classes (see Frame::Store64).
   Port_Out_Con64* out64_ = nullptr;
   Port_Out_Con_Int* coutWord_ = nullptr;
+  // dataout again for the word path's store without the call: a narrow
+  // port, or a plain port of 32 bits.
+  Port_Out_Con_Int* dataWord_ = nullptr;
+  Port_Out_Con* dataOneWord_ = nullptr;
   Port_Base* ports_[kPortCount] = {};
   NUVO_UINTEGER sum_; // wo + 1 bits, reused so evaluating allocates nothing
 };
