@@ -69,6 +69,34 @@ std::vector<Config> Configs() {
                                   {"aclr1", 1},
                                   {"addressstall_a", 1}},
                                  {{"q_a", width}, {"q_b", width}, {"eccstatus", 2}}});
+        // Without clears and byte enables, as a design mostly wires the RAM
+        // (the library's word path).
+        for (const char* outdata : {"CLOCK1", "UNREGISTERED"})
+          configs.push_back(Config{"hemsyncram unwired " + std::string(mode) + " " + rdw + " " + outdata + " " + w,
+                                   "zmod_hemsyncram",
+                                   {{"operation_mode", mode},
+                                    {"read_during_write_mode_port_a", rdw},
+                                    {"read_during_write_mode_port_b", rdw},
+                                    {"read_during_write_mode_mixed_ports", rdw},
+                                    {"outdata_reg_b", outdata}},
+                                   {{"width_a", width},
+                                    {"width_b", width},
+                                    {"widthad_a", 3},
+                                    {"widthad_b", 3},
+                                    {"numwords_a", 6},
+                                    {"width_byteena_a", bytes},
+                                    {"width_byteena_b", bytes}},
+                                   {"clock0", "clock1"},
+                                   {{"data_a", width},
+                                    {"data_b", width},
+                                    {"address_a", 3},
+                                    {"address_b", 3},
+                                    {"wren_a", 1},
+                                    {"wren_b", 1},
+                                    {"rden_b", 1},
+                                    {"clocken1", 1},
+                                    {"addressstall_b", 1}},
+                                   {{"q_a", width}, {"q_b", width}, {"eccstatus", 2}}});
       }
     }
     for (const char* output : {"REGISTERED", "UNREGISTERED"}) {

@@ -80,6 +80,24 @@ struct alignas(64) Side {
   const NUVO_UINTEGER* byteenaInput = nullptr;
   NUVO_UINTEGER idleData{0u, 1};
   NUVO_UINTEGER idleByteena{0u, 1};
+  // The masks ByteMasks makes of idleByteena (see SyncRamCell::FastEdge).
+  uint32_t idleOn = 0;
+  uint32_t idleUndefined = 0;
+};
+
+// What Sample takes at an edge, on words (SyncRamCell::FastEdge).
+struct WordAccess {
+  int enable = 0;
+  int64_t address = -1;
+  int write = 0;
+  int read = 0;
+  bool writes = false;
+  uint32_t data = 0;
+  uint32_t dataUndefined = 0; // the bits a write stores undefined
+  uint32_t on = 0;            // bitMask
+  uint32_t undefined = 0;     // undefinedMask
+  uint32_t before = 0;
+  uint32_t beforeUndefined = 0;
 };
 
 class SyncRamCell : public ModelKit::Cell {
@@ -95,6 +113,13 @@ private:
   void Sample(Side& side);
   void ByteMasks(Side& side, const NUVO_UINTEGER& enables);
   void Edge();
+  // Edge on words, for a cell whose ports are one word wide, with no clear
+  // and no byte enable connected: the same state after it as Edge leaves
+  // (the accesses' values, read only within an edge, are not kept).
+  void FastEdge();
+  void FastSample(Side& side, WordAccess& access);
+  void FastWrites(const WordAccess (&accesses)[2]);
+  void FastRead(int p, const WordAccess (&accesses)[2]);
   void WriteBoth();
   void ReadAfterWrites(int p);
   void ApplyClears();
@@ -105,6 +130,7 @@ private:
   alignas(64) bool built_ = false;
   bool clockenWired_[4] = {};
   bool aclrWired_[2] = {};
+  bool fast_ = false;     // edges take FastEdge (set by Rewire)
   uint32_t wiring_ = ~0u; // the declaration count the flags were read at
   int byteSize_ = 8;
   Port* clocks_[2] = {};
@@ -226,6 +252,17 @@ void SyncRamCell::Rewire() {
     side.dataInput = side.data->connected ? &side.data->value : &side.idleData;
     side.byteenaInput = side.byteena->connected ? &side.byteena->value : &side.idleByteena;
   }
+  fast_ = !aclrWired_[0] && !aclrWired_[1];
+  for (Side& side : sides_) {
+    fast_ = fast_ && side.width <= 32 && !side.byteena->connected && side.idleByteena.fits_word() &&
+            side.dataInput->fits_word();
+    if (!fast_)
+      continue;
+    // The byte enables read their idle value until the next declaration.
+    ByteMasks(side, side.idleByteena);
+    side.idleOn = static_cast<uint32_t>(side.access.bitMask.value64());
+    side.idleUndefined = static_cast<uint32_t>(side.access.undefinedMask.value64());
+  }
 }
 
 void SyncRamCell::Sample(Side& side) {
@@ -336,8 +373,8 @@ void SyncRamCell::Edge() {
       memory_.ReadInto(side.access.address * side.width, side.access.before); // undefined outside
   }
   WriteBoth();
-  for (int p : {kA, kB})
-    ReadAfterWrites(p);
+  ReadAfterWrites(kA);
+  ReadAfterWrites(kB);
 }
 
 void SyncRamCell::WriteBoth() {
@@ -368,6 +405,99 @@ void SyncRamCell::WriteBoth() {
     const int64_t from = offsetB + int64_t(32) * i;
     memory_.SpoilWord(from, b.bitMask.word(i) & ModelKit::WordAt(a.bitMask, from - offsetA));
   }
+}
+
+// Sample with every clear at 0, the byte enables at their idle value and
+// one-word values.
+void SyncRamCell::FastSample(Side& side, WordAccess& access) {
+  access.enable = Enable(side.inputEnable);
+  if (access.enable == 0)
+    return;
+  const bool undefinedEnable = access.enable < 0;
+  if (!side.stallWired || side.stall->Level() != 1)
+    side.addressRegister = undefinedEnable ? -1 : WordAddress(Read(*side.address, 0), side.words);
+  access.address = side.addressRegister;
+  const auto control = [&](bool allowed, const Port& port, bool wired) {
+    if (!allowed)
+      return 0;
+    const int level = wired ? port.Level() : 1;
+    return undefinedEnable && level != 0 ? -1 : level;
+  };
+  // A write port writes only when told to.
+  access.write = side.wrenWired ? control(side.canWrite, *side.wren, true) : 0;
+  access.read = control(side.canRead, *side.rden, side.rdenWired);
+  access.writes = access.write != 0 && access.address >= 0 && access.address < side.words;
+  // As the assignment to the access's value of the side's width would cut it.
+  const NUVO_UINTEGER& data = *side.dataInput;
+  const uint32_t mask = side.width >= 32 ? ~0u : (1u << side.width) - 1u;
+  access.data = static_cast<uint32_t>(data.value64()) & mask;
+  access.dataUndefined = data.is_z() ? ~0u : static_cast<uint32_t>(data.x64()) & mask;
+  access.on = side.idleOn;
+  access.undefined = side.idleUndefined;
+}
+
+void SyncRamCell::FastEdge() {
+  WordAccess accesses[2];
+  for (int p : {kA, kB}) {
+    Side& side = sides_[p];
+    if (side.outputRegistered) {
+      const int enable = Enable(side.outputEnable);
+      if (enable == 1)
+        side.outputRegister = side.readRegister;
+      else if (enable < 0)
+        ModelKit::SetUndefined(side.outputRegister);
+    }
+    FastSample(side, accesses[p]);
+  }
+  for (int p : {kA, kB}) {
+    WordAccess& access = accesses[p];
+    if (access.enable != 0 && access.read != 0)
+      memory_.ReadBits(access.address * sides_[p].width, sides_[p].width, access.before, access.beforeUndefined);
+  }
+  FastWrites(accesses);
+  FastRead(kA, accesses);
+  FastRead(kB, accesses);
+}
+
+namespace {
+
+// WordAt of a one-word plane: 32 bits of it from bit from, 0 outside.
+uint32_t WordAtOne(uint32_t word, int64_t from) {
+  const int64_t first = from >= 0 ? from / 32 : -((-from + 31) / 32);
+  const int shift = static_cast<int>(from - first * 32);
+  const auto at = [&](int64_t i) { return i == 0 ? word : 0u; };
+  const uint32_t low = at(first) >> shift;
+  return shift == 0 ? low : low | (at(first + 1) << (32 - shift));
+}
+
+} // namespace
+
+// WriteBoth on words.
+void SyncRamCell::FastWrites(const WordAccess (&accesses)[2]) {
+  for (int p : {kA, kB}) {
+    const WordAccess& access = accesses[p];
+    const bool written = access.writes && access.on != 0;
+    if (!written && access.undefined == 0)
+      continue;
+    const int64_t offset = access.address * sides_[p].width;
+    if (access.write < 0) {
+      if (written)
+        memory_.SpoilWord(offset, access.on);
+      continue;
+    }
+    if (written)
+      memory_.WriteBits(offset, access.data, access.dataUndefined, access.on);
+    if (access.write == 1 && access.writes && access.undefined != 0)
+      memory_.SpoilWord(offset, access.undefined);
+  }
+  // Both ports writing one bit: undefined.
+  const WordAccess& a = accesses[kA];
+  const WordAccess& b = accesses[kB];
+  if (!a.writes || !b.writes)
+    return;
+  const int64_t offsetA = a.address * sides_[kA].width;
+  const int64_t offsetB = b.address * sides_[kB].width;
+  memory_.SpoilWord(offsetB, b.on & WordAtOne(a.on, offsetB - offsetA));
 }
 
 // Of one word of a read after writes: the bits that take the word before the
@@ -433,7 +563,35 @@ void SyncRamCell::ReadAfterWrites(int p) {
   ModelKit::SyncUndefinedFlag(value);
 }
 
+// ReadAfterWrites on words.
+void SyncRamCell::FastRead(int p, const WordAccess (&accesses)[2]) {
+  Side& side = sides_[p];
+  const WordAccess& a = accesses[p];
+  if (a.enable == 0 || a.read == 0)
+    return;
+  NUVO_UINTEGER& value = side.readRegister;
+  if (a.read < 0 || a.address < 0 || a.address >= side.words) {
+    ModelKit::SetUndefined(value);
+    return;
+  }
+  const int64_t offset = a.address * side.width;
+  memory_.ReadInto(offset, value);
+  const Side& otherSide = sides_[1 - p];
+  const WordAccess& other = accesses[1 - p];
+  const int64_t otherOffset = other.address * otherSide.width;
+  const bool ownWrite = (a.writes && a.on != 0) || a.undefined != 0;
+  const uint32_t top = side.width % 32 == 0 ? ~0u : (1u << (side.width % 32)) - 1u;
+  const uint32_t own = a.writes ? a.on : 0u;
+  const uint32_t byOther = other.writes ? WordAtOne(other.on, offset - otherOffset) : 0u;
+  const auto [takeOld, spoil] = ReadMasks(side, own, byOther, top, ownWrite);
+  const uint32_t v = (static_cast<uint32_t>(value.value64()) & ~takeOld) | (a.before & takeOld);
+  const uint32_t x = ((static_cast<uint32_t>(value.x64()) & ~takeOld) | (a.beforeUndefined & takeOld) | spoil) & top;
+  value.set_planes64(v & top, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
+}
+
 void SyncRamCell::ApplyClears() {
+  if (!aclrWired_[0] && !aclrWired_[1])
+    return; // every clear reads 0
   for (Side& side : sides_) {
     const int clear = Clear(side.clearOutput);
     if (clear == 0)
@@ -461,8 +619,12 @@ void SyncRamCell::Step() {
   }
   if (wiring_ != Declarations())
     Rewire();
-  if (Rising(*clocks_[0]) || Rising(*clocks_[1]))
-    Edge();
+  if (Rising(*clocks_[0]) || Rising(*clocks_[1])) {
+    if (fast_)
+      FastEdge();
+    else
+      Edge();
+  }
   ApplyClears();
   ShowOutputs();
 }

@@ -332,9 +332,11 @@ public:
     if (stepNeeded_ || !skipRepeats_)
       Step();
     stepNeeded_ = false;
-    for (uint32_t i = 0; i < clockCount_; ++i)
+    // The count in a local: a level stored could otherwise be the count.
+    const uint32_t clockCount = clockCount_;
+    for (uint32_t i = 0; i < clockCount; ++i)
       clocks_[i]->previousLevel = clocks_[i]->level;
-    if (clockCount_ == clocks_.size()) {
+    if (clockCount == clocks_.size()) {
       for (Port* clock : moreClocks_)
         clock->previousLevel = clock->level;
     }

@@ -60,7 +60,9 @@ protected:
       eq_->Show(AllUndefined(kEqualityFlags));
       return;
     }
-    cout_->ShowNumber(count_ == (up != 0 ? last_ : NUVO_UINTEGER(0u, q_->width)) ? 1u : 0u);
+    // Compared in place: the terminal count is not copied.
+    const bool terminal = up != 0 ? count_ == last_ : count_ == NUVO_UINTEGER(0u, q_->width);
+    cout_->ShowNumber(terminal ? 1u : 0u);
     eq_->ShowNumber(EqualityFlags());
   }
 

@@ -58,6 +58,25 @@ public:
   void Spoil(int64_t offset, int width);
   // Makes the bits of the 32-bit mask, placed at offset, undefined.
   void SpoilWord(int64_t offset, uint32_t mask) { Scatter(kUndefined, offset, ~0u, mask); }
+  // For words of at most 32 bits, without a value: the planes ReadInto gives
+  // a target of that width; and the write Write(offset, value, mask) makes
+  // of a one-word value and mask, given the value's bits and the bits it
+  // stores undefined (all of them for a Z value).
+  void ReadBits(int64_t offset, int width, uint32_t& value, uint32_t& undefined) const {
+    const uint32_t mask = LowMask(width);
+    const size_t word = WholeWord(offset, width);
+    if (word != kNoWord) {
+      value = planes_[2 * word + kValue] & mask;
+      undefined = planes_[2 * word + kUndefined] & mask;
+      return;
+    }
+    value = Gather(kValue, offset) & mask;
+    undefined = (Gather(kUndefined, offset) | ~Inside(offset)) & mask;
+  }
+  void WriteBits(int64_t offset, uint32_t value, uint32_t undefined, uint32_t mask) {
+    if (mask != 0)
+      WriteWord(offset, value, undefined, mask);
+  }
 
 private:
   static constexpr size_t kNoWord = ~size_t{0};

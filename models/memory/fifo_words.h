@@ -32,14 +32,14 @@ public:
   int64_t Size() const { return static_cast<int64_t>(count_); }
   const NUVO_UINTEGER& Front() const { return slots_[head_]; }
   void PopFront() {
-    head_ = (head_ + 1) % slots_.size();
+    head_ = Wrap(head_ + 1);
     --count_;
   }
   // Stored at the FIFO's width: cut or extended with zeros, flags kept.
   void PushBack(const NUVO_UINTEGER& word) {
     if (count_ == slots_.size())
       Grow();
-    slots_[(head_ + count_) % slots_.size()] = word;
+    slots_[Wrap(head_ + count_)] = word;
     ++count_;
   }
   void Clear() {
@@ -48,6 +48,9 @@ public:
   }
 
 private:
+  // A place of the ring from one below twice its size: the modulo without a
+  // division (head_ and count_ never exceed the size).
+  size_t Wrap(size_t place) const { return place >= slots_.size() ? place - slots_.size() : place; }
   void Grow() {
     std::vector<NUVO_UINTEGER> grown;
     grown.reserve(slots_.empty() ? 4 : 2 * slots_.size());

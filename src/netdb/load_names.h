@@ -4,11 +4,12 @@
 // looking the texts up, wherever the bearer is the one the text would find.
 #pragma once
 
+#include "support/reserved_table.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace NDB {
 
@@ -17,6 +18,16 @@ class Port;
 
 class LoadNames {
 public:
+  // Room for names up to what the bytes left of the file could hold: a
+  // million-cell file names millions of ports, and a table grown by doubling
+  // would copy them and touch twice the pages.
+  void ReserveFor(int64_t bytesLeft) {
+    // The shortest record naming something: a port's marker, an empty name
+    // block and its width.
+    constexpr int64_t kLeastNamingBytes = 12;
+    if (bytesLeft > 0)
+      entries_.Reserve(entries_.size() + static_cast<size_t>(bytesLeft / kLeastNamingBytes));
+  }
   void AddText(const std::string* text) { entries_.push_back(Tagged(text, kText)); }
   void AddNode(Node* node) { entries_.push_back(Tagged(node, kNode)); }
   void AddPort(Port* port) { entries_.push_back(Tagged(port, kPort)); }
@@ -27,6 +38,8 @@ public:
   Node* NodeAt(size_t i) const { return Kind(i) == kNode ? reinterpret_cast<Node*>(Pointer(i)) : nullptr; }
   Port* PortAt(size_t i) const { return Kind(i) == kPort ? reinterpret_cast<Port*>(Pointer(i)) : nullptr; }
 
+  // NodeAt for any i: null past the end.
+  Node* NodeAtIfAny(size_t i) const { return i < entries_.size() ? NodeAt(i) : nullptr; }
   // Start fetching entry i, or what bore it (prefetch hints; any i is safe).
   void FetchEntry(size_t i) const {
     if (i < entries_.size())
@@ -51,7 +64,7 @@ private:
   uintptr_t Kind(size_t i) const { return entries_[i] & kKindMask; }
   uintptr_t Pointer(size_t i) const { return entries_[i] & ~kKindMask; }
 
-  std::vector<uintptr_t> entries_;
+  ReservedTable<uintptr_t> entries_;
 };
 
 } // namespace NDB

@@ -65,6 +65,14 @@ public:
   // The same for a name interned by this node's database: every port name is
   // interned there, so the entries compare by address.
   Port* GetPort(const InternedName* name) const;
+  // Start fetching the list of ports, then (once the list is in the caches)
+  // the first few ports: prefetch hints for a lookup by name soon after.
+  void FetchPortList() const { __builtin_prefetch(ports_.begin()); }
+  void FetchPorts() const {
+    constexpr size_t kFetched = 8;
+    for (size_t i = 0; i < ports_.size() && i < kFetched; ++i)
+      __builtin_prefetch(ports_.begin()[i]);
+  }
   // Every port in byte-wise ascending name order.
   void ForEachPort(const MemberCallback<Port*>& walk) const;
   int PortCount() const { return static_cast<int>(ports_.size()); }

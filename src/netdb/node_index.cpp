@@ -7,7 +7,7 @@ namespace NDB {
 
 uint32_t NodeIndex::Hash(std::string_view name) { return TextHash(name); }
 
-size_t NodeIndex::Find(std::string_view name, const std::vector<Node*>& nodes) const {
+size_t NodeIndex::Find(std::string_view name, const NodeList& nodes) const {
   Restore(nodes);
   if (slots_.empty())
     return kNone;
@@ -30,7 +30,7 @@ void NodeIndex::Place(uint32_t hash, size_t position) const {
   slots_[slot] = {hash, static_cast<uint32_t>(position + 1)};
 }
 
-void NodeIndex::Resize(size_t slots, const std::vector<Node*>& nodes, size_t count) const {
+void NodeIndex::Resize(size_t slots, const NodeList& nodes, size_t count) const {
   slots_.assign(slots, Slot{});
   used_ = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -39,7 +39,7 @@ void NodeIndex::Resize(size_t slots, const std::vector<Node*>& nodes, size_t cou
   }
 }
 
-void NodeIndex::Reserve(size_t count, const std::vector<Node*>& nodes) {
+void NodeIndex::Reserve(size_t count, const NodeList& nodes) {
   Restore(nodes);
   // At most half the slots are used, so every probe ends at an empty one.
   size_t slots = slots_.empty() ? 64 : slots_.size();
@@ -49,7 +49,7 @@ void NodeIndex::Reserve(size_t count, const std::vector<Node*>& nodes) {
     Resize(slots, nodes, nodes.size());
 }
 
-void NodeIndex::Add(size_t position, const std::vector<Node*>& nodes) {
+void NodeIndex::Add(size_t position, const NodeList& nodes) {
   // The new node is the last of the list: restoring files only the earlier ones.
   if (dropped_) {
     dropped_ = false;
@@ -63,19 +63,19 @@ void NodeIndex::Add(size_t position, const std::vector<Node*>& nodes) {
 
 void NodeIndex::Grow() {
   // The slots carry the hashes, so growing touches no node.
-  std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+  PagedVector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
   old.swap(slots_);
   for (const Slot& entry : old)
     if (entry.position != 0)
       Place(entry.hash, entry.position - 1);
 }
 
-void NodeIndex::Rebuild(const std::vector<Node*>& nodes) {
+void NodeIndex::Rebuild(const NodeList& nodes) {
   dropped_ = false;
   Resize(SlotsFor(nodes.size()), nodes, nodes.size());
 }
 
-void NodeIndex::Restore(const std::vector<Node*>& nodes) const {
+void NodeIndex::Restore(const NodeList& nodes) const {
   if (!dropped_)
     return;
   dropped_ = false;

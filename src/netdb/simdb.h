@@ -172,7 +172,7 @@ private:
   bool spent_ = false;
   // Mutable: saving files each text's name index on it.
   mutable InternTable interned_;
-  std::vector<Node*> nodes_;
+  NodeList nodes_;
   // Keyed by the nodes' own names.
   NodeIndex nodeIndex_;
   // Of the few nodes with many ports or parameters.

@@ -239,6 +239,7 @@ bool SimDB::LoadContents(DbReader& reader) {
   // The node list carries its own end; the count only sizes the tables,
   // as far as the bytes left could hold that many nodes.
   ReserveNodes(reader.ReadInt(), reader.Remaining());
+  names.ReserveFor(reader.Remaining());
   reader.ReadStringView(); // the stored (top) name; our (top) keeps its own
   top_->Load(reader, names);
 
@@ -317,13 +318,22 @@ Port* LinkPort(const LoadNames& names, size_t entry, const Node* node) {
 
 } // namespace
 
-// A slice's source node is anywhere in the database: the name entry of the
-// source node a few records ahead is fetched, and the node of the record after
-// next (whose entry was fetched before), so linking finds them in the caches.
+// A slice's source node is anywhere in the database and each step of finding
+// its port reads what the step before found, so the steps are fetched in a
+// pipeline over the records ahead: the name entry of the source node six
+// records ahead, the node four ahead, its list of ports two ahead and the
+// ports themselves for the next record, each found in the caches.
 void SimDB::FetchLinkSource(const DbReader& reader, const LoadNames& names) {
   constexpr size_t kRecordWords = DbFormat::kSliceRecordBytes / 4;
-  names.FetchEntry(static_cast<uint32_t>(reader.PeekInt(4 * kRecordWords)));
-  names.FetchBearer(static_cast<uint32_t>(reader.PeekInt(2 * kRecordWords)));
+  const auto sourceAhead = [&](size_t records) {
+    return static_cast<uint32_t>(reader.PeekInt(records * kRecordWords));
+  };
+  names.FetchEntry(sourceAhead(6));
+  names.FetchBearer(sourceAhead(4));
+  if (const Node* node = names.NodeAtIfAny(sourceAhead(2)))
+    node->FetchPortList();
+  if (const Node* node = names.NodeAtIfAny(sourceAhead(1)))
+    node->FetchPorts();
 }
 
 void SimDB::LoadLink(DbReader& reader, const LoadNames& names) {

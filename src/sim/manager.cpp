@@ -229,13 +229,35 @@ unsigned Manager::NextId() {
 
 void Manager::DropScheduler() { scheduler_.reset(); }
 
+void Manager::MoveCellsBack(Node_Base* node) const {
+  const NarrowCell* const begin = narrowCells_.data();
+  const NarrowCell* const end = begin + narrowCells_.size();
+  const auto moveBack = [begin, end](Port_Base* port) {
+    Port_Out_Con_Int* narrow = Port_Out_Con_Int::Exactly(port);
+    if (narrow != nullptr && narrow->Cell() >= begin && narrow->Cell() < end)
+      narrow->MoveTo(nullptr);
+  };
+  for (Port_Base* port : node->PortEntries())
+    moveBack(port);
+  if (const Node_Base::Details::Rare* rare = node->details_->RareBlock())
+    for (const std::unique_ptr<Port_Base>& port : rare->displacedPorts)
+      moveBack(port.get());
+}
+
 void Manager::GatherNarrowCells(PagedVector<Port_Out_Con_Int*> ports) {
-  for (Port_Out_Con_Int* port : cellPorts_)
-    port->MoveTo(nullptr);
+  // The ports of the last call are found by their cells' place rather than
+  // kept in a list, which would take a word a port for the whole run.
+  if (!narrowCells_.empty()) {
+    for (const Entry& entry : registry_)
+      if (entry.Node())
+        MoveCellsBack(entry.Node());
+    for (Node_Base* node : retired_)
+      MoveCellsBack(node);
+  }
   PagedVector<NarrowCell> cells(ports.size());
   for (size_t i = 0; i < ports.size(); ++i)
     ports[i]->MoveTo(&cells[i]);
-  cellPorts_ = std::move(ports);
+  PagedVector<Port_Out_Con_Int*>().swap(ports);
   // Every reader follows before the old block goes.
   for (const Entry& entry : registry_)
     if (entry.Node())

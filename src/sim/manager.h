@@ -136,6 +136,9 @@ private:
   void EnsureScheduler();
   unsigned NextId();
   void Retire(Node_Base* node);
+  // Moves each narrow output of the node whose cell is in narrowCells_ (one
+  // the last GatherNarrowCells moved) back into its port.
+  void MoveCellsBack(Node_Base* node) const;
 
   // The slot of the name in index_: where it is filed, or the free slot where
   // it would go.
@@ -164,10 +167,8 @@ private:
   unsigned lastId_ = 0;
   Entry* lastRegistered_ = nullptr;
   std::unique_ptr<Scheduler> scheduler_;
-  // The block of GatherNarrowCells and the ports whose cells are there; after
-  // the nodes at teardown.
+  // The block of GatherNarrowCells; after the nodes at teardown.
   PagedVector<NarrowCell> narrowCells_;
-  PagedVector<Port_Out_Con_Int*> cellPorts_;
   std::vector<std::string> traceNames_;
   std::string name_;
   std::string designDirectory_;

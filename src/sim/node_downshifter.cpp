@@ -14,6 +14,37 @@ void Node_Downshifter::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   from_ = static_cast<Port_In*>(AddPort(NewInputPort("from", width, Unconnected::Undefined)));
   to_ = AddPort(NewCombOutputPort("to", width));
   ResetValue(scratch_, width, false);
+  wordTo_ = Port_Out_Con::ExactlyWord(to_);
+  doubleTo_ = Port_Out_Con64::Exactly(to_);
+  PlanRead();
+}
+
+void Node_Downshifter::PlanRead() {
+  readMask_ = from_ != nullptr ? Mask64(from_->GetWidth()) : 0;
+  read_ = from_ != nullptr && from_->GetWidth() >= 32 && from_->GetDriver() != nullptr ? from_->DirectRead64()
+                                                                                       : Port_In::Direct64{};
+}
+
+// What from_->GetValue64() reads, then the store SetValue64 makes.
+bool Node_Downshifter::Evaluate64() {
+  const uint64_t mask = readMask_;
+  Value64 value;
+  if (read_.value64 != nullptr)
+    value = {read_.value64->value & mask, read_.value64->x & mask, read_.value64->flags};
+  else if (read_.value != nullptr)
+    value = {read_.value->value64() & mask, read_.value->x64() & mask, read_.value->state()};
+  else if (read_.word != nullptr)
+    value = {(*read_.word ^ read_.invert) & mask, 0, 0};
+  else
+    value = from_->GetValue64();
+  // The planes shift as two words, as the in-place shift of the general path
+  // would move them (flags kept, vacated bits 0).
+  value = ShiftDown64(value, shift_);
+  if (wordTo_ != nullptr)
+    return wordTo_->StoreWord64(value);
+  if (doubleTo_ != nullptr)
+    return doubleTo_->Store64(value);
+  return to_->SetValue64(value);
 }
 
 bool Node_Downshifter::Evaluate() {
@@ -23,10 +54,8 @@ bool Node_Downshifter::Evaluate() {
     const uint32_t word = from_->GetValueInt();
     return to_->SetValueInt(shift_ >= 32 ? 0u : word >> shift_);
   }
-  // Up to 64 bits the planes shift as two words, as the in-place shift below
-  // would move them (flags kept, vacated bits 0).
   if (from_->GetWidth() <= 64)
-    return to_->SetValue64(ShiftDown64(from_->GetValue64(), shift_));
+    return Evaluate64();
   // Shifting in place at the full width compares and stores the same as the
   // narrower shifted value would: the port zero-extends it back anyway.
   scratch_ = from_->GetValue();

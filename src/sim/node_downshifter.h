@@ -3,6 +3,8 @@
 #pragma once
 
 #include "sim/node_concurrent.h"
+#include "sim/port_in.h"
+#include "sim/port_out.h"
 #include "support/nuvo_uinteger.h"
 
 #include <cstdint>
@@ -19,14 +21,28 @@ public:
   // "to" := "from" shifted right by the shift amount; true when "to" changed.
   bool Evaluate() override;
   std::unique_ptr<std::string> Describe() const override;
+  void OnInputConnected(Port_In*) override { PlanRead(); }
+  void OnInputInverted(Port_In*) override { PlanRead(); }
+  void OnReadsMoved() override { PlanRead(); }
 
   void SetShift(uint16_t shift) { shift_ = shift; }
   uint16_t GetShift() const { return shift_; }
 
 private:
+  // "from" of 32 to 64 bits read where its driver keeps the value for good
+  // (Port_In::DirectRead64), and "to" stored into without a call when it is
+  // a plain port of one word or a Port_Out_Con64: most shifters of a
+  // word-level design take that path. Whatever has no plan takes the calls.
+  void PlanRead();
+  bool Evaluate64();
+
   uint16_t shift_ = 0;
   Port_In* from_ = nullptr;
   Port_Base* to_ = nullptr;
+  Port_In::Direct64 read_;
+  uint64_t readMask_ = 0; // a read cut to from's width (AtWidth64)
+  Port_Out_Con* wordTo_ = nullptr;
+  Port_Out_Con64* doubleTo_ = nullptr;
   NUVO_UINTEGER scratch_; // sized at CreatePorts so evaluation allocates nothing
 };
 

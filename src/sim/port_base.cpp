@@ -5,7 +5,7 @@
 namespace Sim {
 
 Port_Base::Port_Base(const std::string& name, Node_Base* owner, int width)
-    : owner_(owner), name_(InternPortName(name)), width_(width < 1 ? 1 : width) {}
+    : owner_(owner), nameIndex_(InternPortNameIndex(name)), width_(width < 1 ? 1 : width) {}
 
 Port_Base::~Port_Base() = default;
 

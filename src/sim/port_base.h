@@ -2,6 +2,7 @@
 // output ports hold a value, input ports read the output port that drives them.
 #pragma once
 
+#include "sim/port_names.h"
 #include "sim/port_ownership.h"
 #include "sim/value64.h"
 #include "support/nuvo_uinteger.h"
@@ -49,7 +50,8 @@ public:
   virtual void Reset() = 0;
   virtual bool IsRegistered() const { return true; }
 
-  const std::string& GetName() const { return *name_; }
+  // The stored copy every port of that name shares (port_names.h).
+  const std::string& GetName() const { return PortNameAt(nameIndex_); }
   int GetWidth() const { return width_; }
   // Wider than a word but within two: GetValue and SetValue of such ports take
   // the 64-bit paths (narrower values are already single words).
@@ -74,10 +76,11 @@ public:
 
 protected:
   // Small, so that the fields a narrow port reads and writes every cycle
-  // share a cache line with the virtual table pointer; the name lives apart.
+  // share a cache line with the virtual table pointer; the name lives apart,
+  // and is kept by its number so that it and the width fill one word.
   const uint32_t* lowWord_ = nullptr;
   Node_Base* owner_;
-  const std::string* name_; // shared by every port of that name (port_names.h)
+  uint32_t nameIndex_; // port_names.h
   int width_;
 };
 

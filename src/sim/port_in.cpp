@@ -53,12 +53,13 @@ void Port_In::AttachDriver(Port_Base* driver) {
   lowWord_ = driver->LowWordAddress();
   // Only a constant port answers both as an input and as an output.
   const auto* constant = driver->IsInput() && driver->IsOutput() ? static_cast<const Port_Constant*>(driver) : nullptr;
-  wideConstant_ = constant != nullptr && width_ > constant->GetWidth();
+  const bool wideConstant = constant != nullptr && width_ > constant->GetWidth();
   if (!wide_)
     return;
+  wide_->wideConstant = wideConstant;
   wide_->constantValue.reset();
   // Made here for a wide port, so that its reads allocate nothing.
-  if (wideConstant_)
+  if (wideConstant)
     wide_->constantValue = std::make_unique<NUVO_UINTEGER>(constant->AtWidth(width_));
   UpdateDirect64();
 }
@@ -77,7 +78,7 @@ void Port_In::UpdateDirect64() {
 }
 
 const NUVO_UINTEGER& Port_In::Source() {
-  if (!wideConstant_)
+  if (!WideConstant())
     return driver_->GetValue();
   WideState& wide = Wide();
   if (!wide.constantValue)
@@ -95,8 +96,8 @@ Port_In::Direct64 Port_In::DirectRead64() const {
   }
   if (width_ > 64 || Inversion() != nullptr)
     return direct;
-  if (wideConstant_)
-    direct.value = wide_ ? wide_->constantValue.get() : nullptr;
+  if (WideConstant())
+    direct.value = wide_->constantValue.get();
   else if (const Value64* value64 = driver_->StableValue64())
     direct.value64 = value64;
   else if (const NUVO_UINTEGER* value = driver_->StableValue())
@@ -109,7 +110,7 @@ Port_In::Direct64 Port_In::DirectRead64() const {
 bool Port_In::TryRead64(Value64& value) {
   if (width_ > 64)
     return false;
-  value = AtWidth64(wideConstant_ ? Sim::Read64(Source()) : driver_->GetValue64(), width_);
+  value = AtWidth64(WideConstant() ? Sim::Read64(Source()) : driver_->GetValue64(), width_);
   const NUVO_UINTEGER* inversion = Inversion();
   if (inversion == nullptr)
     return true;
@@ -147,7 +148,7 @@ const NUVO_UINTEGER& Port_In::GetValue() {
     cache.set_planes64(value.value, value.x, value.flags);
     return cache;
   }
-  cache = wideConstant_ ? Source() : driver_->GetValue();
+  cache = wide.wideConstant ? Source() : driver_->GetValue();
   if (wide.inversion)
     XorInPlace(cache, *wide.inversion);
   return cache;

@@ -71,9 +71,6 @@ protected:
   // The fields a narrow read needs come first (see Port_Base).
   uint32_t inversionWord_ = 0;        // low 32 bits of the inversion, 0 when none
   uint32_t narrowMask_ = 0xFFFFFFFFu; // what Port_In_Int cuts its reads to
-  // The driver is a constant port narrower than this one: a wide read takes
-  // the constant at this port's width.
-  bool wideConstant_ = false;
 
 private:
   // The driver's low word, where it keeps one for good, is held in lowWord_
@@ -88,6 +85,10 @@ private:
     NUVO_UINTEGER cache; // the buffer GetValue fills and returns
     std::unique_ptr<NUVO_UINTEGER> inversion;
     std::unique_ptr<NUVO_UINTEGER> constantValue; // the constant driver at this width
+    // The driver is a constant port narrower than this one: a wide read takes
+    // the constant at this port's width. Only the whole-value reads of a port
+    // of 32 bits or more (which has this state from the start) ask.
+    bool wideConstant = false;
     // DirectRead64().value64 and .value: GetValue64 reads them without a call.
     const Value64* direct64v = nullptr;
     const NUVO_UINTEGER* direct64 = nullptr;
@@ -101,6 +102,7 @@ private:
   void UpdateDirect64();
   const NUVO_UINTEGER& Source();
   const NUVO_UINTEGER* Inversion() const { return wide_ ? wide_->inversion.get() : nullptr; }
+  bool WideConstant() const { return wide_ != nullptr && wide_->wideConstant; }
   // The value GetValue gives, read on two words; false for the rare value it
   // leaves to the general code (a whole-value state read through an inversion).
   bool TryRead64(Value64& value);

@@ -43,12 +43,9 @@ void Port_Out::Reset() {
   word_.value = 0;
 }
 
-void Port_Out::StoreCurrent(const NUVO_UINTEGER& value) {
-  *current_ = value;
-  word_.value = current_->to_uint();
-}
-
 bool Port_Out_Con::SetValueInt(uint32_t value) {
+  if (width_ <= 32)
+    return StoreWord64(Value64{value, 0, 0});
   if (Fits64())
     return Port_Out_Con::SetValue64(Value64{value, 0, 0});
   return SetValue(NUVO_UINTEGER(value, 32));
@@ -77,12 +74,13 @@ bool Port_Out_Con::SetValue64(const Value64& value) {
 __attribute__((noinline)) bool Port_Out_Con::SetOtherValue64(const Value64& value) {
   if (!Fits64())
     return Port_Base::SetValue64(value);
-  // Equal means the stored planes and flags are already these (bits above the
-  // width would differ), so there is nothing to store.
-  if (Equal64(*current_, value))
-    return false;
-  StoreCurrent64(value);
-  return true;
+  return StoreWord64(value);
+}
+
+Port_Out_Con* Port_Out_Con::ExactlyWord(Port_Base* port) {
+  return port != nullptr && typeid(*port) == typeid(Port_Out_Con) && port->GetWidth() <= 32
+             ? static_cast<Port_Out_Con*>(port)
+             : nullptr;
 }
 
 Port_Out_Con64::Port_Out_Con64(const std::string& name, Node_Base* owner, int width)

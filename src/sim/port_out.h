@@ -46,7 +46,10 @@ protected:
   Port_Out(const std::string& name, Node_Base* owner, int width, WordOnly);
 
   // Stores a new current value and keeps the low word in step.
-  void StoreCurrent(const NUVO_UINTEGER& value);
+  void StoreCurrent(const NUVO_UINTEGER& value) {
+    *current_ = value;
+    word_.value = current_->to_uint();
+  }
   // The low word is stored first (the value cut to the width, as the store
   // cuts it), so that the store's last step, which may call out, leaves
   // nothing to do after it: the common path then saves no registers.
@@ -87,6 +90,28 @@ public:
   bool SetValue(const NUVO_UINTEGER& value) override;
   bool SetValue64(const Value64& value) override;
   bool Latch() override { return false; }
+
+  // The port when it is exactly this class and one word wide (32 bits), else
+  // null: its owner may then store through StoreWord64, which the compiler
+  // inlines.
+  static Port_Out_Con* ExactlyWord(Port_Base* port);
+  // SetValue64 of a port of 32 bits: unchanged when the stored planes and
+  // flags are already these (bits above the width would differ), else stored.
+  bool StoreWord64(const Value64& value) {
+    if (Equal64(*current_, value))
+      return false;
+    StoreCurrent64(value);
+    return true;
+  }
+  // SetValue of a port of 32 bits, without the call for a one-word value.
+  bool StoreWordValue(const NUVO_UINTEGER& value) {
+    if (!value.fits_word())
+      return Port_Out_Con::SetValue(value);
+    if (value == *current_)
+      return false;
+    StoreCurrent(value);
+    return true;
+  }
 
 private:
   // SetValue64 of a port of up to 32 bits or of more than 64, kept out of

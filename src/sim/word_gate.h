@@ -23,7 +23,8 @@ public:
   // The table's entry for an input below 2^kMaxWidth.
   uint32_t Output(uint32_t input) const { return static_cast<uint32_t>(truth_ >> input) & 1u; }
 
-  // The plan's parts, for a copy that evaluates it elsewhere (Planned() only).
+  // The plan's parts, for a copy that evaluates it elsewhere (Planned() only;
+  // Out() and Mask() also after Hold).
   const uint32_t* In() const { return in_; }
   NarrowCell* Out() const { return out_; }
   uint64_t Truth() const { return truth_; }
@@ -43,6 +44,13 @@ public:
   void Clear() {
     in_ = nullptr;
     PlanGeneration::Bump();
+  }
+  // Clear, keeping the mask and the output cell (Mask(), Out()) for a node
+  // that evaluates otherwise and keeps them nowhere else.
+  void Hold(uint32_t mask, NarrowCell* out) {
+    Clear();
+    mask_ = mask;
+    out_ = out;
   }
   // The table of a planned gate reading that mask, or none: lets a node
   // planning again keep the table when only the words' places changed.

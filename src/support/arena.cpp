@@ -1,9 +1,6 @@
 #include "support/arena.h"
 
-#include "support/page_memory.h"
 #include "support/page_pool.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,12 +71,9 @@ void Arena::ReleaseBlock(size_t index) {
   if (index + 1 >= blocks_.size() || blocks_[index].memory == nullptr)
     return;
   Block& block = blocks_[index];
-  // Straight to the system, not to the page pool: the pages leave the
-  // process while its owner's successor grows on fresh ones.
-  if (block.size >= kLargestBlockBytes)
-    PageMemory::Unmap(block.memory, block.size);
-  else
-    std::free(block.memory);
+  // To the page pool: the owner's successor (the graph a database is built
+  // into) takes its next blocks there instead of fresh pages.
+  FreeBlock(block);
   footprint_ -= block.size;
   block.memory = nullptr;
 }
@@ -90,16 +84,13 @@ void Arena::NewBlock(size_t atLeast) {
   blocks_.reserve(blocks_.size() + 1);
   char* block = nullptr;
   if (size >= kLargestBlockBytes) {
-    // Large blocks are aligned for huge pages: touching a fresh page is a
-    // large part of building a big database, and huge pages take far fewer
-    // faults. The advice is only a hint; without it the block works the same.
-    // They are always fresh (zeroed, and whole huge pages), never kept
-    // pages holding an earlier owner's bytes; handed back, they go to the
-    // page pool, where a set-up's later tables take them.
+    // Large blocks come from the page pool, aligned for huge pages (fresh
+    // ones ask for them): touching a fresh page is a large part of building
+    // a big design, and kept pages an earlier owner gave back cost only
+    // their clearing. Always zeroed, as objects made here may count on it;
+    // handed back, they go to the pool again.
     size = (size + kLargestBlockBytes - 1) & ~(kLargestBlockBytes - 1);
-    block = static_cast<char*>(PageMemory::MapAligned(size, kLargestBlockBytes));
-    if (block != nullptr)
-      madvise(block, size, MADV_HUGEPAGE);
+    block = static_cast<char*>(PagePool::TakeZeroed(size));
   } else {
     block = static_cast<char*>(std::malloc(size));
   }

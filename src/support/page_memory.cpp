@@ -38,4 +38,9 @@ void Unmap(void* memory, size_t bytes) {
     munmap(memory, bytes);
 }
 
+void AdviseHuge(void* memory, size_t bytes) {
+  if (memory != nullptr)
+    madvise(memory, bytes, MADV_HUGEPAGE);
+}
+
 } // namespace PageMemory

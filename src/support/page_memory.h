@@ -16,5 +16,10 @@ void* Map(size_t bytes);
 void* MapAligned(size_t bytes, size_t alignment);
 // Gives back what Map or MapAligned returned for the same size; null is ignored.
 void Unmap(void* memory, size_t bytes);
+// Asks for huge pages in a range that will be filled: one fault and one
+// clearing then serves a huge page instead of each small page in it. Only a
+// hint; the range works the same without it. A huge page counts whole once
+// touched, so only for ranges used to their end.
+void AdviseHuge(void* memory, size_t bytes);
 
 } // namespace PageMemory

@@ -78,17 +78,23 @@ size_t WholePages(size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
-} // namespace
-
-void* Take(size_t bytes) {
+// Take, saying how many bytes from the start are kept pages (the rest are
+// fresh, so zero).
+char* TakeCounting(size_t bytes, size_t* keptBytes) {
   Pool& pool = ThePool();
   const size_t alignment = bytes >= kBlockBytes ? kBlockBytes : PageMemory::PageBytes();
+  *keptBytes = bytes;
   if (char* whole = PopExact(pool, bytes, alignment))
     return whole;
+  *keptBytes = 0;
   char* const region =
       static_cast<char*>(alignment == kBlockBytes ? PageMemory::MapAligned(bytes, alignment) : PageMemory::Map(bytes));
   if (region == nullptr)
     return nullptr;
+  // A large table is filled to its end, so its fresh part may take huge
+  // pages: the last one is wasted at most in part.
+  if (alignment == kBlockBytes)
+    PageMemory::AdviseHuge(region, bytes);
   // Kept pages replace the fresh ones from the start: moving pages keeps
   // them as they are, with no copy and no clearing.
   size_t at = 0;
@@ -101,7 +107,23 @@ void* Take(size_t bytes) {
       PageMemory::Unmap(kept, moved); // the fresh pages there stay
     at += moved;
   }
+  *keptBytes = at;
   return region;
+}
+
+} // namespace
+
+void* Take(size_t bytes) {
+  size_t kept = 0;
+  return TakeCounting(bytes, &kept);
+}
+
+void* TakeZeroed(size_t bytes) {
+  size_t kept = 0;
+  char* const memory = TakeCounting(bytes, &kept);
+  if (memory != nullptr && kept > 0)
+    std::memset(memory, 0, kept);
+  return memory;
 }
 
 void Give(void* memory, size_t bytes) {
@@ -198,6 +220,27 @@ void Release(void* memory, size_t bytes) {
     ::operator delete(memory);
   else
     Give(memory, WholePages(bytes));
+}
+
+void* Reserve(size_t bytes) {
+  if (bytes < kPooledFrom)
+    return ::operator new(bytes);
+  const size_t whole = WholePages(bytes);
+  void* const memory = whole >= kBlockBytes ? PageMemory::MapAligned(whole, kBlockBytes) : PageMemory::Map(whole);
+  if (memory == nullptr)
+    throw std::bad_alloc();
+  if (whole >= kBlockBytes)
+    PageMemory::AdviseHuge(memory, whole);
+  return memory;
+}
+
+void ReleaseUsed(void* memory, size_t bytes, size_t used) {
+  if (bytes < kPooledFrom)
+    return ::operator delete(memory);
+  const size_t whole = WholePages(bytes);
+  const size_t kept = used < bytes ? WholePages(used) : whole;
+  Give(kept == 0 ? nullptr : memory, kept);
+  PageMemory::Unmap(kept < whole ? static_cast<char*>(memory) + kept : nullptr, whole - kept);
 }
 
 } // namespace PagePool

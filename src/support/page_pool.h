@@ -20,6 +20,9 @@ constexpr size_t kBlockBytes = size_t{2} << 20;
 // as the pool holds them and fresh pages for the rest; null when the system
 // has no memory. Kept pages hold what was last written there, not zeros.
 void* Take(size_t bytes);
+// Take for an owner that counts on zeroed memory (an arena): kept pages in
+// it are cleared, which costs far less than the system clearing fresh ones.
+void* TakeZeroed(size_t bytes);
 // Hands back what Take returned (or any whole pages mapped apart from the
 // heap): kept while a Keep is alive, else given back to the system.
 void Give(void* memory, size_t bytes);
@@ -47,5 +50,14 @@ public:
 constexpr size_t kPooledFrom = size_t{64} << 10;
 void* Allocate(size_t bytes);
 void Release(void* memory, size_t bytes);
+// Room for a table that may fill only part of it (ReservedTable): fresh
+// pages only, as kept pages moved in past what it fills would go back to the
+// system unused. Heap memory below kPooledFrom; throws when the system has
+// none. Given back with ReleaseUsed.
+void* Reserve(size_t bytes);
+// Release for memory of which only the first used bytes were ever written:
+// their pages are kept as Release keeps them, the rest go straight back to
+// the system (they were never touched, so keeping them saves nothing).
+void ReleaseUsed(void* memory, size_t bytes, size_t used);
 
 } // namespace PagePool

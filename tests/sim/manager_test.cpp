@@ -10,6 +10,14 @@ namespace {
 
 using ManagerTest = GraphFixture;
 
+// True while a narrow output's word lies within the port's own bytes (its
+// class's, past the base class's), not in the manager's gathered block.
+bool WordInPort(const Sim::Port_Base* port) {
+  const auto* word = reinterpret_cast<const char*>(port->LowWordAddress());
+  const auto* narrow = static_cast<const Sim::Port_Out_Con_Int*>(port);
+  return word >= reinterpret_cast<const char*>(narrow) && word < reinterpret_cast<const char*>(narrow + 1);
+}
+
 TEST_F(ManagerTest, FreshManagerHoldsOnlyTop) {
   EXPECT_EQ(manager.NodeCount(), 1);
   EXPECT_EQ(manager.GetName(), "design");
@@ -207,10 +215,7 @@ TEST_F(ManagerTest, NarrowOutputsGatheredIntoTheManagerKeepTheirValuesAndReaders
   Gate("spare");
 
   Sim::Port_Base* moved = g1->FindPort("out");
-  const auto inPort = [](const Sim::Port_Base* port) {
-    const auto* word = reinterpret_cast<const char*>(port->LowWordAddress());
-    return word >= reinterpret_cast<const char*>(port) && word < reinterpret_cast<const char*>(port + 1);
-  };
+  const auto inPort = WordInPort;
   EXPECT_TRUE(inPort(moved));
   const uint32_t inputs[][2] = {{0x3, 0x0}, {0x5, 0xA}, {0xC, 0x1}, {0x7, 0xF}};
   for (int pass = 0; pass < 2; ++pass) {
@@ -223,6 +228,31 @@ TEST_F(ManagerTest, NarrowOutputsGatheredIntoTheManagerKeepTheirValuesAndReaders
     }
     // The next run builds a scheduler that gathers them again.
     manager.RemoveNode("spare");
+  }
+}
+
+// A gathered output displaced by a later port of its name still has readers:
+// the next gathering moves its word back into it before the old block goes.
+TEST_F(ManagerTest, DisplacedGatheredOutputMovesBackAtTheNextGathering) {
+  Sim::Node_Perimeter_In* a = Input("a");
+  TestGate* g = Gate("g");
+  Link(a, g);
+  Sim::Node_Perimeter_Out* y = Output("y");
+  Link(g, y);
+  Gate("spare");
+  Sim::Port_Base* displaced = g->FindPort("out");
+  a->SetInput64(0x5, 0);
+  manager.Run(1);
+  EXPECT_FALSE(WordInPort(displaced));
+
+  g->AddPort(g->NewCombOutputPort("out", 8));
+  EXPECT_NE(g->FindPort("out"), displaced);
+  manager.RemoveNode("spare");
+  for (const uint32_t in : {0x6u, 0x9u}) {
+    a->SetInput64(in, 0);
+    manager.Run(1);
+    EXPECT_TRUE(WordInPort(displaced));
+    EXPECT_EQ(y->ReadInt64(), static_cast<int64_t>(in));
   }
 }
 

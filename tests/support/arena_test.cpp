@@ -1,9 +1,11 @@
 #include "support/arena.h"
 #include "support/counted_arena.h"
+#include "support/page_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -50,6 +52,33 @@ TEST(CountedArenaTest, GivesBackEachBlockOnceItsObjectsAreDone) {
   EXPECT_EQ(memory.Footprint(), 64 * kKB);
   memory.Release();
   EXPECT_EQ(memory.Footprint(), 0u);
+}
+
+// A large block a counted arena gives back early goes to the page pool while
+// a Keep is alive, and the next arena's large block is made of it: written
+// by its first owner, it reads as zero all the same.
+TEST(CountedArenaTest, LargeBlocksGivenBackServeTheNextArenaZeroed) {
+  struct Record {
+    char bytes[1 << 20];
+  };
+  PagePool::Keep keep;
+  CountedArena first;
+  std::vector<Record*> records;
+  while (first.Footprint() < 4 * PagePool::kBlockBytes)
+    records.push_back(first.New<Record>());
+  // The first block (from the heap) holds one record, each next one two.
+  std::memset(records[1], 'a', sizeof(Record));
+  std::memset(records[2], 'b', sizeof(Record));
+  const size_t kept = PagePool::KeptBytes();
+  first.Done(records[1]);
+  first.Done(records[2]); // the arena's first 2 MB block, now done with
+  EXPECT_EQ(PagePool::KeptBytes(), kept + PagePool::kBlockBytes);
+
+  Arena next;
+  const char* block = static_cast<const char*>(next.Allocate(PagePool::kBlockBytes, 8));
+  EXPECT_EQ(PagePool::KeptBytes(), kept);
+  for (size_t i = 0; i < PagePool::kBlockBytes; i += 4096)
+    ASSERT_EQ(block[i], 0) << "at " << i;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/page_memory.h"
 #include "support/page_pool.h"
 #include "support/paged_vector.h"
+#include "support/reserved_table.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,37 @@ TEST(PagePoolTest, PagedVectorsHoldTheirValuesAtEverySize) {
       ASSERT_EQ(swapped[i], static_cast<int>(i * 3)) << "entry " << i << " of " << count;
   }
   EXPECT_EQ(PagePool::KeptBytes() > 0, !kPagedTablesFromHeap);
+}
+
+// A reserved table holds its entries in place up to the bound and past it
+// (growing then), small or large, reserved or not; given back under a Keep, a
+// large one leaves only the pages it filled in the pool.
+TEST(PagePoolTest, ReservedTablesKeepTheirEntriesAndOnlyFilledPages) {
+  const size_t large = 2 * PagePool::kPooledFrom / sizeof(uint64_t);
+  struct Case {
+    size_t reserved;
+    size_t count;
+  };
+  for (const Case c : {Case{0, 5}, Case{0, large}, Case{10, 3}, Case{10, 40}, Case{large, large / 2},
+                       Case{large, large + 3}, Case{SIZE_MAX, 3}}) {
+    PagePool::Keep keep;
+    {
+      ReservedTable<uint64_t> table;
+      table.Reserve(c.reserved);
+      const uint64_t* start = table.data();
+      for (size_t i = 0; i < c.count; ++i)
+        table.push_back(i * 7 + 1);
+      ASSERT_EQ(table.size(), c.count);
+      for (size_t i = 0; i < c.count; ++i)
+        ASSERT_EQ(table[i], i * 7 + 1) << "entry " << i << " of " << c.count << ", room for " << c.reserved;
+      if (c.count <= c.reserved && c.reserved != SIZE_MAX) {
+        EXPECT_EQ(table.data(), start) << "moved within its room";
+      }
+    }
+    if (!kPagedTablesFromHeap && c.reserved == large && c.count <= large) {
+      EXPECT_EQ(PagePool::KeptBytes(), (c.count * sizeof(uint64_t) + kPage - 1) / kPage * kPage);
+    }
+  }
 }
 
 } // namespace

@@ -225,7 +225,7 @@ void Node_ZMOD::AddClockPort(const std::string& name) {
   GrowBlock(inputCount_, outputCount_ + 1, nameBytes_ + name.size() + 1);
   std::memmove(static_cast<void*>(hotOutputs_ + clockCount_ + 1), hotOutputs_ + clockCount_,
                (outputCount_ - clockCount_) * sizeof(HotOutput));
-  hotOutputs_[clockCount_++] = HotOutput{nullptr, PackName(name), false};
+  hotOutputs_[clockCount_++] = HotOutput{nullptr, PackName(name), false, false};
   ++outputCount_;
   AddPortInformation(name, 1, 1);
 }
@@ -248,7 +248,7 @@ void Node_ZMOD::AddOutputPort(const std::string& name, int width) {
   Port_Base* port = AddPort(NewCombOutputPort(name, clamped));
   outputs_.push_back(std::make_unique<OutputBinding>(OutputBinding{this, name, port}));
   GrowBlock(inputCount_, outputCount_ + 1, nameBytes_ + name.size() + 1);
-  hotOutputs_[outputCount_++] = HotOutput{nullptr, PackName(name), false};
+  hotOutputs_[outputCount_++] = HotOutput{nullptr, PackName(name), false, false};
   Target(hotOutputs_[outputCount_ - 1], port);
 }
 
@@ -274,6 +274,7 @@ const NUVO_UINTEGER& Node_ZMOD::LastSent(size_t k) const {
 void Node_ZMOD::Target(HotOutput& output, Port_Base* port) {
   NarrowCell* narrow = NarrowWord(port);
   output.narrow = narrow != nullptr;
+  output.word = Port_Out_Con::ExactlyWord(port) != nullptr;
   output.target = narrow != nullptr ? static_cast<void*>(narrow) : static_cast<void*>(port);
 }
 
@@ -333,6 +334,8 @@ bool Node_ZMOD::ReadOutputs() {
       continue;
     if (output->narrow)
       changed |= static_cast<NarrowCell*>(output->target)->Store(value->to_uint());
+    else if (output->word)
+      changed |= static_cast<Port_Out_Con*>(output->target)->StoreWordValue(*value);
     else if (output->target != nullptr)
       changed |= static_cast<Port_Base*>(output->target)->SetValue(*value);
   }
@@ -408,8 +411,11 @@ bool Node_ZMOD::Evaluate() {
   if (allInputsDue_) {
     SendAllInputs();
   } else {
-    for (size_t i = 0; i < liveInputs_; ++i)
-      SendIfChanged(hotInputs_[i]);
+    // Held in locals, as in ReadOutputs.
+    HotInput* const inputs = hotInputs_;
+    const uint32_t live = liveInputs_;
+    for (uint32_t i = 0; i < live; ++i)
+      SendIfChanged(inputs[i]);
   }
   evaluate_(handle_);
   return ReadOutputs();

@@ -163,6 +163,9 @@ private:
     void* target;
     uint32_t name;
     bool narrow;
+    // A plain port of 32 bits, stored into without the call
+    // (Port_Out_Con::StoreWordValue).
+    bool word;
   };
   struct InputRange {
     HotInput* first;
@@ -198,8 +201,9 @@ private:
     // change, and the last value sent never holds undefined bits or flags.
     // A narrow input is a Port_In_Int, whose plan once made reads its
     // driver's word without the port: the read GetValueInt makes.
-    const uint32_t word =
-        input.read.Planned() ? static_cast<uint32_t>(input.read.ReadPlanned().value) : PortOf(input)->GetValueInt();
+    const uint32_t word = input.read.ReadsWord() ? input.read.ReadPlannedWord()
+                          : input.read.Planned() ? static_cast<uint32_t>(input.read.ReadPlanned().value)
+                                                 : PortOf(input)->GetValueInt();
     if (word != input.sent.to_uint())
       SendWord(input, word);
   }

@@ -20,14 +20,16 @@ struct ReductionRow {
 
 namespace {
 
-const ReductionRow kOrSm = {Labels::Node_CombOr_Sm, ReduceOp::Or, false, true,
-                            "Small CombOr config exceeded size limits"};
-const ReductionRow kOr = {Labels::Node_CombOr, ReduceOp::Or, true, true, nullptr};
-const ReductionRow kAndSm = {Labels::Node_CombAnd_Sm, ReduceOp::And, false, false, nullptr};
-const ReductionRow kAnd = {Labels::Node_CombAnd, ReduceOp::And, true, true, nullptr};
-const ReductionRow kXorSm = {Labels::Node_CombXor_Sm, ReduceOp::Xor, false, true,
-                             "Small CombXor config exceeded size limits"};
-const ReductionRow kXor = {Labels::Node_CombXor, ReduceOp::Xor, true, true, nullptr};
+// By the numbers the classes pass.
+const ReductionRow kRows[] = {
+    {Labels::Node_CombOr_Sm, ReduceOp::Or, false, true, "Small CombOr config exceeded size limits"},
+    {Labels::Node_CombOr, ReduceOp::Or, true, true, nullptr},
+    {Labels::Node_CombAnd_Sm, ReduceOp::And, false, false, nullptr},
+    {Labels::Node_CombAnd, ReduceOp::And, true, true, nullptr},
+    {Labels::Node_CombXor_Sm, ReduceOp::Xor, false, true, "Small CombXor config exceeded size limits"},
+    {Labels::Node_CombXor, ReduceOp::Xor, true, true, nullptr},
+};
+enum RowNumber : uint8_t { kOrSm, kOr, kAndSm, kAnd, kXorSm, kXor };
 
 const Frame::ParamRead kReadsWithWidth[] = {{"width", 0}, {"width_datain", 0}};
 const Frame::ParamRead kReadsDatainOnly[] = {{"width_datain", 0}};
@@ -48,62 +50,72 @@ Node_CombAnd::Node_CombAnd() : Node_CombReduce(kAnd) {}
 Node_CombXor_Sm::Node_CombXor_Sm() : Node_CombReduce(kXorSm) {}
 Node_CombXor::Node_CombXor() : Node_CombReduce(kXor) {}
 
-std::string Node_CombReduce::TypeLabel() const { return row_.label; }
+const ReductionRow& Node_CombReduce::Row() const { return kRows[row_]; }
+
+std::string Node_CombReduce::TypeLabel() const { return Row().label; }
 
 void Node_CombReduce::CreatePorts(const NDB::ParamQuery& parameterQuery) {
+  const ReductionRow& row = Row();
   NDB::ParamValue holders[] = {2};
-  if (row_.readsWidth)
+  if (row.readsWidth)
     Frame::ReadParameters(parameterQuery, kReadsWithWidth, holders);
   else
     Frame::ReadParameters(parameterQuery, kReadsDatainOnly, holders);
   width_ = Frame::ClampWidth(holders[0].GetInt(), *this);
-  mask_ = Frame::LowMask(width_);
-  if (row_.limitMessage != nullptr && width_ > 32)
-    QueueMessage(MessageLevel::InternalError, row_.limitMessage);
+  if (row.limitMessage != nullptr && width_ > 32)
+    QueueMessage(MessageLevel::InternalError, row.limitMessage);
   const int widths[] = {width_};
-  Frame::DeclarePorts(*this, kPorts, widths, ports_);
-  inIsWord_ = !row_.wide && dynamic_cast<Port_In_Int*>(ports_[kDatain]) != nullptr;
-  outIsWord_ = Port_Out_Con_Int::Exactly(ports_[kDataout]) != nullptr;
+  Port_Base* ports[kPortCount] = {};
+  Frame::DeclarePorts(*this, kPorts, widths, ports);
+  inIsWord_ = !row.wide && dynamic_cast<Port_In_Int*>(ports[kDatain]) != nullptr;
+  outIsWord_ = Port_Out_Con_Int::Exactly(ports[kDataout]) != nullptr;
   UpdatePlans();
 }
 
-void Node_CombReduce::UpdatePlans() {
-  reads_[0].Refresh(ports_[kDatain]);
+const uint32_t* Node_CombReduce::InWord(const Port_In_Int* wordIn) const {
   // A narrow read is the driver's word through the inversion, cut to the
   // port's width (Port_In_Int::GetValueInt), which is the node's.
-  const Port_In_Int* wordIn = WordIn();
-  const bool planned = wordIn != nullptr && WidthMask(wordIn->GetWidth()) == mask_;
-  inWord_ = planned ? wordIn->DriverWordAddress() : nullptr;
-  inInvert_ = wordIn != nullptr ? wordIn->InversionWord() : 0;
-  outCell_ = outIsWord_ ? WordOut()->Cell() : nullptr;
+  const bool straight = wordIn != nullptr && WidthMask(wordIn->GetWidth()) == Frame::LowMask(width_);
+  return straight ? wordIn->DriverWordAddress() : nullptr;
+}
+
+void Node_CombReduce::UpdatePlans() {
+  Port_Base* const datain = Datain();
+  reads_[0].Refresh(datain);
+  const uint32_t mask = Frame::LowMask(width_);
+  NarrowCell* const outCell = outIsWord_ ? static_cast<Port_Out_Con_Int*>(Dataout())->Cell() : nullptr;
+  const Port_In_Int* const wordIn = inIsWord_ ? static_cast<Port_In_Int*>(datain) : nullptr;
+  const uint32_t* const inWord = InWord(wordIn);
   // The table follows from the operation and the mask alone.
-  const bool kept = gate_.KeepsTable(mask_);
+  const bool kept = gate_.KeepsTable(mask);
   const uint64_t table = gate_.Table();
-  gate_.Clear();
-  if (inWord_ == nullptr || outCell_ == nullptr || width_ > WordGate::kMaxWidth)
+  gate_.Hold(mask, outCell);
+  if (inWord == nullptr || outCell == nullptr || width_ > WordGate::kMaxWidth)
     return;
   uint64_t truth = kept ? table : 0;
-  for (uint32_t input = 0; !kept && input <= mask_; ++input)
+  for (uint32_t input = 0; !kept && input <= mask; ++input)
     truth |= uint64_t{ReduceWord(input)} << input;
-  gate_.Plan(inWord_, inInvert_, mask_, truth, outCell_);
+  gate_.Plan(inWord, wordIn->InversionWord(), mask, truth, outCell);
 }
 
 void Node_CombReduce::AddHotAddresses(std::vector<uintptr_t>& addresses, bool called) const {
-  if (inWord_ == nullptr || !outIsWord_) {
+  const uint32_t* inWord = InWord();
+  if (inWord == nullptr || gate_.Out() == nullptr) {
     Node_Base::AddHotAddresses(addresses, called);
     return;
   }
   addresses.push_back(reinterpret_cast<uintptr_t>(this));
-  addresses.push_back(reinterpret_cast<uintptr_t>(&row_) + sizeof(row_) - 1);
-  addresses.push_back(reinterpret_cast<uintptr_t>(inWord_));
-  addresses.push_back(reinterpret_cast<uintptr_t>(WordOut()->LowWordAddress()));
+  addresses.push_back(reinterpret_cast<uintptr_t>(&inIsWord_));
+  addresses.push_back(reinterpret_cast<uintptr_t>(inWord));
+  addresses.push_back(reinterpret_cast<uintptr_t>(gate_.Out()));
 }
 
 uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
-  switch (row_.op) {
+  const uint32_t mask = gate_.Mask();
+  switch (Row().op) {
   case ReduceOp::Or: return word != 0;
-  case ReduceOp::And: return (word & mask_) == mask_;
-  case ReduceOp::Xor: return Parity(word & mask_);
+  case ReduceOp::And: return (word & mask) == mask;
+  case ReduceOp::Xor: return Parity(word & mask);
   }
   return 0;
 }
@@ -113,10 +125,11 @@ uint32_t Node_CombReduce::ReduceWord(uint32_t word) const {
 // the top word's mask.
 uint32_t Node_CombReduce::ReduceWide(const NUVO_UINTEGER& value) const {
   const int words = NUVO_UINTEGER::num_words(width_);
-  uint32_t result = row_.op == ReduceOp::And ? 1u : 0u;
+  const ReduceOp op = Row().op;
+  uint32_t result = op == ReduceOp::And ? 1u : 0u;
   for (int i = 0; i < words; ++i) {
     const uint32_t word = value.word(i);
-    switch (row_.op) {
+    switch (op) {
     case ReduceOp::Or: result |= word != 0; break;
     case ReduceOp::And: {
       const int bitsHere = width_ - 32 * i;
@@ -132,7 +145,7 @@ uint32_t Node_CombReduce::ReduceWide(const NUVO_UINTEGER& value) const {
 
 // ReduceWide of a value of at most 64 bits, from its value plane.
 uint32_t Node_CombReduce::Reduce64(uint64_t word) const {
-  switch (row_.op) {
+  switch (Row().op) {
   case ReduceOp::Or: return word != 0;
   case ReduceOp::And: return (word & Mask64(width_)) == Mask64(width_);
   case ReduceOp::Xor: return static_cast<uint32_t>(__builtin_parityll(word));
@@ -144,25 +157,24 @@ bool Node_CombReduce::Evaluate() {
   if (gate_.Planned())
     return gate_.Evaluate();
   uint32_t bit;
-  if (inWord_ != nullptr)
-    bit = ReduceWord((*inWord_ ^ inInvert_) & mask_);
-  else if (inIsWord_)
+  if (inIsWord_)
     bit = ReduceWord(WordIn()->GetValueInt());
-  else if (!row_.wide)
-    bit = ReduceWord(ports_[kDatain]->GetValueInt());
+  else if (!Row().wide)
+    bit = ReduceWord(Datain()->GetValueInt());
   else if (width_ <= 64)
-    bit = Reduce64(reads_[0].Read(ports_[kDatain]).value);
+    bit = Reduce64(reads_[0].Planned() ? reads_[0].ReadPlanned().value : Datain()->GetValue64().value);
   else
-    bit = ReduceWide(ports_[kDatain]->GetValue());
-  return outCell_ != nullptr ? outCell_->Store(bit) : ports_[kDataout]->SetValueInt(bit);
+    bit = ReduceWide(Datain()->GetValue());
+  NarrowCell* const outCell = gate_.Out();
+  return outCell != nullptr ? outCell->Store(bit) : Dataout()->SetValueInt(bit);
 }
 
 std::unique_ptr<std::string> Node_CombReduce::Describe() const {
-  const uint32_t out = ports_[kDataout]->GetValueInt();
-  if (row_.op == ReduceOp::Or)
-    return Frame::FormatText("%08X   -->  %d", ports_[kDatain]->GetValueInt(), static_cast<int>(out));
-  const std::string in = Frame::HexText(ports_[kDatain]->GetValue());
-  const std::string result = Frame::HexText(ports_[kDataout]->GetValue());
+  const uint32_t out = Dataout()->GetValueInt();
+  if (Row().op == ReduceOp::Or)
+    return Frame::FormatText("%08X   -->  %d", Datain()->GetValueInt(), static_cast<int>(out));
+  const std::string in = Frame::HexText(Datain()->GetValue());
+  const std::string result = Frame::HexText(Dataout()->GetValue());
   return Frame::FormatText("%s  -->  %s", in.c_str(), result.c_str());
 }
 

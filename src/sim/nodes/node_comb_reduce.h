@@ -34,41 +34,46 @@ public:
   const WordGate* GetWordGate() const override { return &gate_; }
 
 protected:
-  explicit Node_CombReduce(const ReductionRow& row) : row_(row) {}
+  // row: the class's row in the table of reductions (node_comb_reduce.cpp).
+  explicit Node_CombReduce(uint8_t row) : row_(row) {}
 
 private:
   enum Port { kDatain, kDataout, kPortCount };
 
+  const ReductionRow& Row() const;
   uint32_t ReduceWord(uint32_t word) const;
   uint32_t ReduceWide(const NUVO_UINTEGER& value) const;
   uint32_t Reduce64(uint64_t word) const;
   void UpdatePlans();
+  // The ports, as CreatePorts filed them: the input first among the inputs,
+  // the output first among the rest (the node has no registered ports); null
+  // while not filed.
+  Port_Base* Datain() const { return Inputs().empty() ? nullptr : Inputs()[0]; }
+  Port_Base* Dataout() const {
+    const size_t at = Inputs().size() + RegisteredOutputs().size();
+    return PortEntries().size() > at ? PortEntries()[at] : nullptr;
+  }
+  // The driver's word a word form reads when it reads one straight (through
+  // the input's inversion, cut to the mask), or null.
+  const uint32_t* InWord() const { return InWord(WordIn()); }
+  const uint32_t* InWord(const Port_In_Int* wordIn) const;
 
   // A word form of up to WordGate::kMaxWidth bits with a planned read and a
-  // plain narrow output: its whole evaluation, first in the node.
+  // plain narrow output: its whole evaluation, first in the node. Otherwise
+  // still the width's mask and the output's cell, stored into without a look
+  // at the port (null when the output is not the plain narrow class).
   WordGate gate_;
-  // What a word form's evaluation reads otherwise: the driver's word and the
-  // inversion the narrow input reads through (no look at the input port; null
-  // when the driver keeps no word, then the port is asked), the output stored
-  // into without a virtual call (null when not the plain narrow class), the
-  // operation and the width's mask.
-  const uint32_t* inWord_ = nullptr;
-  NarrowCell* outCell_ = nullptr; // the output's cell, stored into without a look at the port
-  uint32_t inInvert_ = 0;
-  uint32_t mask_ = 0x3;
-  const ReductionRow& row_;
-  // How the 64-bit path reads the input (in port order), and the width.
+  // How the 64-bit path reads the input (wide forms).
   Frame::Read64Plan reads_[1];
   int width_ = 2;
-  // The input is the plain narrow class (WordIn), the output too (WordOut).
-  // Flags rather than typed pointers keep a 2-input gate with its ports
-  // within four cache lines.
+  uint8_t row_;
+  // The input is the plain narrow class (WordIn), the output too. A gate of
+  // a large design is the node and its two ports in three cache lines: the
+  // node keeps no field more, its ports are found in the node's port table.
   bool inIsWord_ = false;
   bool outIsWord_ = false;
-  Port_Base* ports_[kPortCount] = {};
 
-  Port_In_Int* WordIn() const { return inIsWord_ ? static_cast<Port_In_Int*>(ports_[kDatain]) : nullptr; }
-  Port_Out_Con_Int* WordOut() const { return outIsWord_ ? static_cast<Port_Out_Con_Int*>(ports_[kDataout]) : nullptr; }
+  Port_In_Int* WordIn() const { return inIsWord_ ? static_cast<Port_In_Int*>(Datain()) : nullptr; }
 };
 
 class Node_CombOr_Sm : public Node_CombReduce {

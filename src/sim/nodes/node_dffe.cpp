@@ -19,6 +19,7 @@ void Node_DFFE::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   const int widths[] = {width_};
   Frame::DeclarePorts(*this, kPorts, widths, ports_);
   out64_ = Port_Out_Con64::Exactly(ports_[kDataout]);
+  outWord_ = Port_Out_Con::ExactlyWord(ports_[kDataout]);
   Frame::MakeZero(state_, width_);
   Frame::MakeZero(sampledData_, width_);
   Frame::MakeZero(sampledEnable_, width_);
@@ -132,7 +133,7 @@ bool Node_DFFE::Evaluate64() {
   if (!asyncAction)
     return false;
   outputHeld_ = true;
-  return Frame::Store64(out64_, ports_[kDataout], state64_);
+  return StoreOut64(state64_);
 }
 
 bool Node_DFFE::Evaluate() {
@@ -159,7 +160,7 @@ bool Node_DFFE::ClockHook64() {
   if (outputHeld_ && state64_ == before)
     return false;
   outputHeld_ = true;
-  return Frame::Store64(out64_, ports_[kDataout], state64_);
+  return StoreOut64(state64_);
 }
 
 bool Node_DFFE::ClockHook() {

@@ -70,6 +70,13 @@ private:
   Frame::Read64Plan dataRead_;
   Frame::Read64Plan enableRead_;
   Port_Out_Con64* out64_ = nullptr; // dataout again (see Frame::Store64)
+  Port_Out_Con* outWord_ = nullptr; // dataout again when a plain port of 32 bits
+  // SetValue64 on dataout, without the call where out64_ or outWord_ allow.
+  bool StoreOut64(const Value64& value) {
+    if (out64_ != nullptr)
+      return out64_->Store64(value);
+    return outWord_ != nullptr ? outWord_->StoreWord64(value) : ports_[Dffe::kDataout]->SetValue64(value);
+  }
   Port_Base* ports_[Dffe::kPortCount] = {};
   NUVO_UINTEGER state_;
   NUVO_UINTEGER sampledData_;

@@ -124,6 +124,12 @@ class Read64Plan {
 public:
   void Refresh(Port_Base* input);
   bool Planned() const { return kind_ != kCall; }
+  // A plan that reads a word (every planned read of a narrow input), and
+  // that read.
+  bool ReadsWord() const { return kind_ == kWord; }
+  uint32_t ReadPlannedWord() const {
+    return static_cast<uint32_t>((*static_cast<const uint32_t*>(source_) ^ invert_) & Mask());
+  }
   Value64 Read(Port_Base* input) const { return Planned() ? ReadPlanned() : input->GetValue64(); }
   // Read for a plan known to be made: no port needed.
   Value64 ReadPlanned() const {
