@@ -157,7 +157,12 @@ void Scheduler::Renumber() {
   PagedVector<uint32_t> candidates(dependentIndex_.size());
   uint32_t driverCount = 0;
   uint32_t listed = 0;
+  // A driver of one node reads that node's count: from anywhere on a large
+  // design, so it is asked for a few drivers ahead.
+  constexpr size_t kAhead = 16;
   for (size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count && DependentCount(static_cast<int>(k + kAhead)) == 1)
+      __builtin_prefetch(&dependentStart_[static_cast<size_t>(*DependentsBegin(static_cast<int>(k + kAhead)))]);
     const int m = DependentCount(static_cast<int>(k));
     if (nodeAt_[k] == nullptr || m == 0)
       continue;
@@ -195,8 +200,11 @@ void Scheduler::Renumber() {
   }
   const size_t placed = nodeOf.size();
   PagedVector<uint32_t> ids(placed);
-  for (size_t p = 0; p < placed; ++p)
+  for (size_t p = 0; p < placed; ++p) {
+    if (p + kAhead < placed)
+      __builtin_prefetch(nodeAt_[nodeOf[p + kAhead]]);
     ids[p] = nodeAt_[nodeOf[p]]->GetId();
+  }
 
   // By place, the drivers listing it as a candidate.
   PagedVector<uint32_t> listedStart(placed + 1, 0);
@@ -204,13 +212,15 @@ void Scheduler::Renumber() {
     ++listedStart[c + 1];
   for (size_t p = 1; p <= placed; ++p)
     listedStart[p] += listedStart[p - 1];
+  // Each place's start serves as its fill cursor, which ends where the next
+  // place's list begins; the starts move back into place after.
   PagedVector<uint32_t> listedBy(candidates.size());
-  {
-    PagedVector<uint32_t> fill(listedStart.begin(), listedStart.end() - 1);
-    for (uint32_t i = 0; i < driverCount; ++i)
-      for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c)
-        listedBy[fill[candidates[c]]++] = i;
-  }
+  for (uint32_t i = 0; i < driverCount; ++i)
+    for (uint32_t c = candidateStart[i]; c < candidateStart[i + 1]; ++c)
+      listedBy[listedStart[candidates[c]]++] = i;
+  for (size_t p = placed; p > 0; --p)
+    listedStart[p] = listedStart[p - 1];
+  listedStart[0] = 0;
 
   // Every driver is looked at in the first pass.
   PagedVector<uint64_t> marked((driverCount + 63) / 64, ~uint64_t{0});
@@ -219,8 +229,11 @@ void Scheduler::Renumber() {
   Exchange(driverCount, candidateStart.data(), candidates.data(), listedStart.data(), listedBy.data(), ids.data(),
            marked);
 
-  for (size_t p = 0; p < placed; ++p)
+  for (size_t p = 0; p < placed; ++p) {
+    if (p + kAhead < placed)
+      __builtin_prefetch(nodeAt_[nodeOf[p + kAhead]], 1);
     nodeAt_[nodeOf[p]]->SetId(ids[p]);
+  }
 }
 
 namespace {
