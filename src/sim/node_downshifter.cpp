@@ -20,23 +20,15 @@ void Node_Downshifter::CreatePorts(const NDB::ParamQuery& parameterQuery) {
 }
 
 void Node_Downshifter::PlanRead() {
-  readMask_ = from_ != nullptr ? Mask64(from_->GetWidth()) : 0;
-  read_ = from_ != nullptr && from_->GetWidth() >= 32 && from_->GetDriver() != nullptr ? from_->DirectRead64()
-                                                                                       : Port_In::Direct64{};
+  // An input not linked yet reads through the call until it is.
+  read_ = Read64Plan();
+  if (from_ != nullptr && from_->GetWidth() >= 32 && from_->GetDriver() != nullptr)
+    read_.Refresh(from_);
 }
 
 // What from_->GetValue64() reads, then the store SetValue64 makes.
 bool Node_Downshifter::Evaluate64() {
-  const uint64_t mask = readMask_;
-  Value64 value;
-  if (read_.value64 != nullptr)
-    value = {read_.value64->value & mask, read_.value64->x & mask, read_.value64->flags};
-  else if (read_.value != nullptr)
-    value = {read_.value->value64() & mask, read_.value->x64() & mask, read_.value->state()};
-  else if (read_.word != nullptr)
-    value = {(*read_.word ^ read_.invert) & mask, 0, 0};
-  else
-    value = from_->GetValue64();
+  Value64 value = read_.Read(from_);
   // The planes shift as two words, as the in-place shift of the general path
   // would move them (flags kept, vacated bits 0).
   value = ShiftDown64(value, shift_);

@@ -5,6 +5,7 @@
 #include "sim/node_concurrent.h"
 #include "sim/port_in.h"
 #include "sim/port_out.h"
+#include "sim/read64_plan.h"
 #include "support/nuvo_uinteger.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
 
 private:
   // "from" of 32 to 64 bits read where its driver keeps the value for good
-  // (Port_In::DirectRead64), and "to" stored into without a call when it is
+  // (Read64Plan), and "to" stored into without a call when it is
   // a plain port of one word or a Port_Out_Con64: most shifters of a
   // word-level design take that path. Whatever has no plan takes the calls.
   void PlanRead();
@@ -39,8 +40,7 @@ private:
   uint16_t shift_ = 0;
   Port_In* from_ = nullptr;
   Port_Base* to_ = nullptr;
-  Port_In::Direct64 read_;
-  uint64_t readMask_ = 0; // a read cut to from's width (AtWidth64)
+  Read64Plan read_;
   Port_Out_Con* wordTo_ = nullptr;
   Port_Out_Con64* doubleTo_ = nullptr;
   NUVO_UINTEGER scratch_; // sized at CreatePorts so evaluation allocates nothing

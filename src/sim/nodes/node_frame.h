@@ -9,6 +9,7 @@
 #include "sim/port_base.h"
 #include "sim/port_in.h"
 #include "sim/port_out.h"
+#include "sim/read64_plan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -117,53 +118,8 @@ bool IsDrivenBy(Port_Base* input, const Node_Base* driver);
 // (top) node's constants.
 bool IsDrivenByLogic(Port_Base* input);
 
-// An input of up to 64 bits read as GetValue64 reads it, without the call
-// where the driver keeps its value in one place (Port_In::DirectRead64). The
-// owner refreshes it whenever the input is relinked or its inversion changes.
-class Read64Plan {
-public:
-  void Refresh(Port_Base* input);
-  bool Planned() const { return kind_ != kCall; }
-  // A plan that reads a word (every planned read of a narrow input), and
-  // that read.
-  bool ReadsWord() const { return kind_ == kWord; }
-  uint32_t ReadPlannedWord() const {
-    return static_cast<uint32_t>((*static_cast<const uint32_t*>(source_) ^ invert_) & Mask());
-  }
-  Value64 Read(Port_Base* input) const { return Planned() ? ReadPlanned() : input->GetValue64(); }
-  // Read for a plan known to be made: no port needed.
-  Value64 ReadPlanned() const {
-    switch (kind_) {
-    case kValue64: {
-      const auto* value = static_cast<const Value64*>(source_);
-      return {value->value & Mask(), value->x & Mask(), value->flags};
-    }
-    case kValue: {
-      const auto* value = static_cast<const NUVO_UINTEGER*>(source_);
-      return {value->value64() & Mask(), value->x64() & Mask(), value->state()};
-    }
-    case kWord: return {(*static_cast<const uint32_t*>(source_) ^ invert_) & Mask(), 0, 0};
-    default: __builtin_unreachable();
-    }
-  }
-  // What GetValueInt reads, for an input of any width.
-  uint32_t ReadWord(Port_Base* input) const {
-    if (kind_ == kWord)
-      return static_cast<uint32_t>((*static_cast<const uint32_t*>(source_) ^ invert_) & Mask());
-    return input->GetValueInt();
-  }
-
-private:
-  // Where the read goes (Port_In::Direct64): a Value64, a NUVO_UINTEGER or a
-  // word for good, else the call. Small, since a cell holds one per input.
-  enum Kind : uint8_t { kCall, kValue64, kValue, kWord };
-  uint64_t Mask() const { return ~uint64_t{0} >> (64 - width_); }
-
-  const void* source_ = nullptr;
-  uint32_t invert_ = 0;
-  Kind kind_ = kCall;
-  uint8_t width_ = 64; // the input's, 1 to 64 when planned
-};
+// Read64Plan lives beside the ports, where the downshifters use it too.
+using Sim::Read64Plan;
 
 // SetValue64 on a cell's output; fast is the port again when it is a
 // Port_Out_Con64 (Port_Out_Con64::Exactly), stored into without a call.
