@@ -40,11 +40,7 @@ public:
     }
   }
   // What GetValueInt reads, for an input of any width.
-  uint32_t ReadWord(Port_Base* input) const {
-    if (kind_ == kWord)
-      return static_cast<uint32_t>((*static_cast<const uint32_t*>(source_) ^ invert_) & Mask());
-    return input->GetValueInt();
-  }
+  uint32_t ReadWord(Port_Base* input) const { return ReadsWord() ? ReadPlannedWord() : input->GetValueInt(); }
 
 private:
   // Where the read goes (Port_In::Direct64): a Value64, a NUVO_UINTEGER or a
