@@ -146,6 +146,20 @@ std::vector<Config> Configs() {
                                  {{"q", width}, {"cout", 1}, {"eq", 16}}});
       }
     }
+    // Only the clock wired, as a design mostly uses the counter (the library's
+    // word path), counting either way from a power-up value beyond the modulus.
+    for (const char* direction : {"UP", "DOWN"}) {
+      for (const int modulus : {0, 5}) {
+        configs.push_back(
+            Config{"lpm_counter clock only " + std::string(direction) + " modulus " + std::to_string(modulus) + " " + w,
+                   "zmod_lpm_counter",
+                   {{"lpm_direction", direction}, {"lpm_pvalue", "6"}},
+                   {{"lpm_width", width}, {"lpm_modulus", modulus}},
+                   {"clock"},
+                   {},
+                   {{"q", width}, {"cout", 1}, {"eq", 16}}});
+      }
+    }
   }
   return configs;
 }
