@@ -79,6 +79,16 @@ std::vector<Config> Configs() {
              {"addressstall_a", 1}});
         for (const char* outdata : {"CLOCK1", "UNREGISTERED"})
           ram("unwired " + modes + outdata + " ", outdata, {}, {{"clocken1", 1}, {"addressstall_b", 1}});
+        // Port B's address, data and controls left floating (their idle values).
+        configs.push_back(Config{"hemsyncram floating b " + modes + w,
+                                 "zmod_hemsyncram",
+                                 {{"operation_mode", mode},
+                                  {"read_during_write_mode_port_a", rdw},
+                                  {"read_during_write_mode_mixed_ports", rdw}},
+                                 {{"width_a", width}, {"width_b", width}, {"widthad_a", 3}, {"numwords_a", 6}},
+                                 {"clock0", "clock1"},
+                                 {{"data_a", width}, {"address_a", 3}, {"wren_a", 1}},
+                                 {{"q_a", width}, {"q_b", width}, {"eccstatus", 2}}});
       }
     }
     for (const char* output : {"REGISTERED", "UNREGISTERED"}) {

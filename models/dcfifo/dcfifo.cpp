@@ -5,6 +5,7 @@
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
 #include "memory/fifo_words.h"
+#include "memory/shown_word.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ private:
   bool unknown_ = false;
   bool showAhead_ = false;
   int64_t capacity_ = 0;
-  int64_t visible_ = 0; // the oldest words the read side can see
+  int64_t visible_ = 0;      // the oldest words the read side can see
+  uint32_t wrusedwMask_ = 0; // the counts' widths (ShowCountWord)
+  uint32_t rdusedwMask_ = 0;
   Port* rdclk_ = nullptr;
   Port* wrclk_ = nullptr;
   Port* q_ = nullptr;
@@ -123,12 +126,12 @@ void DcFifoCell::ShowOutputs() {
   if (showAhead_ && visible_ > 0)
     read_ = words_.Front();
   q_->Show(read_);
-  wrusedw_->ShowCount(written);
-  wrfull_->ShowNumber(written >= capacity_ ? 1u : 0u);
-  wrempty_->ShowNumber(written == 0 ? 1u : 0u);
-  rdusedw_->ShowCount(visible_);
-  rdfull_->ShowNumber(visible_ >= capacity_ ? 1u : 0u);
-  rdempty_->ShowNumber(visible_ == 0 ? 1u : 0u);
+  ModelKit::ShowCountWord(*wrusedw_, written, wrusedwMask_);
+  ModelKit::ShowWord(*wrfull_, written >= capacity_ ? 1u : 0u);
+  ModelKit::ShowWord(*wrempty_, written == 0 ? 1u : 0u);
+  ModelKit::ShowCountWord(*rdusedw_, visible_, rdusedwMask_);
+  ModelKit::ShowWord(*rdfull_, visible_ >= capacity_ ? 1u : 0u);
+  ModelKit::ShowWord(*rdempty_, visible_ == 0 ? 1u : 0u);
 }
 
 void DcFifoCell::Step() {
@@ -140,6 +143,8 @@ void DcFifoCell::Step() {
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
     aclrWired_ = aclr_->connected;
+    wrusedwMask_ = ModelKit::WordMask(*wrusedw_);
+    rdusedwMask_ = ModelKit::WordMask(*rdusedw_);
   }
   if (Rose())
     Edge();

@@ -17,4 +17,15 @@ inline void ShowWord(Port& port, uint32_t word) {
   port.ShowNumber(word);
 }
 
+// The bits of a port of at most 32 bits (all 32 for a wider one), for
+// ShowCountWord; a cell keeps it until a declaration changes the width.
+inline uint32_t WordMask(const Port& port) { return port.width >= 32 ? ~0u : (1u << port.width) - 1u; }
+
+// Port::ShowCount(count), given WordMask(port).
+inline void ShowCountWord(Port& port, int64_t count, uint32_t mask) {
+  if (!port.value.fits_word())
+    return port.ShowCount(count);
+  ShowWord(port, static_cast<uint32_t>(count) & mask);
+}
+
 } // namespace ModelKit

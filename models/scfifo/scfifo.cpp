@@ -5,6 +5,7 @@
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
 #include "memory/fifo_words.h"
+#include "memory/shown_word.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ private:
   bool readWhileFull_ = false;
   int width_ = 1;
   int64_t capacity_ = 0;
+  uint32_t usedwMask_ = 0; // usedw's width (ShowCountWord)
   int64_t almostFullValue_ = 0;
   int64_t almostEmptyValue_ = 0;
   Port* clock_ = nullptr;
@@ -129,11 +131,11 @@ void ScFifoCell::ShowOutputs() {
   if (showAhead_ && count > 0)
     read_ = words_.Front();
   q_->Show(read_);
-  usedw_->ShowCount(count);
-  full_->ShowNumber(count >= capacity_ ? 1u : 0u);
-  empty_->ShowNumber(count == 0 ? 1u : 0u);
-  almostFull_->ShowNumber(count >= almostFullValue_ ? 1u : 0u);
-  almostEmpty_->ShowNumber(count < almostEmptyValue_ ? 1u : 0u);
+  ModelKit::ShowCountWord(*usedw_, count, usedwMask_);
+  ModelKit::ShowWord(*full_, count >= capacity_ ? 1u : 0u);
+  ModelKit::ShowWord(*empty_, count == 0 ? 1u : 0u);
+  ModelKit::ShowWord(*almostFull_, count >= almostFullValue_ ? 1u : 0u);
+  ModelKit::ShowWord(*almostEmpty_, count < almostEmptyValue_ ? 1u : 0u);
 }
 
 void ScFifoCell::Step() {
@@ -146,6 +148,7 @@ void ScFifoCell::Step() {
     wiring_ = Declarations();
     sclrWired_ = sclr_->connected;
     aclrWired_ = aclr_->connected;
+    usedwMask_ = ModelKit::WordMask(*usedw_);
   }
   if (Rising(*clock_))
     Edge();
