@@ -101,18 +101,17 @@ struct alignas(64) Side {
   uint32_t spoilMixed = 0;
 };
 
-// What Sample takes at an edge, on words (SyncRamCell::FastEdge). FastSample
-// sets every field the edge reads.
+// What Sample takes at an edge, on words (SyncRamCell::FastEdge).
 struct WordAccess {
-  int enable;
-  int64_t address;
-  int write;
-  int read;
-  bool writes;
-  uint32_t on;        // bitMask
-  uint32_t undefined; // undefinedMask
-  uint32_t before;
-  uint32_t beforeUndefined;
+  int enable = 0;
+  int64_t address = -1;
+  int write = 0;
+  int read = 0;
+  bool writes = false;
+  uint32_t on = 0;        // bitMask
+  uint32_t undefined = 0; // undefinedMask
+  uint32_t before = 0;
+  uint32_t beforeUndefined = 0;
 };
 
 class SyncRamCell : public ModelKit::Cell {
@@ -133,9 +132,10 @@ private:
   // and no byte enable connected: the same state after it as Edge leaves
   // (the accesses' values, read only within an edge, are not kept).
   void FastEdge();
-  void FastSample(Side& side, WordAccess& access);
-  void FastWrite(const Side& side, const WordAccess& access);
-  void FastRead(Side& side, const WordAccess& access, const Side& otherSide, const WordAccess& other);
+  [[gnu::always_inline]] inline void FastSample(Side& side, WordAccess& access);
+  [[gnu::always_inline]] inline void FastWrite(const Side& side, const WordAccess& access);
+  [[gnu::always_inline]] inline void FastRead(Side& side, const WordAccess& access, const Side& otherSide,
+                                              const WordAccess& other);
   void WriteBoth();
   void ReadAfterWrites(int p);
   // The start of a read after writes: false when the port reads nothing at
@@ -454,13 +454,8 @@ void SyncRamCell::WriteBoth() {
 void SyncRamCell::FastSample(Side& side, WordAccess& access) {
   const int enable = side.enablePort != nullptr ? side.enablePort->Level() : 1;
   access.enable = enable;
-  if (enable == 0) { // nothing read or written at this edge
-    access.address = -1;
-    access.read = 0;
-    access.writes = false;
-    access.undefined = 0;
-    return;
-  }
+  if (enable == 0)
+    return; // nothing read or written at this edge
   const bool undefinedEnable = enable < 0;
   if (side.stallPort == nullptr || side.stallPort->Level() != 1) {
     const int64_t address =
