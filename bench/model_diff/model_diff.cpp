@@ -108,6 +108,22 @@ std::vector<Config> Configs() {
                                  {{"q", width}}});
       }
     }
+    // FIFOs without their clears, as a design mostly wires them (evaluations
+    // between edges then change nothing).
+    configs.push_back(Config{"scfifo unwired " + w,
+                             "zmod_scfifo",
+                             {},
+                             {{"lpm_width", width}, {"lpm_widthu", 3}, {"lpm_numwords", 5}},
+                             {"clock"},
+                             {{"data", width}, {"wrreq", 1}, {"rdreq", 1}},
+                             {{"q", width}, {"usedw", 3}, {"full", 1}, {"empty", 1}}});
+    configs.push_back(Config{"dcfifo unwired " + w,
+                             "zmod_dcfifo",
+                             {{"lpm_showahead", "ON"}},
+                             {{"lpm_width", width}, {"lpm_widthu", 3}, {"lpm_numwords", 5}},
+                             {"rdclk", "wrclk"},
+                             {{"data", width}, {"wrreq", 1}, {"rdreq", 1}},
+                             {{"q", width}, {"rdusedw", 3}, {"wrusedw", 3}, {"wrfull", 1}, {"rdempty", 1}}});
     for (const char* ahead : {"ON", "OFF"}) {
       configs.push_back(
           Config{"scfifo " + std::string(ahead) + " " + w,

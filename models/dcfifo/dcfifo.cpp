@@ -29,6 +29,7 @@ private:
   // port when it is not.
   alignas(64) uint32_t wiring_ = ~0u;
   bool aclrWired_ = false;
+  bool shown_ = false; // the outputs show the state (since the last declaration)
   bool usable_ = false;
   bool unknown_ = false;
   bool showAhead_ = false;
@@ -142,18 +143,22 @@ void DcFifoCell::Step() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
+    shown_ = false; // a declaration may have reset an output
     aclrWired_ = aclr_->connected;
     wrusedwMask_ = ModelKit::WordMask(*wrusedw_);
     rdusedwMask_ = ModelKit::WordMask(*rdusedw_);
   }
   if (Rose())
     Edge();
+  else if (shown_ && !aclrWired_)
+    return; // the outputs show the words and counts, which only an edge or a clear changes
   const int aclr = aclrWired_ ? ReadBit(*aclr_, 0) : 0;
   if (aclr == 1)
     Empty();
   else if (aclr < 0)
     unknown_ = true;
   ShowOutputs();
+  shown_ = true;
 }
 
 } // namespace

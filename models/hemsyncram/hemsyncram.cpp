@@ -155,6 +155,7 @@ private:
   bool clockenWired_[4] = {};
   bool aclrWired_[2] = {};
   bool fast_ = false;     // edges take FastEdge (set by Rewire)
+  bool shown_ = false;    // the outputs show the registers (since the last declaration)
   uint32_t wiring_ = ~0u; // the declaration count the flags were read at
   int byteSize_ = 8;
   Port* clocks_[2] = {};
@@ -264,6 +265,7 @@ void SyncRamCell::Build() {
 // read their idle values until a port is declared again.
 void SyncRamCell::Rewire() {
   wiring_ = Declarations();
+  shown_ = false; // a declaration may have reset an output
   for (int i = 0; i < 4; ++i)
     clockenWired_[i] = clocken_[i]->connected;
   for (int i = 0; i < 2; ++i)
@@ -676,9 +678,12 @@ void SyncRamCell::Step() {
       FastEdge();
     else
       Edge();
+  } else if (shown_ && !aclrWired_[0] && !aclrWired_[1]) {
+    return; // the outputs show registers that only an edge or a clear changes
   }
   ApplyClears();
   ShowOutputs();
+  shown_ = true;
 }
 
 } // namespace

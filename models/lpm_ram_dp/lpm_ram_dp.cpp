@@ -42,6 +42,8 @@ private:
   bool addressRegistered_ = true;
   bool outputRegistered_ = true;
   bool rdenUsed_ = true;
+  bool allRegistered_ = true; // writes, read address and output: evaluations between edges change nothing
+  bool shown_ = false;        // q shows the output register (since the last declaration)
   // Whether the clock enables are connected, kept here so that an edge does
   // not read their ports when they are not.
   bool rdclkenWired_ = false;
@@ -81,6 +83,7 @@ void RamDpCell::Build() {
   writesRegistered_ = Registered("lpm_indata") && Registered("lpm_wraddress_control");
   addressRegistered_ = Registered("lpm_rdaddress_control");
   outputRegistered_ = Registered("lpm_outdata");
+  allRegistered_ = writesRegistered_ && addressRegistered_ && outputRegistered_;
   rdenUsed_ = params_.TextIs("rden_used", "TRUE", "TRUE");
 
   words_ = params_.Integer("lpm_numwords", 0);
@@ -141,10 +144,14 @@ void RamDpCell::Step() {
     wiring_ = Declarations();
     rdclkenWired_ = rdclken_->connected;
     wrclkenWired_ = wrclken_->connected;
+    shown_ = false; // a declaration may have reset q
   }
+  const bool edge = Rising(*rdclock_) || Rising(*wrclock_);
+  if (!edge && shown_ && allRegistered_)
+    return;                            // q shows the output register, which only an edge changes
   const int wren = ReadBit(*wren_, 1); // idle 1, as the cell drives it when unconnected
   const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
-  if (Rising(*rdclock_) || Rising(*wrclock_)) {
+  if (edge) {
     const int rdclken = rdclkenWired_ ? ReadBit(*rdclken_, 1) : 1;
     const int readStage = rdclken == 1 ? readEnable : rdclken; // 1 loads, 0 holds, -1 undefined
     // The output register samples the array before this edge's write.
@@ -163,6 +170,7 @@ void RamDpCell::Step() {
     readAddress_ = WordAddress(Read(*rdaddress_, 0), words_);
   if (outputRegistered_) {
     q_->Show(output_);
+    shown_ = true;
     return;
   }
   // Unregistered: q follows the array while reading is enabled, else holds.

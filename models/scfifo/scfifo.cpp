@@ -29,6 +29,7 @@ private:
   alignas(64) uint32_t wiring_ = ~0u;
   bool sclrWired_ = false;
   bool aclrWired_ = false;
+  bool shown_ = false; // the outputs show the state (since the last declaration)
   bool usable_ = false;
   bool unknown_ = false; // an undefined request at an edge: contents unknown until a clear
   bool showAhead_ = false;
@@ -146,18 +147,22 @@ void ScFifoCell::Step() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
+    shown_ = false; // a declaration may have reset an output
     sclrWired_ = sclr_->connected;
     aclrWired_ = aclr_->connected;
     usedwMask_ = ModelKit::WordMask(*usedw_);
   }
   if (Rising(*clock_))
     Edge();
+  else if (shown_ && !aclrWired_)
+    return; // the outputs show the words and the count, which only an edge or a clear changes
   const int aclr = aclrWired_ ? ReadBit(*aclr_, 0) : 0;
   if (aclr == 1)
     Empty();
   else if (aclr < 0)
     unknown_ = true;
   ShowOutputs();
+  shown_ = true;
 }
 
 } // namespace
