@@ -16,6 +16,8 @@ class DcFifoCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   void Edge();
@@ -29,7 +31,7 @@ private:
   // port when it is not.
   alignas(64) uint32_t wiring_ = ~0u;
   bool aclrWired_ = false;
-  bool shown_ = false; // the outputs show the state (since the last declaration)
+  bool idle_ = false; // the outputs show the state and no clear is wired: a Step between edges changes nothing
   bool usable_ = false;
   bool unknown_ = false;
   bool showAhead_ = false;
@@ -136,6 +138,12 @@ void DcFifoCell::ShowOutputs() {
 }
 
 void DcFifoCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rose())
+    return;
+  Settle();
+}
+
+void DcFifoCell::Settle() {
   if (!usable_) {
     for (Port* port : outputs_)
       port->value = AllUndefined(port->width);
@@ -143,22 +151,19 @@ void DcFifoCell::Step() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
-    shown_ = false; // a declaration may have reset an output
     aclrWired_ = aclr_->connected;
     wrusedwMask_ = ModelKit::WordMask(*wrusedw_);
     rdusedwMask_ = ModelKit::WordMask(*rdusedw_);
   }
   if (Rose())
     Edge();
-  else if (shown_ && !aclrWired_)
-    return; // the outputs show the words and counts, which only an edge or a clear changes
   const int aclr = aclrWired_ ? ReadBit(*aclr_, 0) : 0;
   if (aclr == 1)
     Empty();
   else if (aclr < 0)
     unknown_ = true;
   ShowOutputs();
-  shown_ = true;
+  idle_ = !aclrWired_; // the words and counts change only at an edge or a clear
 }
 
 } // namespace

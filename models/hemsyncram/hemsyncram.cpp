@@ -118,6 +118,8 @@ class SyncRamCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   int Clear(int index) const { return index < 0 || !aclrWired_[index] ? 0 : aclr_[index]->Level(); }
@@ -155,7 +157,7 @@ private:
   bool clockenWired_[4] = {};
   bool aclrWired_[2] = {};
   bool fast_ = false;     // edges take FastEdge (set by Rewire)
-  bool shown_ = false;    // the outputs show the registers (since the last declaration)
+  bool idle_ = false;     // the outputs show the registers and no clear is wired: a Step between edges changes nothing
   uint32_t wiring_ = ~0u; // the declaration count the flags were read at
   int byteSize_ = 8;
   Port* clocks_[2] = {};
@@ -265,7 +267,6 @@ void SyncRamCell::Build() {
 // read their idle values until a port is declared again.
 void SyncRamCell::Rewire() {
   wiring_ = Declarations();
-  shown_ = false; // a declaration may have reset an output
   for (int i = 0; i < 4; ++i)
     clockenWired_[i] = clocken_[i]->connected;
   for (int i = 0; i < 2; ++i)
@@ -666,6 +667,12 @@ void SyncRamCell::ShowOutputs() {
 }
 
 void SyncRamCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rising(*clocks_[0]) && !Rising(*clocks_[1]))
+    return;
+  Settle();
+}
+
+void SyncRamCell::Settle() {
   if (!built_) {
     for (Side& side : sides_)
       side.q->value = AllUndefined(side.width);
@@ -678,12 +685,10 @@ void SyncRamCell::Step() {
       FastEdge();
     else
       Edge();
-  } else if (shown_ && !aclrWired_[0] && !aclrWired_[1]) {
-    return; // the outputs show registers that only an edge or a clear changes
   }
   ApplyClears();
   ShowOutputs();
-  shown_ = true;
+  idle_ = !aclrWired_[0] && !aclrWired_[1]; // the registers change only at an edge or a clear
 }
 
 } // namespace

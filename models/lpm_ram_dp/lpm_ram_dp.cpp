@@ -21,6 +21,8 @@ class RamDpCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   bool Registered(const char* name) const { return !params_.TextIs(name, "UNREGISTERED", "REGISTERED"); }
@@ -43,7 +45,7 @@ private:
   bool outputRegistered_ = true;
   bool rdenUsed_ = true;
   bool allRegistered_ = true; // writes, read address and output: evaluations between edges change nothing
-  bool shown_ = false;        // q shows the output register (since the last declaration)
+  bool idle_ = false;         // q shows the output register and allRegistered_: a Step between edges changes nothing
   // Whether the clock enables are connected, kept here so that an edge does
   // not read their ports when they are not.
   bool rdclkenWired_ = false;
@@ -136,6 +138,12 @@ void RamDpCell::WriteWord(int level) {
 }
 
 void RamDpCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rising(*rdclock_) && !Rising(*wrclock_))
+    return;
+  Settle();
+}
+
+void RamDpCell::Settle() {
   if (!built_) {
     q_->value = AllUndefined(width_);
     return;
@@ -144,11 +152,8 @@ void RamDpCell::Step() {
     wiring_ = Declarations();
     rdclkenWired_ = rdclken_->connected;
     wrclkenWired_ = wrclken_->connected;
-    shown_ = false; // a declaration may have reset q
   }
   const bool edge = Rising(*rdclock_) || Rising(*wrclock_);
-  if (!edge && shown_ && allRegistered_)
-    return;                            // q shows the output register, which only an edge changes
   const int wren = ReadBit(*wren_, 1); // idle 1, as the cell drives it when unconnected
   const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
   if (edge) {
@@ -170,7 +175,7 @@ void RamDpCell::Step() {
     readAddress_ = WordAddress(Read(*rdaddress_, 0), words_);
   if (outputRegistered_) {
     q_->Show(output_);
-    shown_ = true;
+    idle_ = allRegistered_; // the output register changes only at an edge
     return;
   }
   // Unregistered: q follows the array while reading is enabled, else holds.

@@ -16,6 +16,8 @@ class ScFifoCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   void Edge();
@@ -29,7 +31,7 @@ private:
   alignas(64) uint32_t wiring_ = ~0u;
   bool sclrWired_ = false;
   bool aclrWired_ = false;
-  bool shown_ = false; // the outputs show the state (since the last declaration)
+  bool idle_ = false; // the outputs show the state and no clear is wired: a Step between edges changes nothing
   bool usable_ = false;
   bool unknown_ = false; // an undefined request at an edge: contents unknown until a clear
   bool showAhead_ = false;
@@ -140,6 +142,12 @@ void ScFifoCell::ShowOutputs() {
 }
 
 void ScFifoCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rising(*clock_))
+    return;
+  Settle();
+}
+
+void ScFifoCell::Settle() {
   if (!usable_) {
     for (Port* port : {q_, usedw_, full_, empty_, almostFull_, almostEmpty_})
       port->value = AllUndefined(port->width);
@@ -147,22 +155,19 @@ void ScFifoCell::Step() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
-    shown_ = false; // a declaration may have reset an output
     sclrWired_ = sclr_->connected;
     aclrWired_ = aclr_->connected;
     usedwMask_ = ModelKit::WordMask(*usedw_);
   }
   if (Rising(*clock_))
     Edge();
-  else if (shown_ && !aclrWired_)
-    return; // the outputs show the words and the count, which only an edge or a clear changes
   const int aclr = aclrWired_ ? ReadBit(*aclr_, 0) : 0;
   if (aclr == 1)
     Empty();
   else if (aclr < 0)
     unknown_ = true;
   ShowOutputs();
-  shown_ = true;
+  idle_ = !aclrWired_; // the words and the count change only at an edge or a clear
 }
 
 } // namespace
