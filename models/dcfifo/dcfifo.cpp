@@ -36,7 +36,10 @@ private:
   bool unknown_ = false;
   bool showAhead_ = false;
   int64_t capacity_ = 0;
-  int64_t visible_ = 0;      // the oldest words the read side can see
+  int64_t visible_ = 0; // the oldest words the read side can see
+  // The counts the flag and count outputs show; -1: not known.
+  int64_t shownWritten_ = -1;
+  int64_t shownVisible_ = -1;
   uint32_t wrusedwMask_ = 0; // the counts' widths (ShowCountWord)
   uint32_t rdusedwMask_ = 0;
   Port* rdclk_ = nullptr;
@@ -123,12 +126,17 @@ void DcFifoCell::ShowOutputs() {
   if (unknown_) {
     for (Port* port : outputs_)
       port->value = AllUndefined(port->width);
+    shownWritten_ = -1;
     return;
   }
   const int64_t written = words_.Size();
   if (showAhead_ && visible_ > 0)
     read_ = words_.Front();
   q_->Show(read_);
+  if (written == shownWritten_ && visible_ == shownVisible_)
+    return; // the counts and flags show these already
+  shownWritten_ = written;
+  shownVisible_ = visible_;
   ModelKit::ShowCountWord(*wrusedw_, written, wrusedwMask_);
   ModelKit::ShowWord(*wrfull_, written >= capacity_ ? 1u : 0u);
   ModelKit::ShowWord(*wrempty_, written == 0 ? 1u : 0u);
@@ -151,6 +159,7 @@ void DcFifoCell::Settle() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
+    shownWritten_ = -1; // a declaration may have reset an output
     aclrWired_ = aclr_->connected;
     wrusedwMask_ = ModelKit::WordMask(*wrusedw_);
     rdusedwMask_ = ModelKit::WordMask(*rdusedw_);

@@ -40,7 +40,8 @@ private:
   bool readWhileFull_ = false;
   int width_ = 1;
   int64_t capacity_ = 0;
-  uint32_t usedwMask_ = 0; // usedw's width (ShowCountWord)
+  uint32_t usedwMask_ = 0;  // usedw's width (ShowCountWord)
+  int64_t shownCount_ = -1; // the count the flag and count outputs show; -1: not known
   int64_t almostFullValue_ = 0;
   int64_t almostEmptyValue_ = 0;
   Port* clock_ = nullptr;
@@ -128,12 +129,16 @@ void ScFifoCell::ShowOutputs() {
   if (unknown_) {
     for (Port* port : {q_, usedw_, full_, empty_, almostFull_, almostEmpty_})
       port->value = AllUndefined(port->width);
+    shownCount_ = -1;
     return;
   }
   const int64_t count = words_.Size();
   if (showAhead_ && count > 0)
     read_ = words_.Front();
   q_->Show(read_);
+  if (count == shownCount_)
+    return; // the count and flags show it already
+  shownCount_ = count;
   ModelKit::ShowCountWord(*usedw_, count, usedwMask_);
   ModelKit::ShowWord(*full_, count >= capacity_ ? 1u : 0u);
   ModelKit::ShowWord(*empty_, count == 0 ? 1u : 0u);
@@ -155,6 +160,7 @@ void ScFifoCell::Settle() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
+    shownCount_ = -1; // a declaration may have reset an output
     sclrWired_ = sclr_->connected;
     aclrWired_ = aclr_->connected;
     usedwMask_ = ModelKit::WordMask(*usedw_);
