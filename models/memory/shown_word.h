@@ -11,10 +11,11 @@ namespace ModelKit {
 // Port::ShowNumber(word) for a word already below 2^width: an unchanged
 // one-word port costs a few comparisons and nothing is written.
 inline void ShowWord(Port& port, uint32_t word) {
-  const NUVO_UINTEGER& value = port.value;
-  if (value.fits_word() && value.value64() == word && value.x64() == 0 && value.state() == 0)
-    return;
-  port.ShowNumber(word);
+  NUVO_UINTEGER& value = port.value;
+  if (!value.fits_word())
+    return port.ShowNumber(word);
+  if (value.value64() != word || value.x64() != 0 || value.state() != 0)
+    value.set_planes64(word, 0, 0); // as value = word leaves it
 }
 
 // The bits of a port of at most 32 bits (all 32 for a wider one), for
