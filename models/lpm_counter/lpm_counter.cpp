@@ -87,7 +87,7 @@ private:
     const uint32_t count = count_.to_uint();
     ModelKit::ShowWord(*q_, count);
     ModelKit::ShowWord(*cout_, count == terminalWord_ ? 1u : 0u);
-    eq_->ShowNumber(count < kEqualityFlags ? 1u << count : 0u);
+    ModelKit::ShowNumberWord(*eq_, count < kEqualityFlags ? 1u << count : 0u, eqMask_);
   }
 
   // A value parameter: its decimal number of any size, cut to the width, or
@@ -130,6 +130,7 @@ private:
     plain_ = !asyncWired_ && !syncWired_ && count_.fits_word() && q_->value.width() == count_.width() &&
              last_.state() == 0 && last_.x64() == 0;
     lastWord_ = last_.to_uint();
+    eqMask_ = ModelKit::WordMask(*eq_);
     terminalWord_ = downByParameter_ ? 0u : lastWord_;
   }
 
@@ -226,6 +227,7 @@ private:
   bool plain_ = false;        // PlainStep serves while the count is defined
   uint32_t lastWord_ = 0;     // last_, for PlainStep
   uint32_t terminalWord_ = 0; // where cout is 1, for PlainStep
+  uint32_t eqMask_ = 0;       // eq's width, for PlainStep
   NUVO_UINTEGER count_{0u, 1};
   ModelKit::Port* clock_ = nullptr;
   ModelKit::Port* q_ = nullptr;

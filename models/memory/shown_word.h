@@ -22,6 +22,13 @@ inline void ShowWord(Port& port, uint32_t word) {
 // ShowCountWord; a cell keeps it until a declaration changes the width.
 inline uint32_t WordMask(const Port& port) { return port.width >= 32 ? ~0u : (1u << port.width) - 1u; }
 
+// Port::ShowNumber(number), given WordMask(port).
+inline void ShowNumberWord(Port& port, uint32_t number, uint32_t mask) {
+  if (!port.value.fits_word())
+    return port.ShowNumber(number);
+  ShowWord(port, number & mask);
+}
+
 // Port::ShowCount(count), given WordMask(port).
 inline void ShowCountWord(Port& port, int64_t count, uint32_t mask) {
   if (!port.value.fits_word())
