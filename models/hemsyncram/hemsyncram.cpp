@@ -43,62 +43,63 @@ struct ReadDuringWrite {
   bool newData = false; // the bits written; neither: undefined
 };
 
-// What every Step reads of a side (q, its clears, its read register) first.
+// One port of the RAM: what a word edge (FastEdge) and the outputs' show
+// read first, on three lines, then the rest.
 struct alignas(64) Side {
   Port* q = nullptr;
-  int clearOutput = -1; // aclr index, -1: none
-  int clearAddress = -1;
   bool outputRegistered = false;
+  bool unwrittenBytesUndefined = false; // a write spoils the read of the bytes it left alone
   bool canRead = false;
   bool canWrite = false;
   NUVO_UINTEGER readRegister{0u, 1};
+  // The ports an edge reads, set by Rewire: null where what they give is
+  // fixed until the next declaration.
+  const Port* enablePort = nullptr;         // null: enabled
+  const Port* stallPort = nullptr;          // null: never stalled
+  const Port* writePort = nullptr;          // null: never writes
+  const Port* readPort = nullptr;           // null: reads readIdle
+  const Port* addressPort = nullptr;        // null: the address is idleAddress
+  const NUVO_UINTEGER* dataInput = nullptr; // the port's value, or idleData
+  int64_t words = 0;
+  int64_t addressRegister = 0; // -1: undefined
+  int64_t idleAddress = 0;
+  int width = 1;
+  int readIdle = 0;
+  uint32_t mask = 0; // the bits of a word of this side
+  // The masks ByteMasks makes of idleByteena.
+  uint32_t idleOn = 0;
+  uint32_t idleUndefined = 0;
+  // The read-during-write modes as masks of all ones or none (ReadMasks).
+  uint32_t oldOwn = 0;
+  uint32_t oldMixed = 0;
+  uint32_t spoilOwn = 0;
+  uint32_t spoilMixed = 0;
+  int clearOutput = -1; // aclr index, -1: none
+  int clearAddress = -1;
   Port* data = nullptr;
   Port* address = nullptr;
   Port* wren = nullptr;
   Port* rden = nullptr;
   Port* stall = nullptr;
   Port* byteena = nullptr;
-  int width = 1;
-  int64_t words = 0;
   int inputEnable = -1; // clocken index, -1: bypassed
   int outputEnable = -1;
   int clearData = -1;
   int clearWrite = -1;
   int clearRead = -1;
   int clearByteEnable = -1;
-  int64_t addressRegister = 0; // -1: undefined
   NUVO_UINTEGER outputRegister{0u, 1};
-  ReadDuringWrite samePort;             // bits this port wrote
-  ReadDuringWrite mixedPort;            // bits only the other port wrote
-  bool unwrittenBytesUndefined = false; // a write spoils the read of the bytes it left alone
+  ReadDuringWrite samePort;  // bits this port wrote
+  ReadDuringWrite mixedPort; // bits only the other port wrote
   Access access;
   // Which inputs are connected, and what the unconnected data and byte
   // enables read, kept here (see SyncRamCell::Rewire).
   bool stallWired = false;
   bool wrenWired = false;
   bool rdenWired = false;
-  const NUVO_UINTEGER* dataInput = nullptr; // the port's value, or idleData
   const NUVO_UINTEGER* byteenaInput = nullptr;
   NUVO_UINTEGER idleData{0u, 1};
   NUVO_UINTEGER idleByteena{0u, 1};
-  // The masks ByteMasks makes of idleByteena (see SyncRamCell::FastEdge).
-  uint32_t idleOn = 0;
-  uint32_t idleUndefined = 0;
-  // What FastSample reads, set by Rewire: the ports an edge reads, null where
-  // what they give is fixed until the next declaration.
-  const Port* enablePort = nullptr;  // null: enabled
-  const Port* stallPort = nullptr;   // null: never stalled
-  const Port* writePort = nullptr;   // null: never writes
-  const Port* readPort = nullptr;    // null: reads readIdle
-  const Port* addressPort = nullptr; // null: the address is idleAddress
-  int readIdle = 0;
-  int64_t idleAddress = 0;
-  uint32_t mask = 0; // the bits of a word of this side
-  // The read-during-write modes as masks of all ones or none (ReadMasks).
-  uint32_t oldOwn = 0;
-  uint32_t oldMixed = 0;
-  uint32_t spoilOwn = 0;
-  uint32_t spoilMixed = 0;
 };
 
 // What Sample takes at an edge, on words (SyncRamCell::FastEdge).
@@ -128,7 +129,7 @@ private:
   void SetUpSide(int p, const char* suffix, int width, int64_t words);
   void Sample(Side& side);
   void ByteMasks(Side& side, const NUVO_UINTEGER& enables);
-  void ClockOutput(Side& side);
+  [[gnu::always_inline]] inline void ClockOutput(Side& side);
   void Edge();
   // Edge on words, for a cell whose ports are one word wide, with no clear
   // and no byte enable connected: the same state after it as Edge leaves
