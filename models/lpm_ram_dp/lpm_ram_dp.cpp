@@ -26,7 +26,7 @@ protected:
 
 private:
   bool Registered(const char* name) const { return !params_.TextIs(name, "UNREGISTERED", "REGISTERED"); }
-  void WriteWord(int level);
+  [[gnu::always_inline]] inline void WriteWord(int level);
   // The word at address into target (undefined out of range).
   void ReadWord(int64_t address, NUVO_UINTEGER& target) const;
   // The output register takes a read stage: 1 reads, -1 undefined.
