@@ -134,7 +134,9 @@ private:
   // Edge on words, for a cell whose ports are one word wide, with no clear
   // and no byte enable connected: the same state after it as Edge leaves
   // (the accesses' values, read only within an edge, are not kept).
-  void FastEdge();
+  // Answers which sides' shown registers the edge may have changed (bit p
+  // for side p).
+  unsigned FastEdge();
   [[gnu::always_inline]] inline void FastSample(Side& side, WordAccess& access);
   [[gnu::always_inline]] inline void FastWrite(const Side& side, const WordAccess& access);
   [[gnu::always_inline]] inline void FastRead(Side& side, const WordAccess& access, const Side& otherSide,
@@ -268,6 +270,7 @@ void SyncRamCell::Build() {
 // read their idle values until a port is declared again.
 void SyncRamCell::Rewire() {
   wiring_ = Declarations();
+  idle_ = false; // a declaration may have reset an output
   for (int i = 0; i < 4; ++i)
     clockenWired_[i] = clocken_[i]->connected;
   for (int i = 0; i < 2; ++i)
@@ -499,7 +502,7 @@ uint32_t WordAtOne(uint32_t word, int64_t from) {
 
 } // namespace
 
-void SyncRamCell::FastEdge() {
+unsigned SyncRamCell::FastEdge() {
   Side& a = sides_[kA];
   Side& b = sides_[kB];
   ClockOutput(a);
@@ -521,6 +524,10 @@ void SyncRamCell::FastEdge() {
   }
   FastRead(a, accessA, b, accessB);
   FastRead(b, accessB, a, accessA);
+  const auto changed = [](const Side& side, const WordAccess& access) {
+    return side.outputRegistered || (access.enable != 0 && access.read != 0);
+  };
+  return (changed(a, accessA) ? 1u : 0u) | (changed(b, accessB) ? 2u : 0u);
 }
 
 // WriteBoth on words, for one side.
@@ -682,10 +689,18 @@ void SyncRamCell::Settle() {
   if (wiring_ != Declarations())
     Rewire();
   if (Rising(*clocks_[0]) || Rising(*clocks_[1])) {
-    if (fast_)
-      FastEdge();
-    else
+    if (!fast_) {
       Edge();
+    } else if (const unsigned changed = FastEdge(); idle_) {
+      // The outputs showed the registers before this edge and no clear is
+      // wired: only a register the edge changed is shown again.
+      for (int p : {kA, kB}) {
+        Side& side = sides_[p];
+        if ((changed >> p) & 1u)
+          side.q->Show(side.outputRegistered ? side.outputRegister : side.readRegister);
+      }
+      return;
+    }
   }
   ApplyClears();
   ShowOutputs();
