@@ -321,7 +321,7 @@ void Node_ZMOD::EvaluateModel() {
 }
 
 // A null answer leaves the port as it was: there is nothing to copy.
-bool Node_ZMOD::ReadOutputs() {
+inline bool Node_ZMOD::ReadOutputs() {
   bool changed = false;
   // Held in locals: the calls out could change members as far as the compiler knows.
   const zmod_get_port_value_as_nuvo_int_fn getValue = getValue_;

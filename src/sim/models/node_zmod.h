@@ -131,7 +131,8 @@ private:
   std::string MissingLibraryReason(const std::string& modelPath) const;
   bool ResolveEntryPoints();
   void MarkUnusable();
-  bool ReadOutputs();
+  // In line in both callers: each already keeps what the loop needs at hand.
+  __attribute__((always_inline)) inline bool ReadOutputs();
   int64_t PortWidth(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
                     const ModelCell::Width& width) const;
 
