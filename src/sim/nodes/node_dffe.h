@@ -41,8 +41,12 @@ private:
   bool ApplyAsyncControls();
   // The same within 64 bits, on two words.
   bool ApplyAsyncControls64();
-  bool Evaluate64();
-  bool ClockHook64();
+  // In line in Evaluate and ClockHook, so that the common path takes one
+  // call; the wide paths apart, so that it needs no larger frame.
+  __attribute__((always_inline)) bool Evaluate64();
+  __attribute__((always_inline)) bool ClockHook64();
+  __attribute__((noinline)) bool EvaluateWide();
+  __attribute__((noinline)) bool ClockHookWide();
   // The reads of data and enable, and whether preset, clear and aload read 0
   // for good (then the controls are never read), after a change to port.
   void UpdatePlans(Port_In* port);
@@ -75,7 +79,9 @@ private:
   bool StoreOut64(const Value64& value) {
     if (out64_ != nullptr)
       return out64_->Store64(value);
-    return outWord_ != nullptr ? outWord_->StoreWord64(value) : ports_[Dffe::kDataout]->SetValue64(value);
+    if (outWord_ == nullptr)
+      return ports_[Dffe::kDataout]->SetValue64(value);
+    return width_ == 32 ? outWord_->StoreWord32(value) : outWord_->StoreWord64(value);
   }
   Port_Base* ports_[Dffe::kPortCount] = {};
   NUVO_UINTEGER state_;
