@@ -196,8 +196,18 @@ private:
   // Inline: most inputs are narrow and most evaluations find them unchanged,
   // which costs a read and a comparison here.
   void SendIfChanged(HotInput& input) {
-    if (input.sent.width() >= 32)
-      return SendWideIfChanged(input);
+    if (input.sent.width() >= 32) {
+      // A planned one-word input (a model's data bus, mostly) in line: what
+      // SendWideIfChanged does for it, without the call.
+      if (input.sent.width() != 32 || !input.read.Planned())
+        return SendWideIfChanged(input);
+      const Value64 value = input.read.ReadPlanned();
+      if (Equal64(input.sent, value))
+        return;
+      input.sent.set_planes64(value.value, value.x, value.flags);
+      setValue_(handle_, Name(input.name), &input.sent);
+      return;
+    }
     // A narrow input carries its value plane only, so its word alone tells a
     // change, and the last value sent never holds undefined bits or flags.
     // A narrow input is a Port_In_Int, whose plan once made reads its
