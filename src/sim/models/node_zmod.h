@@ -131,8 +131,6 @@ private:
   std::string MissingLibraryReason(const std::string& modelPath) const;
   bool ResolveEntryPoints();
   void MarkUnusable();
-  // In line in both callers: each already keeps what the loop needs at hand.
-  __attribute__((always_inline)) inline bool ReadOutputs();
   int64_t PortWidth(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
                     const ModelCell::Width& width) const;
 
@@ -168,6 +166,9 @@ private:
     // (Port_Out_Con::StoreWordValue).
     bool word;
   };
+  // Reads every output (the entries from first, just past the clocks' own);
+  // in line in both callers, which pass what they already hold.
+  __attribute__((always_inline)) inline bool ReadOutputs(ZmodHandle handle, const char* names, const HotOutput* first);
   struct InputRange {
     HotInput* first;
     HotInput* last;
