@@ -124,8 +124,8 @@ bool Node_DFFE::ApplyAsyncControls() {
 
 inline bool Node_DFFE::Evaluate64() {
   const bool wasPending = pending_;
-  enable64_ = Stored64(enableRead_.Read(ports_[kEna]));
-  data64_ = Stored64(dataRead_.Read(ports_[kDatain]));
+  enable64_ = Sample64(enableRead_, ports_[kEna]);
+  data64_ = Sample64(dataRead_, ports_[kDatain]);
   const bool asyncAction = !asyncQuiet_ && ApplyAsyncControls64();
   pending_ = state64_ != data64_;
   if (pending_ != wasPending)

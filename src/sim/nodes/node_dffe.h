@@ -56,6 +56,11 @@ private:
     const Value64 cut = AtWidth64(v, width_);
     return {cut.value, cut.x, cut.flags & NUVO_UINTEGER::kStateFlags};
   }
+  // Stored64 of what the port reads: a planned read is already cut to the
+  // port's width, the register's, and carries the state flags only.
+  Value64 Sample64(const Frame::Read64Plan& plan, Port_Base* port) const {
+    return plan.Planned() ? plan.ReadPlanned() : Stored64(port->GetValue64());
+  }
   // The state and samples as values, for the wide path and the trace texts.
   NUVO_UINTEGER Value(const NUVO_UINTEGER& wide, const Value64& v) const;
 
