@@ -84,7 +84,7 @@ struct alignas(64) Port {
   // whole name kept beside the port (see Ports).
   static constexpr size_t kHeadLetters = 13;
 
-  Port() : connected(false), isClock(false) {}
+  Port() : connected(false), stepsOnAnySend(1) {}
 
   // The first 16 bytes, read at once by a call: the name's letters, zeros,
   // and which of those bytes a caller's text must match (one bit a byte: the
@@ -95,7 +95,9 @@ struct alignas(64) Port {
   int8_t level = 0;         // see Level()
   int8_t previousLevel = 0; // clocks: the level at the end of the last evaluation
   bool connected;
-  bool isClock;
+  // 1 for all but clocks (0): a send to the port makes a Step due whatever
+  // its value, where a clock's send makes one due unless it goes to 0.
+  uint8_t stepsOnAnySend;
   NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
 
   // Bit 0 of the value: 1, 0, or -1 when undefined. Kept when the kit stores a
@@ -377,11 +379,12 @@ public:
     return true;
   }
   // The rest of the evaluation of a built cell. An evaluation with stepNeeded_
-  // clear steps nothing, as when skipRepeats_ is set, which stays set: so
-  // stepNeeded_ is set whenever the cell is not built or steps every time.
+  // clear steps nothing, which is right only for a cell that skips repeated
+  // Steps (and once it does, it always does): so stepNeeded_ stays set while
+  // the cell is not built and in a cell that steps every time.
   int EvaluateBuiltWithStep() {
     Step();
-    stepNeeded_ = !skipRepeats_;
+    stepNeeded_ = stepsEveryTime_;
     RememberClockLevels();
     return 0;
   }
@@ -409,7 +412,7 @@ protected:
   // declared connected reads its idle value; an output starts at 0.
   Port& Clock(const char* name) {
     Port& clock = ports_.Use(name, 1);
-    clock.isClock = true;
+    clock.stepsOnAnySend = 0;
     const auto kept = clocks_.begin() + clockCount_;
     if (std::find(clocks_.begin(), kept, &clock) != kept ||
         std::find(moreClocks_.begin(), moreClocks_.end(), &clock) != moreClocks_.end())
@@ -438,7 +441,7 @@ protected:
   // only recompute what the inputs and the state already gave): an evaluation
   // after which nothing was sent but clocks going to 0, and no port declared,
   // then changes nothing and its Step is left out.
-  void SkipRepeatedSteps() { skipRepeats_ = true; }
+  void SkipRepeatedSteps() { stepsEveryTime_ = 0; }
   // Counts the port declarations, the only calls that change which ports are
   // connected: a cell that keeps what depends on that (so that its Step need
   // not read the ports of unconnected inputs) checks the count at each Step.
@@ -449,7 +452,7 @@ private:
   // ports_ it shares the object's first cache line.
   ZmodHandle handle_ = 0;
   bool built_ = false;
-  bool skipRepeats_ = false; // only ever set: see EvaluateBuiltWithStep
+  uint8_t stepsEveryTime_ = 1; // until SkipRepeatedSteps, for good: see EvaluateBuiltWithStep
   // Not 0 when a Step is due at the next evaluation: something was sent or
   // declared since the last Step, the cell is not built yet, or it steps
   // every time.
@@ -471,7 +474,7 @@ private:
 
   // A send's effect on the next evaluation. Without a branch: whether a send
   // is a clock going low follows no pattern.
-  void NoteSend(const Port& port) { stepNeeded_ |= static_cast<uint8_t>((!port.isClock) | port.level); }
+  void NoteSend(const Port& port) { stepNeeded_ |= static_cast<uint8_t>(port.stepsOnAnySend | port.level); }
   // Clock levels are remembered after each evaluation, so that the next one
   // can tell a rising edge from a level that was already high.
   void RememberClockLevels() {
