@@ -142,12 +142,13 @@ struct alignas(64) Port {
   bool NamesWhole(const char* text) const {
     if (!HeadIsWhole())
       return false;
-    for (size_t i = 0;; ++i) {
+    for (size_t i = 0; i < sizeof head; ++i) {
       if (head[i] != text[i])
         return false;
       if (head[i] == '\0')
         return true;
     }
+    return false; // not reached: a name kept whole has its terminator in head
   }
   // The caller's text against letters of the given length, as NamesWhole.
   static bool SameText(const char* letters, const char* text, size_t length) {
@@ -246,16 +247,20 @@ public:
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
-  // The port remembered under the pointer when the text confirms it at once,
-  // else null (then Find answers). Inline: the entry points each cycle come
-  // here. A slot whose pointers' texts may not be read 16 bytes at once (see
-  // kReadLetterByLetter), or that remembers nothing, reads 0 or below.
+  // The port remembered under the pointer when the text confirms it, else
+  // null (then Find answers). Inline: the entry points each cycle come here.
+  // A slot that remembers nothing reads 0; one whose pointers' texts may not
+  // be read 16 bytes at once (see kReadLetterByLetter) reads below 0.
   [[gnu::always_inline]] Port* Remembered(const char* name) const {
     const int8_t line = remembered_[Slot(name)];
-    if (line <= 0)
+    if (__builtin_expect(line > 0, 1)) {
+      Port* const port = At(static_cast<uint8_t>(line));
+      return port->NamesInOnePage(name) ? port : nullptr;
+    }
+    if (line == 0 || name == nullptr)
       return nullptr;
-    Port* const port = reinterpret_cast<Port*>(origin_ + static_cast<uintptr_t>(line) * sizeof(Port));
-    return port->NamesInOnePage(name) ? port : nullptr;
+    Port* const port = At(static_cast<uint8_t>(line) & ~kReadLetterByLetter);
+    return port->NamesWhole(name) ? port : nullptr;
   }
   // Line 0: named by no text; anything may write it, nothing reads it.
   Port& Unnamed() { return kept_.front(); }
@@ -291,9 +296,10 @@ private:
   // index there. A remembered port's address is then one shift and one add
   // away. Ports made later live in more_ and are found through the map alone.
   static constexpr size_t kRememberedPorts = 32;
+  Port* At(uintptr_t index) const { return reinterpret_cast<Port*>(origin_ + index * sizeof(Port)); }
   // Added to the index in a slot whose pointers' 16 bytes may cross into the
   // next page, or be a null pointer's: those texts are confirmed letter by
-  // letter, out of line.
+  // letter.
   static constexpr uint8_t kReadLetterByLetter = 0x80;
   static_assert(kRememberedPorts < kReadLetterByLetter, "a slot's byte names every kept port");
   // By the pointer's place in its page, two bytes to a slot (the shortest

@@ -331,6 +331,11 @@ TEST(ModelKitTest, EntryPointsFindPortsByTheirTextAtEveryPlaceAroundAPageBoundar
       }
     }
   }
+  // A null text shares its slot with a page's first bytes.
+  std::strcpy(boundary, "q");
+  ASSERT_NE(entries.Get(handle, boundary), nullptr);
+  EXPECT_EQ(entries.Get(handle, nullptr), nullptr);
+  EXPECT_EQ(entries.Set(handle, nullptr, entries.Get(handle, "q")), 1);
   munmap(pages, 2 * page);
 }
 
