@@ -123,11 +123,11 @@ struct alignas(64) Port {
   // a name not kept whole (wanted -1) is never confirmed here.
   [[gnu::always_inline]] bool NamesInOnePage(const char* text) const {
 #if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-    // The address only, passed through an empty asm: the compiler then
-    // knows nothing of the object behind it, and reads the 16 bytes as told.
-    const char* bytes = text;
-    asm("" : "+r"(bytes));
-    const __m128i theirs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    // Read in an asm, so that the compiler reads the 16 bytes as told,
+    // whatever it knows of the object behind the text; as it may read any
+    // memory, it stays after the caller's stores to the text.
+    __m128i theirs;
+    asm("movdqu (%1), %0" : "=x"(theirs) : "r"(text) : "memory");
     const __m128i ours = _mm_load_si128(reinterpret_cast<const __m128i*>(head));
     const uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(theirs, ours)));
     const uint32_t mask = static_cast<uint32_t>(int32_t{wanted}); // -1: bits no comparison sets
