@@ -166,16 +166,22 @@ Port& Ports::Declare(const char* name, int connected, int width) {
   return port;
 }
 
-// Kept out of line, so that the callers' usual path (a remembered pointer)
-// saves and restores only the registers that path needs.
-[[gnu::noinline]] Port* Ports::FindAndRemember(const char* name) {
+Port* Ports::Find(const char* name) {
+  if (name == nullptr)
+    return nullptr;
+  const size_t slot = Slot(name);
+  Port& remembered = kept_[static_cast<uint8_t>(remembered_[slot]) & ~kReadLetterByLetter];
+  if (&remembered != kept_.data() && Confirms(remembered, name))
+    return &remembered;
   Port* port = Find(std::string_view(name));
   if (port == nullptr)
     return nullptr;
   const uintptr_t address = reinterpret_cast<uintptr_t>(port);
   const uintptr_t first = reinterpret_cast<uintptr_t>(kept_.data());
-  if (address >= first && address < first + kept_.size() * sizeof(Port))
-    remembered_[Slot(name)] = static_cast<uint8_t>((address - origin_) / kLine);
+  if (address >= first && address < first + kept_.size() * sizeof(Port)) {
+    const size_t index = (address - first) / sizeof(Port);
+    remembered_[slot] = static_cast<int8_t>(index | (ReadsAtOnce(slot) ? 0 : kReadLetterByLetter));
+  }
   return port;
 }
 
@@ -188,7 +194,7 @@ Port& Ports::Use(std::string_view name, int width) {
   if (Port* port = Find(name))
     return *port;
   // Within the reserve, so that no port moves.
-  const bool kept = kept_.size() < kRememberedPorts;
+  const bool kept = kept_.size() <= kRememberedPorts;
   Port& port = kept ? kept_.emplace_back() : more_.emplace_back();
   if (kept)
     keptDetails_.emplace_back();
@@ -237,6 +243,28 @@ int Cell::EvaluateModel() { return KitEvaluateModel(); }
 
 const NUVO_UINTEGER* Cell::GetPortValue(const char* name) { return KitGetPortValue(name); }
 
+int Cell::SetFound(const char* name, const NUVO_UINTEGER* value) {
+  Port* port = ports_.Find(name);
+  if (port == nullptr || value == nullptr)
+    return 1;
+  port->Store(*value);
+  NoteSend(*port);
+  return 0;
+}
+
+const NUVO_UINTEGER* Cell::GetFound(const char* name) {
+  const Port* port = ports_.Find(name);
+  return port != nullptr ? &port->value : nullptr;
+}
+
+void Cell::RememberMoreClockLevels() {
+  const uint32_t kept = std::min<uint32_t>(clockCount_, static_cast<uint32_t>(clocks_.size()));
+  for (uint32_t i = 2; i < kept; ++i)
+    clocks_[i]->previousLevel = clocks_[i]->level;
+  for (Port* clock : moreClocks_)
+    clock->previousLevel = clock->level;
+}
+
 uint32_t Cell::GetPortWord(const char* name) {
   const NUVO_UINTEGER* value = GetPortValue(name);
   return value != nullptr ? value->word(0) : 0u;
@@ -280,16 +308,21 @@ ZmodHandle HandleTable::Create() {
   if (cell == nullptr)
     return 0;
   cell->SetLibraryName(library_);
+  byHandle_.reserve(byHandle_.size() + 1); // so that nothing below throws once the cell is kept
   cells_.push_back(std::move(cell));
-  count_ = cells_.size();
+  byHandle_.push_back(cells_.back().get());
+  count_ = byHandle_.size();
   const ZmodHandle handle = static_cast<ZmodHandle>(cells_.size());
   cells_.back()->SetHandle(handle);
   return handle;
 }
 
 void HandleTable::Delete(ZmodHandle handle) {
-  if (Find(handle) != nullptr)
-    cells_[static_cast<size_t>(handle) - 1].reset();
+  if (Find(handle) == nullptr)
+    return;
+  const size_t index = static_cast<size_t>(handle);
+  byHandle_[index] = &vacant_;
+  cells_[index - 1].reset();
 }
 
 ZmodHandle CreateEntry(HandleTable& table) noexcept {

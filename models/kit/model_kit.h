@@ -74,68 +74,83 @@ bool ParseDecimal(std::string_view text, NUVO_UINTEGER* value);
 
 // One port of an instance: declared by the simulator (width, connected), or made
 // up by the cell for a port that was never declared (then never connected).
-// What each call and each Step reads and writes (the flags, the level, the
-// start of the name a call is confirmed by, the value) fills the port's first
-// cache line, so that a call or a Step's read of a port touches that line only:
-// a cycle's ports then fit the caches far better.
+// What each call and each Step reads and writes (the name a call is confirmed
+// by, the flags, the level, the value) fills the port's first cache line, so
+// that a call or a Step's read of a port touches that line only: a cycle's
+// ports then fit the caches far better.
 struct alignas(64) Port {
   // A name of up to this many letters is kept whole in head, followed by
-  // zeros: its terminator is there too.
-  static constexpr size_t kHeadLetters = 14;
-  // The name's length, kept in head's last byte (no name's terminator
-  // reaches it); kLongName for a longer name.
-  static constexpr size_t kLengthByte = 15;
-  static constexpr uint8_t kLongName = kHeadLetters + 1;
+  // zeros (its terminator among them); a longer one is confirmed against the
+  // whole name kept beside the port (see Ports).
+  static constexpr size_t kHeadLetters = 13;
 
-  Port() : connected(false), isClock(false) {}
+  Port() : connected(false), stepsOnAnySend(1) {}
 
+  // The first 16 bytes, read at once by a call: the name's letters, zeros,
+  // and which of those bytes a caller's text must match (one bit a byte: the
+  // letters and the terminator), or -1 for a name not kept whole.
+  char head[kHeadLetters + 1] = {};
+  int16_t wanted = -1;
   int width = 1;
   int8_t level = 0;         // see Level()
   int8_t previousLevel = 0; // clocks: the level at the end of the last evaluation
   bool connected;
-  bool isClock;
-  char head[16] = {};         // the name's first letters, zeros, the length
+  // 1 for all but clocks (0): a send to the port makes a Step due whatever
+  // its value, where a clock's send makes one due unless it goes to 0.
+  uint8_t stepsOnAnySend;
   NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
 
   // Bit 0 of the value: 1, 0, or -1 when undefined. Kept when the kit stores a
   // value (a send, a declaration, an output's start), so that the controls and
   // clocks read every cycle cost no value access; a cell reads it for inputs only.
   int Level() const { return level; }
-  size_t HeadLength() const { return static_cast<uint8_t>(head[kLengthByte]); }
+  bool HeadIsWhole() const { return wanted >= 0; }
   void SetHead(std::string_view text) {
     std::memset(head, 0, sizeof head);
-    std::memcpy(head, text.data(), std::min(text.size(), kHeadLetters));
-    head[kLengthByte] = static_cast<char>(text.size() <= kHeadLetters ? text.size() : kLongName);
-  }
-  // True when the caller's text is this port's name, for a port whose name
-  // holds no zero byte and is no longer than kHeadLetters (see
-  // Ports::Confirms). It is confirmed on the port's line alone: its letters and terminator against the
-  // caller's first bytes, all at once when those 16 bytes lie in one page
-  // (then reading them is harmless even past the caller's terminator, and
-  // what lies there never counts), else letter by letter. At once, the
-  // answer takes no branch on the name's length, which changes from call to
-  // call and follows no pattern a predictor learns.
-  [[gnu::always_inline]] bool NamesShort(const char* text) const {
-    const size_t length = HeadLength();
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-    constexpr uintptr_t kPage = 4096;
-    if ((reinterpret_cast<uintptr_t>(text) & (kPage - 1)) <= kPage - sizeof head) {
-      // The address only, passed through an empty asm: the compiler then
-      // knows nothing of the object behind it, and reads the 16 bytes as told.
-      const char* bytes = text;
-      asm("" : "+r"(bytes));
-      const __m128i theirs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-      const __m128i ours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head));
-      const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(theirs, ours)));
-      const unsigned wanted = (2u << length) - 1u; // the letters and the terminator
-      return (same & wanted) == wanted;
+    if (text.size() > kHeadLetters) {
+      wanted = -1;
+      return;
     }
-#endif
-    return SameText(head, text, length);
+    std::memcpy(head, text.data(), text.size());
+    wanted = static_cast<int16_t>((2u << text.size()) - 1u);
   }
-  // The caller's text against letters of the given length, letter by letter
-  // and no further than the first difference, so that nothing past the
-  // caller's terminator is read (the terminator is itself a difference).
+  // True when the caller's text is this port's name, for a port whose name is
+  // kept whole in head: its letters and terminator against the caller's first
+  // 16 bytes at once. Only for a text whose 16 bytes lie in one page (then
+  // reading them is harmless even past the caller's terminator, and what lies
+  // there never counts). The answer takes no branch on the name's length,
+  // which changes from call to call and follows no pattern a predictor learns;
+  // a name not kept whole (wanted -1) is never confirmed here.
+  [[gnu::always_inline]] bool NamesInOnePage(const char* text) const {
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+    // Read in an asm, so that the compiler reads the 16 bytes as told,
+    // whatever it knows of the object behind the text; as it may read any
+    // memory, it stays after the caller's stores to the text.
+    __m128i theirs;
+    asm("movdqu (%1), %0" : "=x"(theirs) : "r"(text) : "memory");
+    const __m128i ours = _mm_load_si128(reinterpret_cast<const __m128i*>(head));
+    const uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(theirs, ours)));
+    const uint32_t mask = static_cast<uint32_t>(int32_t{wanted}); // -1: bits no comparison sets
+    return (same & mask) == mask;
+#else
+    return NamesWhole(text);
+#endif
+  }
+  // The same letter by letter and no further than the first difference, so
+  // that nothing past the caller's terminator is read (the terminator is
+  // itself a difference): for any text.
+  bool NamesWhole(const char* text) const {
+    if (!HeadIsWhole())
+      return false;
+    for (size_t i = 0; i < sizeof head; ++i) {
+      if (head[i] != text[i])
+        return false;
+      if (head[i] == '\0')
+        return true;
+    }
+    return false; // not reached: a name kept whole has its terminator in head
+  }
+  // The caller's text against letters of the given length, as NamesWhole.
   static bool SameText(const char* letters, const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
       if (letters[i] != text[i])
@@ -143,11 +158,22 @@ struct alignas(64) Port {
     }
     return text[length] == '\0';
   }
+  // value = next for a word of the port's width, and the level; false, with
+  // nothing changed, for any other value.
+  [[gnu::always_inline]] bool StoreSameWord(const NUVO_UINTEGER& next) {
+    if (!value.assign_same_word(next))
+      return false;
+    Refresh();
+    return true;
+  }
   void Store(const NUVO_UINTEGER& next) {
     value = next; // keeps the port's width
     Refresh();
   }
-  void Refresh() { level = (value.x64() & 1u) != 0 ? -1 : static_cast<int>(value.value64() & 1u); }
+  void Refresh() {
+    // Without a branch: -1 when bit 0 is undefined, else the bit.
+    level = static_cast<int8_t>((value.value64() & 1u) | (0u - (value.x64() & 1u)));
+  }
 
   // Output setters for Step, which runs at every evaluation and mostly
   // recomputes what the outputs already hold: an unchanged value costs one
@@ -200,17 +226,20 @@ inline void SetZero(NUVO_UINTEGER& value) {
 
 // Ports by name. The simulator names a port with the same pointer on every
 // call, so the entry points it calls each cycle find the port through that
-// pointer: a table indexed by the pointer's address holds the port last found
-// through it, and the port's own name confirms it (a caller may reuse a buffer
-// for another name, and two pointers may share a slot). Only a text that the
-// slot's port does not bear goes to the ordered map, and its port then takes
-// the slot.
+// pointer: a table indexed by the pointer's place in its page holds the port
+// last found through it, and the port's own name confirms it (a caller may
+// reuse a buffer for another name, and two pointers may share a slot). Only a
+// text that the slot's port does not bear goes to the ordered map, and its
+// port then takes the slot.
 class Ports {
 public:
   Ports() {
-    kept_.reserve(kRememberedPorts);
-    keptDetails_.reserve(kRememberedPorts);
-    origin_ = reinterpret_cast<uintptr_t>(kept_.data()) - sizeof(Port);
+    // Line 0: a port no text names, in every slot nothing was remembered in.
+    kept_.reserve(kRememberedPorts + 1);
+    keptDetails_.reserve(kRememberedPorts + 1);
+    kept_.emplace_back();
+    keptDetails_.emplace_back();
+    origin_ = reinterpret_cast<uintptr_t>(kept_.data());
   }
   Ports(const Ports&) = delete;
   Ports& operator=(const Ports&) = delete;
@@ -218,19 +247,25 @@ public:
   // The first declaration makes the port; a later one with connected 1 marks it
   // driven. Widths below 1 count as 1.
   Port& Declare(const char* name, int connected, int width);
-  // Inline: the entry points each cycle come here. One slot and one
-  // comparison of the name confirm a pointer seen before.
-  [[gnu::always_inline]] Port* Find(const char* name) {
-    if (name == nullptr)
-      return nullptr;
-    const uintptr_t remembered = remembered_[Slot(name)];
-    if (remembered != 0) {
-      Port* const port = reinterpret_cast<Port*>(origin_ + remembered * kLine);
-      if (Confirms(*port, name))
-        return port;
+  // The port remembered under the pointer when the text confirms it, else
+  // null (then Find answers). Inline: the entry points each cycle come here.
+  // A slot that remembers nothing reads 0; one whose pointers' texts may not
+  // be read 16 bytes at once (see kReadLetterByLetter) reads below 0.
+  [[gnu::always_inline]] Port* Remembered(const char* name) const {
+    const int8_t line = remembered_[Slot(name)];
+    if (__builtin_expect(line > 0, 1)) {
+      Port* const port = At(static_cast<uint8_t>(line));
+      return port->NamesInOnePage(name) ? port : nullptr;
     }
-    return FindAndRemember(name);
+    if (line == 0 || name == nullptr)
+      return nullptr;
+    Port* const port = At(static_cast<uint8_t>(line) & ~kReadLetterByLetter);
+    return port->NamesWhole(name) ? port : nullptr;
   }
+  // Line 0: named by no text; anything may write it, nothing reads it.
+  Port& Unnamed() { return kept_.front(); }
+  // Any text, null included; remembers the port found under the pointer.
+  Port* Find(const char* name);
   Port* Find(std::string_view name);
   // The declared port, or a new undeclared one of the given width.
   Port& Use(std::string_view name, int width);
@@ -242,11 +277,10 @@ public:
       return keptDetails_[(address - first) / sizeof(Port)];
     return static_cast<const MorePort&>(port).details;
   }
-  // True when the caller's text is the port's name (Port::NamesShort; a
-  // longer name letter by letter).
-  [[gnu::always_inline]] bool Confirms(const Port& port, const char* text) const {
-    if (port.HeadLength() <= Port::kHeadLetters)
-      return port.NamesShort(text);
+  // True when the caller's text is the port's name, read letter by letter.
+  bool Confirms(const Port& port, const char* text) const {
+    if (port.HeadIsWhole())
+      return port.NamesWhole(text);
     const std::string& whole = Details(port).name;
     return Port::SameText(whole.data(), text, whole.size());
   }
@@ -257,29 +291,31 @@ private:
     mutable PortDetails details;
   };
 
-  static constexpr uintptr_t kLine = 64;
-  static_assert(sizeof(Port) % kLine == 0, "a port fills whole lines");
-  static constexpr uintptr_t kPortLines = sizeof(Port) / kLine;
-  // The first ports made stay side by side in kept_ (reserved once, so they
-  // never move), and a slot names one of them by one byte: its distance in
-  // lines from origin_, the line one port before the first (0: an empty
-  // slot). A cell's slots then take a line or two, and a remembered port's
-  // address is one shift and one add away. Ports made later live in more_
-  // and are found through the map alone.
+  // The first ports made stay side by side in kept_ after line 0 (reserved
+  // once, so they never move), and a slot names one of them by one byte: its
+  // index there. A remembered port's address is then one shift and one add
+  // away. Ports made later live in more_ and are found through the map alone.
   static constexpr size_t kRememberedPorts = 32;
-  static_assert((kRememberedPorts + 1) * kPortLines <= 255, "a slot's byte names every kept port");
-  static constexpr size_t kRememberedSlots = 256; // a power of two
-  // By address, two bytes to a slot (the shortest name and its terminator): a
-  // caller keeping its names side by side finds them in neighbouring slots, a
-  // line or two for all of them, and no two of them in one slot.
-  static size_t Slot(const char* name) {
-    return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) >> 1) & (kRememberedSlots - 1);
-  }
-  // The ordered map's answer, remembered under the pointer when found.
-  Port* FindAndRemember(const char* name);
+  Port* At(uintptr_t index) const { return reinterpret_cast<Port*>(origin_ + index * sizeof(Port)); }
+  // Added to the index in a slot whose pointers' 16 bytes may cross into the
+  // next page, or be a null pointer's: those texts are confirmed letter by
+  // letter.
+  static constexpr uint8_t kReadLetterByLetter = 0x80;
+  static_assert(kRememberedPorts < kReadLetterByLetter, "a slot's byte names every kept port");
+  // By the pointer's place in its page, two bytes to a slot (the shortest
+  // name and its terminator): a caller keeping its names side by side finds
+  // them in neighbouring slots, a line or two for all of them, and no two of
+  // them in one slot.
+  static constexpr uintptr_t kPage = 4096;
+  static constexpr size_t kRememberedSlots = kPage / 2;
+  static size_t Slot(const char* name) { return (reinterpret_cast<uintptr_t>(name) & (kPage - 2)) >> 1; }
+  // Whether the 16 bytes from any pointer of the slot lie in one page, and
+  // the pointer is not null: not the page's first slot, nor those of its
+  // last 16 bytes.
+  static bool ReadsAtOnce(size_t slot) { return slot != 0 && slot < (kPage - 16) / 2; }
 
   uintptr_t origin_ = 0;
-  std::array<uint8_t, kRememberedSlots> remembered_{};
+  std::array<int8_t, kRememberedSlots> remembered_{};
   std::vector<Port> kept_;
   mutable std::vector<PortDetails> keptDetails_; // kept_[i]'s at i
   std::deque<MorePort> more_;
@@ -291,7 +327,7 @@ private:
 // (see below) lies on one line.
 class alignas(64) Cell {
 public:
-  Cell() = default;
+  Cell() { clocks_.fill(&ports_.Unnamed()); }
   virtual ~Cell() = default;
   Cell(const Cell&) = delete;
   Cell& operator=(const Cell&) = delete;
@@ -312,38 +348,54 @@ public:
   virtual uint32_t GetPortWord(const char* name);
   virtual int SetPortWord(const char* name, uint32_t value);
 
-  // What SetPortValue, EvaluateModel and GetPortValue do, inline: the entry
-  // points of a library whose cell class keeps these (see EntryCalls) call
-  // them without the virtual call.
+  // What SetPortValue, EvaluateModel and GetPortValue do: the entry points
+  // of a library whose cell class keeps these (see EntryCalls) call them
+  // without the virtual call.
   int KitSetPortValue(const char* name, const NUVO_UINTEGER* value) {
-    Port* port = ports_.Find(name);
-    if (port == nullptr || value == nullptr)
-      return 1;
-    port->Store(*value);
-    // Without a branch: whether a send is a clock going low follows no pattern.
-    stepNeeded_ |= !port->isClock | (port->Level() != 0);
-    return 0;
+    if (SetRemembered(name, value))
+      return 0;
+    return SetFound(name, value);
   }
-  // Clock levels are remembered after the step, so that the next evaluation
-  // can tell a rising edge from a level that was already high.
   int KitEvaluateModel() {
-    if (!built_)
-      EnsureBuilt();
-    if (stepNeeded_ || !skipRepeats_)
-      Step();
-    stepNeeded_ = false;
-    // The count in a local: a level stored could otherwise be the count.
-    const uint32_t clockCount = clockCount_;
-    for (uint32_t i = 0; i < clockCount; ++i)
-      clocks_[i]->previousLevel = clocks_[i]->level;
-    if (clockCount == clocks_.size()) {
-      for (Port* clock : moreClocks_)
-        clock->previousLevel = clock->level;
-    }
-    return 0;
+    if (EvaluateWithoutStep())
+      return 0;
+    EnsureBuilt();
+    return EvaluateBuiltWithStep();
   }
   const NUVO_UINTEGER* KitGetPortValue(const char* name) {
-    Port* port = ports_.Find(name);
+    if (const NUVO_UINTEGER* value = GetRemembered(name))
+      return value;
+    return GetFound(name);
+  }
+  // Their usual work each cycle, inline and without a call: a send of a word
+  // of the port's width to the port remembered under the name's pointer, an
+  // evaluation with nothing to step, a read of a remembered port. False (or
+  // null), with nothing changed, for anything else.
+  [[gnu::always_inline]] bool SetRemembered(const char* name, const NUVO_UINTEGER* value) {
+    Port* const port = ports_.Remembered(name);
+    if (port == nullptr || value == nullptr || !port->StoreSameWord(*value))
+      return false;
+    NoteSend(*port);
+    return true;
+  }
+  [[gnu::always_inline]] bool EvaluateWithoutStep() {
+    if (stepNeeded_ != 0)
+      return false;
+    RememberClockLevels();
+    return true;
+  }
+  // The rest of the evaluation of a built cell. An evaluation with stepNeeded_
+  // clear steps nothing, which is right only for a cell that skips repeated
+  // Steps (and once it does, it always does): so stepNeeded_ stays set while
+  // the cell is not built and in a cell that steps every time.
+  int EvaluateBuiltWithStep() {
+    Step();
+    stepNeeded_ = stepsEveryTime_;
+    RememberClockLevels();
+    return 0;
+  }
+  [[gnu::always_inline]] const NUVO_UINTEGER* GetRemembered(const char* name) const {
+    const Port* const port = ports_.Remembered(name);
     return port != nullptr ? &port->value : nullptr;
   }
 
@@ -366,7 +418,7 @@ protected:
   // declared connected reads its idle value; an output starts at 0.
   Port& Clock(const char* name) {
     Port& clock = ports_.Use(name, 1);
-    clock.isClock = true;
+    clock.stepsOnAnySend = 0;
     const auto kept = clocks_.begin() + clockCount_;
     if (std::find(clocks_.begin(), kept, &clock) != kept ||
         std::find(moreClocks_.begin(), moreClocks_.end(), &clock) != moreClocks_.end())
@@ -395,7 +447,7 @@ protected:
   // only recompute what the inputs and the state already gave): an evaluation
   // after which nothing was sent but clocks going to 0, and no port declared,
   // then changes nothing and its Step is left out.
-  void SkipRepeatedSteps() { skipRepeats_ = true; }
+  void SkipRepeatedSteps() { stepsEveryTime_ = 0; }
   // Counts the port declarations, the only calls that change which ports are
   // connected: a cell that keeps what depends on that (so that its Step need
   // not read the ports of unconnected inputs) checks the count at each Step.
@@ -403,14 +455,19 @@ protected:
 
 private:
   // What every call reads or writes comes first, so that with the start of
-  // ports_ (the first block of ports) it shares the object's first cache line.
+  // ports_ it shares the object's first cache line.
   ZmodHandle handle_ = 0;
   bool built_ = false;
-  bool skipRepeats_ = false;
-  bool stepNeeded_ = true; // something was sent or declared since the last Step
+  uint8_t stepsEveryTime_ = 1; // until SkipRepeatedSteps, for good: see EvaluateBuiltWithStep
+  // Not 0 when a Step is due at the next evaluation: something was sent or
+  // declared since the last Step, the cell is not built yet, or it steps
+  // every time.
+  uint8_t stepNeeded_ = 1;
   uint32_t declarations_ = 0;
   // The ports whose levels each evaluation remembers: the first few here, in
-  // the object's first line, the rest in moreClocks_.
+  // the object's first line, the rest in moreClocks_. Entries past the count
+  // name ports_' line 0, which nothing reads, so that the first two are
+  // copied without a test.
   uint32_t clockCount_ = 0;
   std::array<Port*, 4> clocks_{};
 
@@ -421,6 +478,21 @@ protected:
 private:
   std::vector<Port*> moreClocks_; // the clocks after the first few
 
+  // A send's effect on the next evaluation. Without a branch: whether a send
+  // is a clock going low follows no pattern.
+  void NoteSend(const Port& port) { stepNeeded_ |= static_cast<uint8_t>(port.stepsOnAnySend | port.level); }
+  // Clock levels are remembered after each evaluation, so that the next one
+  // can tell a rising edge from a level that was already high.
+  void RememberClockLevels() {
+    clocks_[0]->previousLevel = clocks_[0]->level;
+    clocks_[1]->previousLevel = clocks_[1]->level;
+    if (clockCount_ > 2)
+      RememberMoreClockLevels();
+  }
+  void RememberMoreClockLevels();
+  // The out-of-line rest of the Kit calls.
+  int SetFound(const char* name, const NUVO_UINTEGER* value);
+  const NUVO_UINTEGER* GetFound(const char* name);
   void EnsureBuilt();
   // What an unconnected input reads (Read).
   const NUVO_UINTEGER& IdleValue(const Port& input, int64_t idle) const;
@@ -431,30 +503,48 @@ private:
 class HandleTable {
 public:
   using Factory = std::unique_ptr<Cell> (*)();
-  explicit HandleTable(Factory factory, const char* library = "model library") : factory_(factory), library_(library) {}
+  explicit HandleTable(Factory factory, const char* library = "model library") : factory_(factory), library_(library) {
+    byHandle_.push_back(&vacant_);
+  }
 
   // 0 when the factory gives nothing.
   ZmodHandle Create();
   // Null for 0, a handle never given, or a deleted instance.
   Cell* Find(ZmodHandle handle) const {
-    // One unsigned comparison: a handle of 0 or below wraps far beyond the table.
-    const size_t index = static_cast<size_t>(static_cast<int64_t>(handle)) - 1;
-    if (index >= count_)
+    if (!Holds(handle))
       return nullptr;
-    return cells_[index].get();
+    Cell* const cell = &At(handle);
+    return cell != &vacant_ ? cell : nullptr;
   }
+  // For the entry points' usual path: whether At answers for the handle,
+  // and At's answer, for 0 or a deleted instance a cell that has no ports and
+  // is never built, so that their calls take the path Find guards.
+  bool Holds(ZmodHandle handle) const {
+    // One unsigned comparison: a handle below 0 wraps far beyond the table.
+    return static_cast<size_t>(static_cast<int64_t>(handle)) < count_;
+  }
+  Cell& At(ZmodHandle handle) const { return *byHandle_[static_cast<size_t>(handle)]; }
   void Delete(ZmodHandle handle);
   // Forgets every instance (test libraries only).
   void Clear() {
+    byHandle_.resize(1);
     cells_.clear();
-    count_ = 0;
+    count_ = 1;
   }
 
 private:
+  class Vacant : public Cell {
+    void Build() override {}
+    void Step() override {}
+  };
+
   Factory factory_;
   const char* library_;
-  std::vector<std::unique_ptr<Cell>> cells_;
-  size_t count_ = 0; // cells_.size(), kept for Find
+  // What the entry points read first, side by side.
+  size_t count_ = 1;                         // byHandle_.size(), kept for Peek
+  std::vector<Cell*> byHandle_;              // [0] and deleted instances: &vacant_
+  std::vector<std::unique_ptr<Cell>> cells_; // handle - 1
+  Vacant vacant_;
 };
 
 // Runs work on the handle's instance; the fallback for a bad handle or for any
@@ -476,22 +566,58 @@ Result Guarded(const HandleTable& table, ZmodHandle handle, Result fallback, Wor
 template <typename Known>
 struct EntryCalls {
   static int Set(Cell& cell, const char* name, const NUVO_UINTEGER* value) {
-    if constexpr (Keeps(&Known::SetPortValue, &Cell::SetPortValue))
+    if constexpr (KeepsSet())
       return cell.KitSetPortValue(name, value);
     else
       return cell.SetPortValue(name, value);
   }
   static int Evaluate(Cell& cell) {
-    if constexpr (Keeps(&Known::EvaluateModel, &Cell::EvaluateModel))
+    if constexpr (KeepsEvaluate())
       return cell.KitEvaluateModel();
     else
       return cell.EvaluateModel();
   }
   static const NUVO_UINTEGER* Get(Cell& cell, const char* name) {
-    if constexpr (Keeps(&Known::GetPortValue, &Cell::GetPortValue))
+    if constexpr (KeepsGet())
       return cell.KitGetPortValue(name);
     else
       return cell.GetPortValue(name);
+  }
+
+  // The three entry points called every cycle, on the table's cells. Each
+  // does its usual work at once, inline and without a call out, and only
+  // otherwise calls the above under the guard, as its last step: so that the
+  // usual path saves no registers and sets up no frame.
+  [[gnu::always_inline]] static const NUVO_UINTEGER* GetEntry(const HandleTable& table, ZmodHandle handle,
+                                                              const char* name) noexcept {
+    if constexpr (KeepsGet()) {
+      if (table.Holds(handle)) {
+        if (const NUVO_UINTEGER* value = table.At(handle).GetRemembered(name))
+          return value;
+      }
+    }
+    return GetGuarded(table, handle, name);
+  }
+  [[gnu::always_inline]] static int SetEntry(const HandleTable& table, ZmodHandle handle, const char* name,
+                                             const NUVO_UINTEGER* value) noexcept {
+    if constexpr (KeepsSet()) {
+      if (table.Holds(handle) && table.At(handle).SetRemembered(name, value))
+        return 0;
+    }
+    return SetGuarded(table, handle, name, value);
+  }
+  // A built cell steps here without a second look at its handle.
+  [[gnu::always_inline]] static int EvaluateEntry(const HandleTable& table, ZmodHandle handle) noexcept {
+    if constexpr (KeepsEvaluate()) {
+      if (table.Holds(handle)) {
+        Cell& cell = table.At(handle);
+        if (cell.EvaluateWithoutStep())
+          return 0;
+        if (cell.IsBuilt())
+          return StepGuarded(cell);
+      }
+    }
+    return EvaluateGuarded(table, handle);
   }
 
 private:
@@ -500,6 +626,30 @@ private:
   template <typename Seen, typename Own>
   static constexpr bool Keeps(Seen, Own) {
     return !std::is_same_v<Known, Cell> && std::is_same_v<Seen, Own>;
+  }
+  static constexpr bool KeepsSet() { return Keeps(&Known::SetPortValue, &Cell::SetPortValue); }
+  static constexpr bool KeepsEvaluate() { return Keeps(&Known::EvaluateModel, &Cell::EvaluateModel); }
+  static constexpr bool KeepsGet() { return Keeps(&Known::GetPortValue, &Cell::GetPortValue); }
+
+  [[gnu::noinline]] static const NUVO_UINTEGER* GetGuarded(const HandleTable& table, ZmodHandle handle,
+                                                           const char* name) noexcept {
+    return Guarded(table, handle, static_cast<const NUVO_UINTEGER*>(nullptr),
+                   [&](Cell& cell) { return Get(cell, name); });
+  }
+  [[gnu::noinline]] static int SetGuarded(const HandleTable& table, ZmodHandle handle, const char* name,
+                                          const NUVO_UINTEGER* value) noexcept {
+    return Guarded(table, handle, 1, [&](Cell& cell) { return Set(cell, name, value); });
+  }
+  [[gnu::noinline]] static int EvaluateGuarded(const HandleTable& table, ZmodHandle handle) noexcept {
+    return Guarded(table, handle, 1, [](Cell& cell) { return Evaluate(cell); });
+  }
+  // A built cell's evaluation that steps it; the fallback for any exception.
+  [[gnu::noinline]] static int StepGuarded(Cell& cell) noexcept {
+    try {
+      return cell.EvaluateBuiltWithStep();
+    } catch (...) {
+      return 1;
+    }
   }
 };
 
@@ -554,13 +704,10 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
                              [&](ModelKit::Cell& c) { return c.AddPortInformation(name, connected, width); });         \
   }                                                                                                                    \
   NUVO_UINTEGER* zmod_get_port_value_as_nuvo_int(ZmodHandle h, const char* name) {                                     \
-    return const_cast<NUVO_UINTEGER*>(                                                                                 \
-        ModelKit::Guarded(KitHandleTable(), h, static_cast<const NUVO_UINTEGER*>(nullptr),                             \
-                          [&](ModelKit::Cell& c) { return KitEntryCalls::Get(c, name); }));                            \
+    return const_cast<NUVO_UINTEGER*>(KitEntryCalls::GetEntry(kitHandleTable, h, name));                               \
   }                                                                                                                    \
   int zmod_set_port_value_by_nuvo_int(ZmodHandle h, const char* name, const NUVO_UINTEGER* value) {                    \
-    return ModelKit::Guarded(KitHandleTable(), h, 1,                                                                   \
-                             [&](ModelKit::Cell& c) { return KitEntryCalls::Set(c, name, value); });                   \
+    return KitEntryCalls::SetEntry(kitHandleTable, h, name, value);                                                    \
   }                                                                                                                    \
   uint32_t zmod_get_port_value(ZmodHandle h, const char* name) {                                                       \
     return ModelKit::Guarded(KitHandleTable(), h, 0u, [&](ModelKit::Cell& c) { return c.GetPortWord(name); });         \
@@ -568,7 +715,5 @@ int DeleteEntry(HandleTable& table, ZmodHandle handle) noexcept;
   int zmod_set_port_value(ZmodHandle h, const char* name, uint32_t value) {                                            \
     return ModelKit::Guarded(KitHandleTable(), h, 1, [&](ModelKit::Cell& c) { return c.SetPortWord(name, value); });   \
   }                                                                                                                    \
-  int zmod_evaluate_model(ZmodHandle h) {                                                                              \
-    return ModelKit::Guarded(KitHandleTable(), h, 1, [](ModelKit::Cell& c) { return KitEntryCalls::Evaluate(c); });    \
-  }                                                                                                                    \
+  int zmod_evaluate_model(ZmodHandle h) { return KitEntryCalls::EvaluateEntry(kitHandleTable, h); }                    \
   }

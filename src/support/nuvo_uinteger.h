@@ -86,6 +86,19 @@ public:
   // L, H already equal these (bits above the width count as different), else
   // stores them as set_planes64 does and answers true.
   bool update_planes64(uint64_t value, uint64_t x, int32_t flags);
+  // For a value of up to 32 bits that holds no text: when source has this
+  // width, stores its planes and flags as = would (a value's planes never
+  // hold bits above its width, so nothing needs cutting) and answers true;
+  // false, with nothing changed, otherwise.
+  bool assign_same_word(const NUVO_UINTEGER& source) {
+    const int32_t w = bit_width;
+    if (w > 32 || source.bit_width != w || text_cache != nullptr)
+      return false;
+    value_plane.word = source.value_plane.word;
+    x_plane.word = source.x_plane.word;
+    state_flags = source.state_flags & kStateFlags;
+    return true;
+  }
   void set_word(int i, uint32_t w);
   void set_x_word(int i, uint32_t w);
   void resize(unsigned width);

@@ -279,6 +279,144 @@ TEST(ModelKitTest, EntryCallsKeepAnOverrideAndSkipOnlyTheKitsOwnVirtual) {
   EXPECT_EQ(ModelKit::EntryCalls<EdgeCounter>::Get(plain, "none"), nullptr);
 }
 
+// The entry points' own path over a table of EdgeCounters, as a library's
+// entry points take it.
+struct EdgeCounterEntries {
+  using Calls = ModelKit::EntryCalls<EdgeCounter>;
+  ModelKit::HandleTable table{[]() -> std::unique_ptr<Cell> { return std::make_unique<EdgeCounter>(); }};
+
+  ZmodHandle Make(const std::vector<std::pair<std::string, int>>& ports) {
+    const ZmodHandle handle = table.Create();
+    for (const auto& [name, width] : ports)
+      table.Find(handle)->AddPortInformation(name.c_str(), 1, width);
+    table.Find(handle)->InitModel();
+    return handle;
+  }
+  NUVO_UINTEGER* Get(ZmodHandle handle, const char* name) {
+    return const_cast<NUVO_UINTEGER*>(Calls::GetEntry(table, handle, name));
+  }
+  int Set(ZmodHandle handle, const char* name, const NUVO_UINTEGER* value) {
+    return Calls::SetEntry(table, handle, name, value);
+  }
+  int Evaluate(ZmodHandle handle) { return Calls::EvaluateEntry(table, handle); }
+};
+
+// Pointers are remembered by their place in a page, and texts near a page's
+// ends are read letter by letter: one buffer filled with one name after
+// another at every place across a page boundary must find each port by its
+// text, whatever was remembered there before.
+TEST(ModelKitTest, EntryPointsFindPortsByTheirTextAtEveryPlaceAroundAPageBoundary) {
+  EdgeCounterEntries entries;
+  const std::vector<std::pair<std::string, int>> ports = {
+      {"q", 8}, {"en", 1}, {"echo", 8}, {"thirteen_char", 3}, {"fourteen_chars", 5}};
+  const ZmodHandle handle = entries.Make(ports);
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  char* const boundary = static_cast<char*>(pages) + page;
+  for (char* at = boundary - 40; at <= boundary + 24; ++at) {
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& [name, width] : ports) {
+        std::memcpy(at, name.c_str(), name.size() + 1);
+        const NUVO_UINTEGER* value = entries.Get(handle, at);
+        ASSERT_NE(value, nullptr) << name << " " << (at - boundary);
+        EXPECT_EQ(value->width(), width) << name;
+        const NUVO_UINTEGER sent(1u, width);
+        EXPECT_EQ(entries.Set(handle, at, &sent), 0) << name << " " << (at - boundary);
+      }
+      for (const char* other : {"", "ech", "echoo", "thirteen_cha", "thirteen_chars", "fourteen_char"}) {
+        std::strcpy(at, other);
+        EXPECT_EQ(entries.Get(handle, at), nullptr) << other << " " << (at - boundary);
+        EXPECT_EQ(entries.Set(handle, at, entries.Get(handle, "q")), 1) << other << " " << (at - boundary);
+      }
+    }
+  }
+  // A null text shares its slot with a page's first bytes.
+  std::strcpy(boundary, "q");
+  ASSERT_NE(entries.Get(handle, boundary), nullptr);
+  EXPECT_EQ(entries.Get(handle, nullptr), nullptr);
+  EXPECT_EQ(entries.Set(handle, nullptr, entries.Get(handle, "q")), 1);
+  munmap(pages, 2 * page);
+}
+
+// A send stores a word of the port's width at once; anything else takes the
+// guarded path and ends the same as =: a wider value is cut, and a text the
+// port's value holds (a caller may ask for one) is dropped.
+TEST(ModelKitTest, EntryPointsStoreSendsAsAssignmentDoes) {
+  EdgeCounterEntries entries;
+  const ZmodHandle handle = entries.Make({{"d", 8}, {"q", 8}});
+  const NUVO_UINTEGER wide(0x1A5u, 9);
+  EXPECT_EQ(entries.Set(handle, "d", &wide), 0);
+  EXPECT_STREQ(entries.Get(handle, "d")->to_hex(), "A5");
+  NUVO_UINTEGER undefined(0u, 8);
+  undefined.set_x_bit(0);
+  EXPECT_EQ(entries.Set(handle, "d", &undefined), 0);
+  EXPECT_STREQ(entries.Get(handle, "d")->to_hex(), "0X");
+  EXPECT_EQ(entries.Set(handle, "d", nullptr), 1);
+  EXPECT_STREQ(entries.Get(handle, "d")->to_hex(), "0X");
+
+  // Handles of no instance: never given, 0, below 0, deleted.
+  const ZmodHandle deleted = entries.Make({{"d", 8}});
+  EXPECT_EQ(ModelKit::DeleteEntry(entries.table, deleted), 0);
+  for (const ZmodHandle none : {deleted + 1, 0, -1, deleted}) {
+    EXPECT_EQ(entries.Set(none, "d", &wide), 1) << none;
+    EXPECT_EQ(entries.Get(none, "d"), nullptr) << none;
+    EXPECT_EQ(entries.Evaluate(none), 1) << none;
+  }
+  EXPECT_STREQ(entries.Get(handle, "d")->to_hex(), "0X");
+}
+
+// A cell that counts its Steps and the rising edges they see, and skips
+// repeated Steps.
+class StepCounter : public Cell {
+public:
+  int steps = 0;
+  int edges = 0;
+
+protected:
+  void Build() override {
+    SkipRepeatedSteps();
+    clk_ = &Clock("clk");
+    Input("d", 8);
+  }
+  void Step() override {
+    ++steps;
+    edges += Rising(*clk_) ? 1 : 0;
+  }
+
+private:
+  Port* clk_ = nullptr;
+};
+
+// An evaluation steps the cell when it is not built yet, or something but a
+// clock going low was sent or a port declared since its last Step; and every
+// evaluation, stepping or not, remembers the clocks' levels for the next.
+TEST(ModelKitTest, EvaluationsStepOnlyAfterSendsThatCanChangeTheCell) {
+  ModelKit::HandleTable table([]() -> std::unique_ptr<Cell> { return std::make_unique<StepCounter>(); });
+  using Calls = ModelKit::EntryCalls<StepCounter>;
+  const ZmodHandle handle = table.Create();
+  auto& cell = static_cast<StepCounter&>(*table.Find(handle));
+  cell.AddPortInformation("clk", 1, 1);
+  cell.AddPortInformation("d", 1, 8);
+  const NUVO_UINTEGER high(1u, 1), low(0u, 1), data(7u, 8);
+  const auto step = [&](const char* name, const NUVO_UINTEGER* value) {
+    if (name != nullptr) {
+      EXPECT_EQ(Calls::SetEntry(table, handle, name, value), 0);
+    }
+    EXPECT_EQ(Calls::EvaluateEntry(table, handle), 0);
+    return std::make_pair(cell.steps, cell.edges);
+  };
+  EXPECT_EQ(step(nullptr, nullptr), std::make_pair(1, 0)); // builds
+  EXPECT_EQ(step(nullptr, nullptr), std::make_pair(1, 0));
+  EXPECT_EQ(step("clk", &high), std::make_pair(2, 1));
+  EXPECT_EQ(step("clk", &low), std::make_pair(2, 1));
+  EXPECT_EQ(step("clk", &high), std::make_pair(3, 2));
+  EXPECT_EQ(step("clk", &high), std::make_pair(4, 2));
+  EXPECT_EQ(step("d", &data), std::make_pair(5, 2));
+  cell.AddPortInformation("d", 1, 8);
+  EXPECT_EQ(step(nullptr, nullptr), std::make_pair(6, 2));
+}
+
 class ThrowingCell : public Cell {
 protected:
   void Build() override {}
