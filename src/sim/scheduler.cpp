@@ -449,7 +449,9 @@ void Scheduler::PrefetchNext() {
 
 // Walks the registry indices rather than the nodes, so unclocked nodes cost a
 // share of a word test and no memory access. Nodes are registered in index order, so this
-// is node-list order.
+// is node-list order. A node whose clock showed it does nothing (a cell that
+// is never idle but keeps no state) leaves the words, though not its pending
+// bit: clocking it again would change nothing.
 void Scheduler::ClockStep() {
   const size_t count = std::min(clockPending_.size(), nodeAt_.size());
   // The word is read again after every clock, since a node's clock may change
@@ -466,8 +468,12 @@ void Scheduler::ClockStep() {
     k = (word << 6) + static_cast<size_t>(__builtin_ctzll(bits));
     if (k >= count)
       break;
-    if (nodeAt_[k] != nullptr && nodeAt_[k]->Clock())
-      WalkSuccessors<false>(rankAt_[k], true);
+    if (Node_Base* node = nodeAt_[k]; node != nullptr) {
+      if (node->Clock())
+        WalkSuccessors<false>(rankAt_[k], true);
+      else if (node->ClocksNothing())
+        clockWords_[word] &= ~(uint64_t{1} << (k & 63));
+    }
     ++k;
   }
 }

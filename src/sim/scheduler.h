@@ -188,7 +188,8 @@ private:
   bool warned_ = false;
   std::vector<bool> clockPending_;
   // The same bits, 64 to a word, so the clock step skips unclocked nodes a
-  // word at a time. Kept in step by AddNode, SetClockPending and Initialise.
+  // word at a time. Kept in step by AddNode, SetClockPending and Initialise;
+  // the clock step drops the nodes whose clock does nothing (ClocksNothing).
   std::vector<uint64_t> clockWords_;
   void MirrorClockBit(size_t index, bool pending);
   size_t nodeCount_ = 0; // non-null entries of nodeAt_
