@@ -109,6 +109,9 @@ private:
   void GatherNarrowCells(uint32_t slotCount);
   void SetUpRank(uint32_t rank, const Node_Base& node);
   void Propagate();
+  // Evaluates the queued nodes until none is left; the evaluations.
+  template <bool Prefetch>
+  int64_t Drain();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
   // kinds: by registry index, kSensitive (OrderSensitive) and kAdapter (the
@@ -144,7 +147,7 @@ private:
   // Queues the successors of the rank when changed (BranchFree: see the
   // definition).
   template <bool BranchFree>
-  void WalkSuccessors(uint32_t rank, bool changed);
+  void WalkSuccessors(uint32_t rank, bool changed, MinIdQueue::Cursor& queue);
   // The range of successor ids of the rank (its node at registry index k),
   // which begins where the last one linked ended; and the node's own
   // successor or fan-out list.
@@ -166,8 +169,8 @@ private:
   // Room kept beyond the counted tables for page rounding: one huge page each.
   static constexpr size_t kTrimSlackBytes = size_t{4} << 20;
   void AddHotLines(const Node_Base* node, uint32_t begin, bool called);
-  // Starts loading what the next queued node will touch.
-  void PrefetchNext();
+  // Starts loading what the next queued node (of that rank) will touch.
+  void PrefetchNext(uint32_t rank);
   void ReportUnstable();
   // Renumber's passes, on its own numbering of the nodes (drivers first).
   static void Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,

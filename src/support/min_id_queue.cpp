@@ -12,6 +12,9 @@ void MinIdQueue::Reset(size_t capacity) {
 bool MinIdQueue::Advance() {
   const size_t endWord = words_.size() - 1;
   size_t s = firstWord_ >> 6;
+  // The word at the cursor ran dry (the end word's bit stays, to end the search).
+  if (firstWord_ != endWord)
+    summary_[s] &= ~(uint64_t{1} << (firstWord_ & 63));
   for (;;) {
     while (summary_[s] == 0)
       ++s;

@@ -28,32 +28,59 @@ public:
   // Adds an id below Capacity(); an id already present is not added twice.
   void Push(uint32_t id) { Push(words_.data(), summary_.data(), firstWord_, id); }
 
-  // Push for a run of pushes with nothing else reading or writing the queue
-  // in between: it holds the queue's words and cursor itself, so that a
-  // store to a word does not oblige the compiler to reload them. Hands the
-  // cursor back when it ends.
-  class Pusher {
+  // The queue's words and cursor held apart, for a run of pushes and pops
+  // with nothing else reading or writing the queue in between: then neither
+  // a store to a word nor a call the compiler cannot see into obliges it to
+  // reload them. Hands the cursor back when it ends, and on HandBack, before
+  // the queue itself is used; TakeBack takes it again after.
+  class Cursor {
   public:
-    explicit Pusher(MinIdQueue& queue)
-        : queue_(queue), words_(queue.words_.data()), summary_(queue.summary_.data()), firstWord_(queue.firstWord_) {}
-    Pusher(const Pusher&) = delete;
-    Pusher& operator=(const Pusher&) = delete;
-    ~Pusher() { queue_.firstWord_ = firstWord_; }
-    void Push(uint32_t id) { MinIdQueue::Push(words_, summary_, firstWord_, id); }
+    explicit Cursor(MinIdQueue& queue) : queue_(queue), words_(queue.words_.data()), firstWord_(queue.firstWord_) {}
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    ~Cursor() { HandBack(); }
+    void HandBack() { queue_.firstWord_ = firstWord_; }
+    void TakeBack() { firstWord_ = queue_.firstWord_; }
+    // The summary is read from the queue: a store to a word cannot change
+    // where it lies, and it needs no register through the evaluations.
+    void Push(uint32_t id) { MinIdQueue::Push(words_, queue_.summary_.data(), firstWord_, id); }
     // Push when add, else nothing; without a branch on add, for the pushes
     // whose condition follows the data and so defeats prediction.
     void PushIf(bool add, uint32_t id) {
       const size_t w = id >> 6;
       const uint64_t bit = uint64_t{add};
       words_[w] |= bit << (id & 63);
-      summary_[w >> 6] |= bit << (w & 63);
+      queue_.summary_[w >> 6] |= bit << (w & 63);
       firstWord_ = add && w < firstWord_ ? w : firstWord_;
+    }
+    // As the queue's own; Pop answers false instead of End().
+    uint32_t PeekMin() {
+      if (words_[firstWord_] == 0 && !Advance())
+        return queue_.End();
+      return static_cast<uint32_t>((firstWord_ << 6) + static_cast<size_t>(__builtin_ctzll(words_[firstWord_])));
+    }
+    bool Pop(uint32_t& id) {
+      uint64_t word = words_[firstWord_];
+      if (word == 0) {
+        if (!Advance())
+          return false;
+        word = words_[firstWord_];
+      }
+      words_[firstWord_] = word & (word - 1);
+      id = static_cast<uint32_t>((firstWord_ << 6) + static_cast<size_t>(__builtin_ctzll(word)));
+      return true;
     }
 
   private:
+    bool Advance() {
+      HandBack();
+      const bool found = queue_.Advance();
+      TakeBack();
+      return found;
+    }
+
     MinIdQueue& queue_;
     uint64_t* const words_;
-    uint64_t* const summary_;
     size_t firstWord_;
   };
 

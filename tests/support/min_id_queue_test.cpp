@@ -55,6 +55,54 @@ TEST(MinIdQueue, MatchesAnOrderedSetOnMixedTraffic) {
   }
 }
 
+TEST(MinIdQueue, ACursorMatchesAnOrderedSetAndHandsItsPlaceBack) {
+  MinIdQueue queue;
+  queue.Reset(20000);
+  std::set<uint32_t> reference;
+  uint32_t state = 7;
+  MinIdQueue::Cursor cursor(queue);
+  for (int step = 0; step < 50000; ++step) {
+    state = state * 1664525u + 1013904223u;
+    const uint32_t id = (state >> 8) % 20000;
+    const uint32_t kind = state >> 28;
+    if (kind < 5 || reference.empty()) {
+      // Plain pushes, pushes that do nothing, and pushes on the queue itself.
+      if (kind == 0) {
+        cursor.HandBack();
+        queue.Push(id);
+        cursor.TakeBack();
+      } else {
+        cursor.PushIf(kind != 1, id);
+      }
+      if (kind != 1)
+        reference.insert(id);
+      continue;
+    }
+    ASSERT_EQ(cursor.PeekMin(), *reference.begin());
+    uint32_t popped = 0;
+    if (kind < 8) {
+      ASSERT_TRUE(cursor.Pop(popped));
+    } else {
+      cursor.HandBack();
+      popped = queue.PopMin();
+      cursor.TakeBack();
+    }
+    ASSERT_EQ(popped, *reference.begin());
+    reference.erase(reference.begin());
+  }
+  while (!reference.empty()) {
+    uint32_t popped = 0;
+    ASSERT_TRUE(cursor.Pop(popped));
+    ASSERT_EQ(popped, *reference.begin());
+    reference.erase(reference.begin());
+  }
+  uint32_t none = 0;
+  EXPECT_FALSE(cursor.Pop(none));
+  EXPECT_EQ(cursor.PeekMin(), queue.End());
+  cursor.HandBack();
+  EXPECT_TRUE(queue.Empty());
+}
+
 TEST(MinIdQueue, AnEmptyQueueAnswersEndAndStaysUsable) {
   MinIdQueue queue;
   queue.Reset(200);
