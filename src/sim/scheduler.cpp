@@ -96,10 +96,11 @@ void Scheduler::Initialise() {
   queued_.assign(slotCount, kIdle);
   gates_.assign(slotCount, &kNoGate);
   successorIds_.clear();
-  queue_.Reset(slotCount);
-  // A small design stays in the caches, where prefetches only cost time.
+  // A small design stays in the caches, where prefetches only cost time; its
+  // queue is read word by word faster than it keeps a summary.
   constexpr size_t kPrefetchFromNodes = 32768;
   prefetch_ = nodeCount_ >= kPrefetchFromNodes;
+  queue_.Reset(slotCount, prefetch_);
   hotLines_.clear();
 
   clockWords_.assign((clockPending_.size() + 63) / 64, 0);
@@ -452,6 +453,14 @@ void Scheduler::PrefetchNext(uint32_t rank) {
 // is never idle but keeps no state) leaves the words, though not its pending
 // bit: clocking it again would change nothing.
 void Scheduler::ClockStep() {
+  if (queue_.Summarised())
+    ClockStepWith<true>();
+  else
+    ClockStepWith<false>();
+}
+
+template <bool Summarised>
+void Scheduler::ClockStepWith() {
   // No bit lies beyond the words: the nodes past them (null entries) are
   // never clocked.
   const size_t count = std::min({clockPending_.size(), nodeAt_.size(), clockWords_.size() * 64});
@@ -470,7 +479,7 @@ void Scheduler::ClockStep() {
       break;
     if (Node_Base* node = nodeAt_[k]; node != nullptr) {
       if (node->Clock()) {
-        MinIdQueue::Cursor queue(queue_);
+        MinIdQueue::Cursor<Summarised> queue(queue_);
         WalkSuccessors<false>(rankAt_[k], true, queue);
       } else if (node->ClocksNothing())
         clockWords_[word] &= ~(uint64_t{1} << (k & 63));
@@ -513,6 +522,7 @@ void Scheduler::Propagate() {
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
       QueueRank(RankOf(input));
+  // The queue keeps a summary exactly when the scheduler prefetches (Initialise).
   const int64_t evaluations = prefetch_ ? Drain<true>() : Drain<false>();
   evaluations_ = evaluations;
   totalEvaluations_ += evaluations;
@@ -526,7 +536,7 @@ template <bool Prefetch>
 int64_t Scheduler::Drain() {
   int64_t evaluations = 0;
   const int64_t limit = evaluationLimit_;
-  MinIdQueue::Cursor queue(queue_);
+  MinIdQueue::Cursor<Prefetch> queue(queue_);
   const auto stopAtAdapter = [&](uint32_t rank, bool changed) {
     queue.HandBack();
     StopAtAdapter(rank, changed);
@@ -637,9 +647,8 @@ inline void Scheduler::QueueFolded(uint32_t adapter, uint32_t reader) {
 // With a branch on each mark after a change where most successors are
 // already queued or most are not (after a clock and a cell's evaluation),
 // which takes fewer instructions there.
-template <bool BranchFree>
-__attribute__((always_inline)) inline void Scheduler::WalkSuccessors(uint32_t rank, bool changed,
-                                                                     MinIdQueue::Cursor& queue) {
+template <bool BranchFree, typename Queue>
+__attribute__((always_inline)) inline void Scheduler::WalkSuccessors(uint32_t rank, bool changed, Queue& queue) {
   const uint32_t* const ids = successorIds_.data();
   const IdSlot& slot = slots_[rank];
   const uint32_t* const folded = ids + slot.foldedSuccessors;

@@ -104,6 +104,8 @@ private:
   // their plans allow; remade when a plan changed since.
   void MakePairs();
   void ClockStep();
+  template <bool Summarised>
+  void ClockStepWith();
   // Sets up every rank (SetUpRank) and has the manager keep the narrow
   // outputs' values in rank order.
   void GatherNarrowCells(uint32_t slotCount);
@@ -146,8 +148,8 @@ private:
   Node_Adapter* Adapter(uint32_t rank) const;
   // Queues the successors of the rank when changed (BranchFree: see the
   // definition).
-  template <bool BranchFree>
-  void WalkSuccessors(uint32_t rank, bool changed, MinIdQueue::Cursor& queue);
+  template <bool BranchFree, typename Queue>
+  void WalkSuccessors(uint32_t rank, bool changed, Queue& queue);
   // The range of successor ids of the rank (its node at registry index k),
   // which begins where the last one linked ended; and the node's own
   // successor or fan-out list.

@@ -36,31 +36,36 @@ TEST(MinIdQueue, PushBelowTheLastPoppedIdComesNext) {
 }
 
 TEST(MinIdQueue, MatchesAnOrderedSetOnMixedTraffic) {
-  MinIdQueue queue;
-  queue.Reset(20000);
-  std::set<uint32_t> reference;
-  uint32_t state = 1;
-  for (int step = 0; step < 50000; ++step) {
-    state = state * 1664525u + 1013904223u;
-    if ((state >> 28) < 9 || reference.empty()) {
-      const uint32_t id = (state >> 8) % 20000;
-      queue.Push(id);
-      reference.insert(id);
-    } else {
-      ASSERT_EQ(queue.PeekMin(), *reference.begin());
-      ASSERT_EQ(queue.PopMin(), *reference.begin());
-      reference.erase(reference.begin());
+  for (const bool summarised : {true, false}) {
+    SCOPED_TRACE(summarised ? "summarised" : "read word by word");
+    MinIdQueue queue;
+    queue.Reset(20000, summarised);
+    std::set<uint32_t> reference;
+    uint32_t state = 1;
+    for (int step = 0; step < 50000; ++step) {
+      state = state * 1664525u + 1013904223u;
+      if ((state >> 28) < 9 || reference.empty()) {
+        const uint32_t id = (state >> 8) % 20000;
+        queue.Push(id);
+        reference.insert(id);
+      } else {
+        ASSERT_EQ(queue.PeekMin(), *reference.begin());
+        ASSERT_EQ(queue.PopMin(), *reference.begin());
+        reference.erase(reference.begin());
+      }
+      ASSERT_EQ(queue.Size(), reference.size());
     }
-    ASSERT_EQ(queue.Size(), reference.size());
+    EXPECT_EQ(queue.Empty(), reference.empty());
   }
 }
 
-TEST(MinIdQueue, ACursorMatchesAnOrderedSetAndHandsItsPlaceBack) {
+template <bool Summarised>
+void CheckCursorAgainstAnOrderedSet() {
   MinIdQueue queue;
-  queue.Reset(20000);
+  queue.Reset(20000, Summarised);
   std::set<uint32_t> reference;
   uint32_t state = 7;
-  MinIdQueue::Cursor cursor(queue);
+  MinIdQueue::Cursor<Summarised> cursor(queue);
   for (int step = 0; step < 50000; ++step) {
     state = state * 1664525u + 1013904223u;
     const uint32_t id = (state >> 8) % 20000;
@@ -103,34 +108,52 @@ TEST(MinIdQueue, ACursorMatchesAnOrderedSetAndHandsItsPlaceBack) {
   EXPECT_TRUE(queue.Empty());
 }
 
+TEST(MinIdQueue, ACursorMatchesAnOrderedSetAndHandsItsPlaceBack) {
+  CheckCursorAgainstAnOrderedSet<true>();
+  CheckCursorAgainstAnOrderedSet<false>();
+}
+
 TEST(MinIdQueue, AnEmptyQueueAnswersEndAndStaysUsable) {
-  MinIdQueue queue;
-  queue.Reset(200);
-  EXPECT_EQ(queue.PopMin(), queue.End());
-  EXPECT_EQ(queue.PeekMin(), queue.End());
-  queue.Push(130);
-  queue.Push(5);
-  EXPECT_EQ(queue.PopMin(), 5u);
-  EXPECT_EQ(queue.PopMin(), 130u);
-  EXPECT_EQ(queue.PopMin(), queue.End());
-  EXPECT_TRUE(queue.Empty());
-  queue.Push(199);
-  queue.Push(70);
-  EXPECT_EQ(queue.PopMin(), 70u);
-  EXPECT_FALSE(queue.Empty());
-  EXPECT_EQ(queue.PeekMin(), 199u);
-  EXPECT_EQ(queue.PopMin(), 199u);
-  EXPECT_EQ(queue.PopMin(), queue.End());
+  for (const bool summarised : {true, false}) {
+    SCOPED_TRACE(summarised ? "summarised" : "read word by word");
+    MinIdQueue queue;
+    queue.Reset(200, summarised);
+    EXPECT_EQ(queue.PopMin(), queue.End());
+    EXPECT_EQ(queue.PeekMin(), queue.End());
+    queue.Push(130);
+    queue.Push(5);
+    EXPECT_EQ(queue.PopMin(), 5u);
+    EXPECT_EQ(queue.PopMin(), 130u);
+    EXPECT_EQ(queue.PopMin(), queue.End());
+    EXPECT_TRUE(queue.Empty());
+    queue.Push(199);
+    queue.Push(70);
+    EXPECT_EQ(queue.PopMin(), 70u);
+    EXPECT_FALSE(queue.Empty());
+    EXPECT_EQ(queue.PeekMin(), 199u);
+    EXPECT_EQ(queue.PopMin(), 199u);
+    EXPECT_EQ(queue.PopMin(), queue.End());
+    EXPECT_EQ(queue.PopMin(), queue.End()) << "asked again at the end";
+    // The last id of a capacity of whole words.
+    queue.Reset(128, summarised);
+    queue.Push(127);
+    EXPECT_EQ(queue.Size(), 1u);
+    EXPECT_EQ(queue.PopMin(), 127u);
+    EXPECT_EQ(queue.PopMin(), queue.End());
+    EXPECT_EQ(queue.Size(), 0u);
+  }
 }
 
 TEST(MinIdQueue, ResetEmpties) {
-  MinIdQueue queue;
-  queue.Reset(1);
-  queue.Push(0);
-  queue.Reset(0);
-  EXPECT_TRUE(queue.Empty());
-  queue.Push(0);
-  EXPECT_EQ(queue.PopMin(), 0u);
+  for (const bool summarised : {true, false}) {
+    MinIdQueue queue;
+    queue.Reset(1, summarised);
+    queue.Push(0);
+    queue.Reset(0, summarised);
+    EXPECT_TRUE(queue.Empty());
+    queue.Push(0);
+    EXPECT_EQ(queue.PopMin(), 0u);
+  }
 }
 
 } // namespace
