@@ -149,7 +149,9 @@ public:
   // Latches every registered output, then ClockHook; true when anything changed.
   // In line, so that the scheduler's clock step makes one call per node.
   bool Clock() {
-    const bool latched = (clockFlags_ & kLatches) != 0 && LatchRegisteredOutputs();
+    if ((clockFlags_ & kLatches) == 0)
+      return ClockHook();
+    const bool latched = LatchRegisteredOutputs();
     return ClockHook() || latched;
   }
   // True once a clock showed that clocking the node does nothing: it has no
