@@ -19,6 +19,7 @@ namespace {
 struct PortSpec {
   std::string name;
   int width;
+  bool defined = false; // never sent undefined bits
 };
 
 struct Config {
@@ -29,6 +30,10 @@ struct Config {
   std::vector<std::string> clocks;
   std::vector<PortSpec> inputs;
   std::vector<PortSpec> outputs;
+  // The cycle whose clock pulse follows the outputs' declaration (one bit
+  // wider than the cell made them, so that the declaration resets them); -1:
+  // before the init.
+  int lateOutputs = -1;
 };
 
 std::vector<Config> Configs() {
@@ -79,6 +84,16 @@ std::vector<Config> Configs() {
              {"addressstall_a", 1}});
         for (const char* outdata : {"CLOCK1", "UNREGISTERED"})
           ram("unwired " + modes + outdata + " ", outdata, {}, {{"clocken1", 1}, {"addressstall_b", 1}});
+        // Port B's address, data and controls left floating (their idle values).
+        configs.push_back(Config{"hemsyncram floating b " + modes + w,
+                                 "zmod_hemsyncram",
+                                 {{"operation_mode", mode},
+                                  {"read_during_write_mode_port_a", rdw},
+                                  {"read_during_write_mode_mixed_ports", rdw}},
+                                 {{"width_a", width}, {"width_b", width}, {"widthad_a", 3}, {"numwords_a", 6}},
+                                 {"clock0", "clock1"},
+                                 {{"data_a", width}, {"address_a", 3}, {"wren_a", 1}},
+                                 {{"q_a", width}, {"q_b", width}, {"eccstatus", 2}}});
       }
     }
     for (const char* output : {"REGISTERED", "UNREGISTERED"}) {
@@ -98,6 +113,23 @@ std::vector<Config> Configs() {
                                  {{"q", width}}});
       }
     }
+    // FIFOs without their clears, as a design mostly wires them (evaluations
+    // between edges then change nothing); their requests stay defined, since
+    // nothing would empty a FIFO left unknown.
+    configs.push_back(Config{"scfifo unwired " + w,
+                             "zmod_scfifo",
+                             {},
+                             {{"lpm_width", width}, {"lpm_widthu", 3}, {"lpm_numwords", 5}},
+                             {"clock"},
+                             {{"data", width}, {"wrreq", 1, true}, {"rdreq", 1, true}},
+                             {{"q", width}, {"usedw", 3}, {"full", 1}, {"empty", 1}}});
+    configs.push_back(Config{"dcfifo unwired " + w,
+                             "zmod_dcfifo",
+                             {{"lpm_showahead", "ON"}},
+                             {{"lpm_width", width}, {"lpm_widthu", 3}, {"lpm_numwords", 5}},
+                             {"rdclk", "wrclk"},
+                             {{"data", width}, {"wrreq", 1, true}, {"rdreq", 1, true}},
+                             {{"q", width}, {"rdusedw", 3}, {"wrusedw", 3}, {"wrfull", 1}, {"rdempty", 1}}});
     for (const char* ahead : {"ON", "OFF"}) {
       configs.push_back(
           Config{"scfifo " + std::string(ahead) + " " + w,
@@ -146,20 +178,53 @@ std::vector<Config> Configs() {
                                  {{"q", width}, {"cout", 1}, {"eq", 16}}});
       }
     }
+    // Only the clock wired, as a design mostly uses the counter (the library's
+    // word path), counting either way from a power-up value beyond the modulus.
+    for (const char* direction : {"UP", "DOWN"}) {
+      for (const int modulus : {0, 5}) {
+        configs.push_back(
+            Config{"lpm_counter clock only " + std::string(direction) + " modulus " + std::to_string(modulus) + " " + w,
+                   "zmod_lpm_counter",
+                   {{"lpm_direction", direction}, {"lpm_pvalue", "6"}},
+                   {{"lpm_width", width}, {"lpm_modulus", modulus}},
+                   {"clock"},
+                   {},
+                   {{"q", width}, {"cout", 1}, {"eq", 16}}});
+      }
+    }
   }
+  // Outputs declared while the cells run, on the cells whose evaluations
+  // between edges change nothing: a declaration that resets an output must
+  // show again what the cell holds.
+  std::vector<Config> late;
+  for (const Config& config : configs) {
+    for (const char* quiet : {"hemsyncram floating b DUAL_PORT OLD_DATA",
+                              "hemsyncram unwired DUAL_PORT OLD_DATA UNREGISTERED", "scfifo unwired", "dcfifo unwired",
+                              "lpm_ram_dp REGISTERED REGISTERED", "lpm_counter clock only UP modulus 5"}) {
+      if (config.label.rfind(quiet, 0) != 0)
+        continue;
+      Config changed = config;
+      changed.label = "late outputs " + config.label;
+      changed.lateOutputs = 50;
+      for (PortSpec& output : changed.outputs)
+        ++output.width;
+      late.push_back(changed);
+    }
+  }
+  configs.insert(configs.end(), late.begin(), late.end());
   return configs;
 }
 
 // A random value: mostly defined, sometimes with undefined bits; control bits
 // mostly 0 so that clears and stalls stay rare.
-NUVO_UINTEGER RandomValue(std::mt19937& random, int width, bool control) {
+NUVO_UINTEGER RandomValue(std::mt19937& random, int width, bool control, bool defined) {
   NUVO_UINTEGER value(0u, width);
   const uint32_t roll = random() % 100;
   if (control)
     value.set_word(0, roll < 12 ? 1u : 0u);
   else
     value.set_word(0, random());
-  if (roll >= 95) {
+  if (roll >= 95 && !defined) {
     if (random() % 2 == 0)
       value.set_all_x();
     else
@@ -185,9 +250,13 @@ struct Instance {
       h.Clock(clock);
     for (const PortSpec& input : config.inputs)
       h.Input(input.name, input.width);
+    if (config.lateOutputs < 0)
+      DeclareOutputs(config);
+    h.Init();
+  }
+  void DeclareOutputs(const Config& config) {
     for (const PortSpec& output : config.outputs)
       h.Output(output.name, output.width);
-    h.Init();
   }
   std::string Outputs(const Config& config) {
     std::string text;
@@ -223,7 +292,7 @@ int main(int argc, char** argv) {
       for (const PortSpec& input : config.inputs) {
         if (random() % 3 != 0)
           continue;
-        const NUVO_UINTEGER value = RandomValue(random, input.width, IsControl(input.name));
+        const NUVO_UINTEGER value = RandomValue(random, input.width, IsControl(input.name), input.defined);
         a.h.Set(input.name, value);
         b.h.Set(input.name, value);
       }
@@ -232,6 +301,10 @@ int main(int argc, char** argv) {
           a.h.Evaluate();
           b.h.Evaluate();
         } else {
+          if (cycle == config.lateOutputs) { // just before an edge
+            a.DeclareOutputs(config);
+            b.DeclareOutputs(config);
+          }
           a.h.Cycle();
           b.h.Cycle();
         }

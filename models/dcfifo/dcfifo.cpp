@@ -5,6 +5,7 @@
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
 #include "memory/fifo_words.h"
+#include "memory/shown_word.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ class DcFifoCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   void Edge();
@@ -28,11 +31,17 @@ private:
   // port when it is not.
   alignas(64) uint32_t wiring_ = ~0u;
   bool aclrWired_ = false;
+  bool idle_ = false; // the outputs show the state and no clear is wired: a Step between edges changes nothing
   bool usable_ = false;
   bool unknown_ = false;
   bool showAhead_ = false;
   int64_t capacity_ = 0;
   int64_t visible_ = 0; // the oldest words the read side can see
+  // The counts the flag and count outputs show; -1: not known.
+  int64_t shownWritten_ = -1;
+  int64_t shownVisible_ = -1;
+  uint32_t wrusedwMask_ = 0; // the counts' widths (ShowCountWord)
+  uint32_t rdusedwMask_ = 0;
   Port* rdclk_ = nullptr;
   Port* wrclk_ = nullptr;
   Port* q_ = nullptr;
@@ -117,21 +126,32 @@ void DcFifoCell::ShowOutputs() {
   if (unknown_) {
     for (Port* port : outputs_)
       port->value = AllUndefined(port->width);
+    shownWritten_ = -1;
     return;
   }
   const int64_t written = words_.Size();
   if (showAhead_ && visible_ > 0)
     read_ = words_.Front();
   q_->Show(read_);
-  wrusedw_->ShowCount(written);
-  wrfull_->ShowNumber(written >= capacity_ ? 1u : 0u);
-  wrempty_->ShowNumber(written == 0 ? 1u : 0u);
-  rdusedw_->ShowCount(visible_);
-  rdfull_->ShowNumber(visible_ >= capacity_ ? 1u : 0u);
-  rdempty_->ShowNumber(visible_ == 0 ? 1u : 0u);
+  if (written == shownWritten_ && visible_ == shownVisible_)
+    return; // the counts and flags show these already
+  shownWritten_ = written;
+  shownVisible_ = visible_;
+  ModelKit::ShowCountWord(*wrusedw_, written, wrusedwMask_);
+  ModelKit::ShowWord(*wrfull_, written >= capacity_ ? 1u : 0u);
+  ModelKit::ShowWord(*wrempty_, written == 0 ? 1u : 0u);
+  ModelKit::ShowCountWord(*rdusedw_, visible_, rdusedwMask_);
+  ModelKit::ShowWord(*rdfull_, visible_ >= capacity_ ? 1u : 0u);
+  ModelKit::ShowWord(*rdempty_, visible_ == 0 ? 1u : 0u);
 }
 
 void DcFifoCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rose())
+    return;
+  Settle();
+}
+
+void DcFifoCell::Settle() {
   if (!usable_) {
     for (Port* port : outputs_)
       port->value = AllUndefined(port->width);
@@ -139,7 +159,10 @@ void DcFifoCell::Step() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
+    shownWritten_ = -1; // a declaration may have reset an output
     aclrWired_ = aclr_->connected;
+    wrusedwMask_ = ModelKit::WordMask(*wrusedw_);
+    rdusedwMask_ = ModelKit::WordMask(*rdusedw_);
   }
   if (Rose())
     Edge();
@@ -149,6 +172,7 @@ void DcFifoCell::Step() {
   else if (aclr < 0)
     unknown_ = true;
   ShowOutputs();
+  idle_ = !aclrWired_; // the words and counts change only at an edge or a clear
 }
 
 } // namespace

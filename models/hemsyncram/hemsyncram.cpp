@@ -6,6 +6,7 @@
 #include "kit/value_helpers.h"
 #include "memory/bit_memory.h"
 #include "memory/memory_file.h"
+#include "memory/shown_word.h"
 #include "memory/word_address.h"
 
 #include <algorithm>
@@ -42,47 +43,63 @@ struct ReadDuringWrite {
   bool newData = false; // the bits written; neither: undefined
 };
 
-// What every Step reads of a side (q, its clears, its read register) first.
+// One port of the RAM: what a word edge (FastEdge) and the outputs' show
+// read first, on three lines, then the rest.
 struct alignas(64) Side {
   Port* q = nullptr;
-  int clearOutput = -1; // aclr index, -1: none
-  int clearAddress = -1;
   bool outputRegistered = false;
+  bool unwrittenBytesUndefined = false; // a write spoils the read of the bytes it left alone
   bool canRead = false;
   bool canWrite = false;
   NUVO_UINTEGER readRegister{0u, 1};
+  // The ports an edge reads, set by Rewire: null where what they give is
+  // fixed until the next declaration.
+  const Port* enablePort = nullptr;         // null: enabled
+  const Port* stallPort = nullptr;          // null: never stalled
+  const Port* writePort = nullptr;          // null: never writes
+  const Port* readPort = nullptr;           // null: reads readIdle
+  const Port* addressPort = nullptr;        // null: the address is idleAddress
+  const NUVO_UINTEGER* dataInput = nullptr; // the port's value, or idleData
+  int64_t words = 0;
+  int64_t addressRegister = 0; // -1: undefined
+  int64_t idleAddress = 0;
+  int width = 1;
+  int readIdle = 0;
+  uint32_t mask = 0; // the bits of a word of this side
+  // The masks ByteMasks makes of idleByteena.
+  uint32_t idleOn = 0;
+  uint32_t idleUndefined = 0;
+  // The read-during-write modes as masks of all ones or none (ReadMasks).
+  uint32_t oldOwn = 0;
+  uint32_t oldMixed = 0;
+  uint32_t spoilOwn = 0;
+  uint32_t spoilMixed = 0;
+  int clearOutput = -1; // aclr index, -1: none
+  int clearAddress = -1;
   Port* data = nullptr;
   Port* address = nullptr;
   Port* wren = nullptr;
   Port* rden = nullptr;
   Port* stall = nullptr;
   Port* byteena = nullptr;
-  int width = 1;
-  int64_t words = 0;
   int inputEnable = -1; // clocken index, -1: bypassed
   int outputEnable = -1;
   int clearData = -1;
   int clearWrite = -1;
   int clearRead = -1;
   int clearByteEnable = -1;
-  int64_t addressRegister = 0; // -1: undefined
   NUVO_UINTEGER outputRegister{0u, 1};
-  ReadDuringWrite samePort;             // bits this port wrote
-  ReadDuringWrite mixedPort;            // bits only the other port wrote
-  bool unwrittenBytesUndefined = false; // a write spoils the read of the bytes it left alone
+  ReadDuringWrite samePort;  // bits this port wrote
+  ReadDuringWrite mixedPort; // bits only the other port wrote
   Access access;
   // Which inputs are connected, and what the unconnected data and byte
   // enables read, kept here (see SyncRamCell::Rewire).
   bool stallWired = false;
   bool wrenWired = false;
   bool rdenWired = false;
-  const NUVO_UINTEGER* dataInput = nullptr; // the port's value, or idleData
   const NUVO_UINTEGER* byteenaInput = nullptr;
   NUVO_UINTEGER idleData{0u, 1};
   NUVO_UINTEGER idleByteena{0u, 1};
-  // The masks ByteMasks makes of idleByteena (see SyncRamCell::FastEdge).
-  uint32_t idleOn = 0;
-  uint32_t idleUndefined = 0;
 };
 
 // What Sample takes at an edge, on words (SyncRamCell::FastEdge).
@@ -92,10 +109,8 @@ struct WordAccess {
   int write = 0;
   int read = 0;
   bool writes = false;
-  uint32_t data = 0;
-  uint32_t dataUndefined = 0; // the bits a write stores undefined
-  uint32_t on = 0;            // bitMask
-  uint32_t undefined = 0;     // undefinedMask
+  uint32_t on = 0;        // bitMask
+  uint32_t undefined = 0; // undefinedMask
   uint32_t before = 0;
   uint32_t beforeUndefined = 0;
 };
@@ -104,6 +119,8 @@ class SyncRamCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   int Clear(int index) const { return index < 0 || !aclrWired_[index] ? 0 : aclr_[index]->Level(); }
@@ -112,15 +129,18 @@ private:
   void SetUpSide(int p, const char* suffix, int width, int64_t words);
   void Sample(Side& side);
   void ByteMasks(Side& side, const NUVO_UINTEGER& enables);
-  void ClockOutput(Side& side);
+  [[gnu::always_inline]] inline void ClockOutput(Side& side);
   void Edge();
   // Edge on words, for a cell whose ports are one word wide, with no clear
   // and no byte enable connected: the same state after it as Edge leaves
   // (the accesses' values, read only within an edge, are not kept).
-  void FastEdge();
-  void FastSample(Side& side, WordAccess& access);
-  void FastWrites(const WordAccess (&accesses)[2]);
-  void FastRead(int p, const WordAccess (&accesses)[2]);
+  // Answers which sides' shown registers the edge may have changed (bit p
+  // for side p).
+  unsigned FastEdge();
+  [[gnu::always_inline]] inline void FastSample(Side& side, WordAccess& access);
+  [[gnu::always_inline]] inline void FastWrite(const Side& side, const WordAccess& access);
+  [[gnu::always_inline]] inline void FastRead(Side& side, const WordAccess& access, const Side& otherSide,
+                                              const WordAccess& other);
   void WriteBoth();
   void ReadAfterWrites(int p);
   // The start of a read after writes: false when the port reads nothing at
@@ -140,6 +160,7 @@ private:
   bool clockenWired_[4] = {};
   bool aclrWired_[2] = {};
   bool fast_ = false;     // edges take FastEdge (set by Rewire)
+  bool idle_ = false;     // the outputs show the registers and no clear is wired: a Step between edges changes nothing
   uint32_t wiring_ = ~0u; // the declaration count the flags were read at
   int byteSize_ = 8;
   Port* clocks_[2] = {};
@@ -178,6 +199,12 @@ void SyncRamCell::SetUpSide(int p, const char* suffix, int width, int64_t words)
   side.samePort = {is(same, "OLD_DATA"), is(same, "NEW_DATA_NO_NBE_READ") || is(same, "NEW_DATA_WITH_NBE_READ")};
   side.mixedPort = {is(mixed, "OLD_DATA"), is(mixed, "NEW_DATA") || is(mixed, "NEW_DATA_WITH_NBE_READ")};
   side.unwrittenBytesUndefined = is(same, "NEW_DATA_NO_NBE_READ");
+  const auto all = [](bool on) { return on ? ~0u : 0u; };
+  side.oldOwn = all(side.samePort.old);
+  side.oldMixed = all(side.mixedPort.old);
+  side.spoilOwn = all(!side.samePort.old && !side.samePort.newData);
+  side.spoilMixed = all(!side.mixedPort.old && !side.mixedPort.newData);
+  side.mask = side.width >= 32 ? ~0u : (1u << side.width) - 1u;
   const std::string outputClock = params_.Text("outdata_reg_" + s, "UNREGISTERED");
   side.outputRegistered = !ModelKit::EqualsIgnoringCase(outputClock, "UNREGISTERED");
   const bool bypassIn = params_.TextIs("clock_enable_input_" + s, "BYPASS");
@@ -243,6 +270,7 @@ void SyncRamCell::Build() {
 // read their idle values until a port is declared again.
 void SyncRamCell::Rewire() {
   wiring_ = Declarations();
+  idle_ = false; // a declaration may have reset an output
   for (int i = 0; i < 4; ++i)
     clockenWired_[i] = clocken_[i]->connected;
   for (int i = 0; i < 2; ++i)
@@ -271,6 +299,14 @@ void SyncRamCell::Rewire() {
     ByteMasks(side, side.idleByteena);
     side.idleOn = static_cast<uint32_t>(side.access.bitMask.value64());
     side.idleUndefined = static_cast<uint32_t>(side.access.undefinedMask.value64());
+    const bool enableWired = side.inputEnable >= 0 && clockenWired_[side.inputEnable];
+    side.enablePort = enableWired ? clocken_[side.inputEnable] : nullptr;
+    side.stallPort = side.stallWired ? side.stall : nullptr;
+    side.writePort = side.wrenWired && side.canWrite ? side.wren : nullptr;
+    side.readPort = side.rdenWired && side.canRead ? side.rden : nullptr;
+    side.readIdle = !side.rdenWired && side.canRead ? 1 : 0;
+    side.addressPort = side.address->connected ? side.address : nullptr;
+    side.idleAddress = WordAddress(Read(*side.address, 0), side.words);
   }
 }
 
@@ -421,55 +457,42 @@ void SyncRamCell::WriteBoth() {
 }
 
 // Sample with every clear at 0, the byte enables at their idle value and
-// one-word values.
+// one-word values, through what Rewire kept of the ports.
 void SyncRamCell::FastSample(Side& side, WordAccess& access) {
-  access.enable = Enable(side.inputEnable);
-  if (access.enable == 0)
-    return;
-  const bool undefinedEnable = access.enable < 0;
-  if (!side.stallWired || side.stall->Level() != 1)
-    side.addressRegister = undefinedEnable ? -1 : WordAddress(Read(*side.address, 0), side.words);
-  access.address = side.addressRegister;
-  const auto control = [&](bool allowed, const Port& port, bool wired) {
-    if (!allowed)
-      return 0;
-    const int level = wired ? port.Level() : 1;
-    return undefinedEnable && level != 0 ? -1 : level;
-  };
+  const int enable = side.enablePort != nullptr ? side.enablePort->Level() : 1;
+  access.enable = enable;
+  if (enable == 0)
+    return; // nothing read or written at this edge
+  const bool undefinedEnable = enable < 0;
+  if (side.stallPort == nullptr || side.stallPort->Level() != 1) {
+    const int64_t address =
+        side.addressPort != nullptr ? WordAddress(side.addressPort->value, side.words) : side.idleAddress;
+    side.addressRegister = undefinedEnable ? -1 : address;
+  }
+  const int64_t address = side.addressRegister;
+  access.address = address;
   // A write port writes only when told to.
-  access.write = side.wrenWired ? control(side.canWrite, *side.wren, true) : 0;
-  access.read = control(side.canRead, *side.rden, side.rdenWired);
-  access.writes = access.write != 0 && access.address >= 0 && access.address < side.words;
-  // As the assignment to the access's value of the side's width would cut it.
-  const NUVO_UINTEGER& data = *side.dataInput;
-  const uint32_t mask = side.width >= 32 ? ~0u : (1u << side.width) - 1u;
-  access.data = static_cast<uint32_t>(data.value64()) & mask;
-  access.dataUndefined = data.is_z() ? ~0u : static_cast<uint32_t>(data.x64()) & mask;
+  int write = side.writePort != nullptr ? side.writePort->Level() : 0;
+  int read = side.readPort != nullptr ? side.readPort->Level() : side.readIdle;
+  if (undefinedEnable) {
+    write = write != 0 ? -1 : 0;
+    read = read != 0 ? -1 : 0;
+  }
+  access.write = write;
+  access.read = read;
+  access.writes = write != 0 && address >= 0 && address < side.words;
   access.on = side.idleOn;
   access.undefined = side.idleUndefined;
-}
-
-void SyncRamCell::FastEdge() {
-  WordAccess accesses[2];
-  for (int p : {kA, kB}) {
-    Side& side = sides_[p];
-    ClockOutput(side);
-    FastSample(side, accesses[p]);
-  }
-  for (int p : {kA, kB}) {
-    WordAccess& access = accesses[p];
-    if (access.enable != 0 && access.read != 0)
-      memory_.ReadBits(access.address * sides_[p].width, sides_[p].width, access.before, access.beforeUndefined);
-  }
-  FastWrites(accesses);
-  FastRead(kA, accesses);
-  FastRead(kB, accesses);
 }
 
 namespace {
 
 // WordAt of a one-word plane: 32 bits of it from bit from, 0 outside.
 uint32_t WordAtOne(uint32_t word, int64_t from) {
+  if (from == 0)
+    return word;
+  if (from >= 32 || from <= -32)
+    return 0u;
   const int64_t first = from >= 0 ? from / 32 : -((-from + 31) / 32);
   const int shift = static_cast<int>(from - first * 32);
   const auto at = [&](int64_t i) { return i == 0 ? word : 0u; };
@@ -479,32 +502,53 @@ uint32_t WordAtOne(uint32_t word, int64_t from) {
 
 } // namespace
 
-// WriteBoth on words.
-void SyncRamCell::FastWrites(const WordAccess (&accesses)[2]) {
-  for (int p : {kA, kB}) {
-    const WordAccess& access = accesses[p];
-    const bool written = access.writes && access.on != 0;
-    if (!written && access.undefined == 0)
-      continue;
-    const int64_t offset = access.address * sides_[p].width;
-    if (access.write < 0) {
-      if (written)
-        memory_.SpoilWord(offset, access.on);
-      continue;
-    }
-    if (written)
-      memory_.WriteBits(offset, access.data, access.dataUndefined, access.on);
-    if (access.write == 1 && access.writes && access.undefined != 0)
-      memory_.SpoilWord(offset, access.undefined);
+unsigned SyncRamCell::FastEdge() {
+  Side& a = sides_[kA];
+  Side& b = sides_[kB];
+  ClockOutput(a);
+  ClockOutput(b);
+  WordAccess accessA;
+  WordAccess accessB;
+  FastSample(a, accessA);
+  FastSample(b, accessB);
+  if (accessA.enable != 0 && accessA.read != 0)
+    memory_.ReadBits(accessA.address * a.width, a.width, accessA.before, accessA.beforeUndefined);
+  if (accessB.enable != 0 && accessB.read != 0)
+    memory_.ReadBits(accessB.address * b.width, b.width, accessB.before, accessB.beforeUndefined);
+  FastWrite(a, accessA);
+  FastWrite(b, accessB);
+  if (accessA.writes && accessB.writes) { // both ports writing one bit: undefined
+    const int64_t offsetA = accessA.address * a.width;
+    const int64_t offsetB = accessB.address * b.width;
+    memory_.SpoilWord(offsetB, accessB.on & WordAtOne(accessA.on, offsetB - offsetA));
   }
-  // Both ports writing one bit: undefined.
-  const WordAccess& a = accesses[kA];
-  const WordAccess& b = accesses[kB];
-  if (!a.writes || !b.writes)
+  FastRead(a, accessA, b, accessB);
+  FastRead(b, accessB, a, accessA);
+  const auto changed = [](const Side& side, const WordAccess& access) {
+    return side.outputRegistered || (access.enable != 0 && access.read != 0);
+  };
+  return (changed(a, accessA) ? 1u : 0u) | (changed(b, accessB) ? 2u : 0u);
+}
+
+// WriteBoth on words, for one side.
+void SyncRamCell::FastWrite(const Side& side, const WordAccess& access) {
+  const bool written = access.writes && access.on != 0;
+  if (!written && access.undefined == 0)
     return;
-  const int64_t offsetA = a.address * sides_[kA].width;
-  const int64_t offsetB = b.address * sides_[kB].width;
-  memory_.SpoilWord(offsetB, b.on & WordAtOne(a.on, offsetB - offsetA));
+  const int64_t offset = access.address * side.width;
+  if (access.write < 0) {
+    if (written)
+      memory_.SpoilWord(offset, access.on);
+    return;
+  }
+  if (written) {
+    // As the assignment to the access's value of the side's width would cut it.
+    const NUVO_UINTEGER& data = *side.dataInput;
+    const uint32_t undefined = data.is_z() ? ~0u : static_cast<uint32_t>(data.x64()) & side.mask;
+    memory_.WriteBits(offset, static_cast<uint32_t>(data.value64()) & side.mask, undefined, access.on);
+  }
+  if (access.write == 1 && access.writes && access.undefined != 0)
+    memory_.SpoilWord(offset, access.undefined);
 }
 
 // Of one word of a read after writes: the bits that take the word before the
@@ -581,18 +625,31 @@ void SyncRamCell::MergeWord(Side& side, uint32_t own, uint32_t byOther, bool own
   value.set_planes64(v & top, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
 }
 
-// ReadAfterWrites on words.
-void SyncRamCell::FastRead(int p, const WordAccess (&accesses)[2]) {
-  Side& side = sides_[p];
-  const WordAccess& a = accesses[p];
-  if (!ReadAddressed(side, a.enable, a.read, a.address))
+// ReadAfterWrites on words: the word read after the writes and merged with
+// the word before the edge by the read-during-write modes (as ReadMasks and
+// MergeWord do), stored once.
+void SyncRamCell::FastRead(Side& side, const WordAccess& a, const Side& otherSide, const WordAccess& other) {
+  if (a.enable == 0 || a.read == 0)
     return;
-  const WordAccess& other = accesses[1 - p];
+  if (a.read < 0 || a.address < 0 || a.address >= side.words) {
+    ModelKit::SetUndefined(side.readRegister);
+    return;
+  }
   const int64_t offset = a.address * side.width;
-  const int64_t otherOffset = other.address * sides_[1 - p].width;
+  uint32_t value = 0;
+  uint32_t undefined = 0;
+  memory_.ReadBits(offset, side.width, value, undefined);
   const uint32_t own = a.writes ? a.on : 0u;
-  const uint32_t byOther = other.writes ? WordAtOne(other.on, offset - otherOffset) : 0u;
-  MergeWord(side, own, byOther, (a.writes && a.on != 0) || a.undefined != 0, a.before, a.beforeUndefined);
+  const uint32_t byOther = other.writes ? WordAtOne(other.on, offset - other.address * otherSide.width) : 0u;
+  const uint32_t mixed = byOther & ~own;
+  const uint32_t takeOld = (own & side.oldOwn) | (mixed & side.oldMixed);
+  uint32_t spoil = (own & side.spoilOwn) | (mixed & side.spoilMixed);
+  const bool ownWrite = (a.writes && a.on != 0) || a.undefined != 0;
+  if (ownWrite && side.unwrittenBytesUndefined)
+    spoil |= ~(own | byOther); // a byte this write left alone reads undefined in this mode
+  const uint32_t v = (value & ~takeOld) | (a.before & takeOld);
+  const uint32_t x = ((undefined & ~takeOld) | (a.beforeUndefined & takeOld) | spoil) & side.mask;
+  side.readRegister.set_planes64(v & side.mask, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
 }
 
 void SyncRamCell::ApplyClears() {
@@ -614,10 +671,16 @@ void SyncRamCell::ApplyClears() {
 void SyncRamCell::ShowOutputs() {
   for (Side& side : sides_)
     side.q->Show(side.outputRegistered ? side.outputRegister : side.readRegister);
-  ecc_->ShowNumber(0u);
+  ModelKit::ShowWord(*ecc_, 0u);
 }
 
 void SyncRamCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rising(*clocks_[0]) && !Rising(*clocks_[1]))
+    return;
+  Settle();
+}
+
+void SyncRamCell::Settle() {
   if (!built_) {
     for (Side& side : sides_)
       side.q->value = AllUndefined(side.width);
@@ -626,13 +689,22 @@ void SyncRamCell::Step() {
   if (wiring_ != Declarations())
     Rewire();
   if (Rising(*clocks_[0]) || Rising(*clocks_[1])) {
-    if (fast_)
-      FastEdge();
-    else
+    if (!fast_) {
       Edge();
+    } else if (const unsigned changed = FastEdge(); idle_) {
+      // The outputs showed the registers before this edge and no clear is
+      // wired: only a register the edge changed is shown again.
+      for (int p : {kA, kB}) {
+        Side& side = sides_[p];
+        if ((changed >> p) & 1u)
+          side.q->Show(side.outputRegistered ? side.outputRegister : side.readRegister);
+      }
+      return;
+    }
   }
   ApplyClears();
   ShowOutputs();
+  idle_ = !aclrWired_[0] && !aclrWired_[1]; // the registers change only at an edge or a clear
 }
 
 } // namespace

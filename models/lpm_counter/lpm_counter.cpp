@@ -7,6 +7,7 @@
 #include "kit/arith_helpers.h"
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
+#include "memory/shown_word.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ protected:
   void Step() override {
     if (wiring_ != Declarations())
       Rewire();
+    if (plain_ && count_.state() == 0 && count_.x64() == 0)
+      return PlainStep();
+    GeneralStep();
+  }
+
+private:
+  // Apart from Step, so that PlainStep saves no registers for it.
+  [[gnu::noinline]] void GeneralStep() {
     if (!Asynchronous() && Rising(*clock_))
       Synchronous();
     const int up = Up();
@@ -66,7 +75,21 @@ protected:
     eq_->ShowNumber(EqualityFlags());
   }
 
-private:
+  // Step for a counter of one word with nothing but its clock wired and a
+  // defined count: the same steps and outputs on the count's word.
+  void PlainStep() {
+    if (Rising(*clock_)) {
+      const uint32_t count = count_.to_uint();
+      const uint32_t next =
+          downByParameter_ ? (count == 0u ? lastWord_ : count - 1u) : (count == lastWord_ ? 0u : count + 1u);
+      count_.set_planes64(next, 0, 0); // cut to the width, as Advance leaves it
+    }
+    const uint32_t count = count_.to_uint();
+    ModelKit::ShowWord(*q_, count);
+    ModelKit::ShowWord(*cout_, count == terminalWord_ ? 1u : 0u);
+    ModelKit::ShowNumberWord(*eq_, count < kEqualityFlags ? 1u << count : 0u, eqMask_);
+  }
+
   // A value parameter: its decimal number of any size, cut to the width, or
   // (unused, or not a number) all ones for the set values and 0 for the
   // power-up value.
@@ -103,6 +126,12 @@ private:
     asyncWired_ = aclr_->connected || aset_->connected || aload_->connected;
     syncWired_ = clkEn_->connected || sclr_->connected || sset_->connected || sload_->connected || cntEn_->connected ||
                  cinWired_ || updownWired_;
+    // The outputs at their Build widths: a declaration may have changed them.
+    plain_ = !asyncWired_ && !syncWired_ && count_.fits_word() && q_->value.width() == count_.width() &&
+             last_.state() == 0 && last_.x64() == 0;
+    lastWord_ = last_.to_uint();
+    eqMask_ = ModelKit::WordMask(*eq_);
+    terminalWord_ = downByParameter_ ? 0u : lastWord_;
   }
 
   // 1 up, 0 down, -1 undefined.
@@ -195,6 +224,10 @@ private:
   bool hasModulus_ = false;
   bool updownUsed_ = false;
   bool downByParameter_ = false;
+  bool plain_ = false;        // PlainStep serves while the count is defined
+  uint32_t lastWord_ = 0;     // last_, for PlainStep
+  uint32_t terminalWord_ = 0; // where cout is 1, for PlainStep
+  uint32_t eqMask_ = 0;       // eq's width, for PlainStep
   NUVO_UINTEGER count_{0u, 1};
   ModelKit::Port* clock_ = nullptr;
   ModelKit::Port* q_ = nullptr;

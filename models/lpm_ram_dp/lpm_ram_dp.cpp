@@ -21,10 +21,12 @@ class RamDpCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   bool Registered(const char* name) const { return !params_.TextIs(name, "UNREGISTERED", "REGISTERED"); }
-  void WriteWord(int level);
+  [[gnu::always_inline]] inline void WriteWord(int level);
   // The word at address into target (undefined out of range).
   void ReadWord(int64_t address, NUVO_UINTEGER& target) const;
   // The output register takes a read stage: 1 reads, -1 undefined.
@@ -42,6 +44,8 @@ private:
   bool addressRegistered_ = true;
   bool outputRegistered_ = true;
   bool rdenUsed_ = true;
+  bool allRegistered_ = true; // writes, read address and output: evaluations between edges change nothing
+  bool idle_ = false;         // q shows the output register and allRegistered_: a Step between edges changes nothing
   // Whether the clock enables are connected, kept here so that an edge does
   // not read their ports when they are not.
   bool rdclkenWired_ = false;
@@ -81,6 +85,7 @@ void RamDpCell::Build() {
   writesRegistered_ = Registered("lpm_indata") && Registered("lpm_wraddress_control");
   addressRegistered_ = Registered("lpm_rdaddress_control");
   outputRegistered_ = Registered("lpm_outdata");
+  allRegistered_ = writesRegistered_ && addressRegistered_ && outputRegistered_;
   rdenUsed_ = params_.TextIs("rden_used", "TRUE", "TRUE");
 
   words_ = params_.Integer("lpm_numwords", 0);
@@ -133,6 +138,12 @@ void RamDpCell::WriteWord(int level) {
 }
 
 void RamDpCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rising(*rdclock_) && !Rising(*wrclock_))
+    return;
+  Settle();
+}
+
+void RamDpCell::Settle() {
   if (!built_) {
     q_->value = AllUndefined(width_);
     return;
@@ -142,9 +153,10 @@ void RamDpCell::Step() {
     rdclkenWired_ = rdclken_->connected;
     wrclkenWired_ = wrclken_->connected;
   }
+  const bool edge = Rising(*rdclock_) || Rising(*wrclock_);
   const int wren = ReadBit(*wren_, 1); // idle 1, as the cell drives it when unconnected
   const int readEnable = rdenUsed_ ? ReadBit(*rden_, 1) : 1;
-  if (Rising(*rdclock_) || Rising(*wrclock_)) {
+  if (edge) {
     const int rdclken = rdclkenWired_ ? ReadBit(*rdclken_, 1) : 1;
     const int readStage = rdclken == 1 ? readEnable : rdclken; // 1 loads, 0 holds, -1 undefined
     // The output register samples the array before this edge's write.
@@ -163,6 +175,7 @@ void RamDpCell::Step() {
     readAddress_ = WordAddress(Read(*rdaddress_, 0), words_);
   if (outputRegistered_) {
     q_->Show(output_);
+    idle_ = allRegistered_; // the output register changes only at an edge
     return;
   }
   // Unregistered: q follows the array while reading is enabled, else holds.

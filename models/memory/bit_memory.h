@@ -74,8 +74,15 @@ public:
     undefined = (Gather(kUndefined, offset) | ~Inside(offset)) & mask;
   }
   void WriteBits(int64_t offset, uint32_t value, uint32_t undefined, uint32_t mask) {
-    if (mask != 0)
-      WriteWord(offset, value, undefined, mask);
+    if (mask == 0)
+      return;
+    if (offset >= 0 && offset % 32 == 0 && offset + 32 <= bits_) { // one plane word, inside: WriteWord's stores
+      uint32_t* const pair = &planes_[2 * static_cast<size_t>(offset / 32)];
+      pair[kValue] = (pair[kValue] & ~mask) | (value & ~undefined & mask);
+      pair[kUndefined] = (pair[kUndefined] & ~mask) | (undefined & mask);
+      return;
+    }
+    WriteWord(offset, value, undefined, mask);
   }
 
 private:

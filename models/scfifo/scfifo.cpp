@@ -5,6 +5,7 @@
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
 #include "memory/fifo_words.h"
+#include "memory/shown_word.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ class ScFifoCell : public ModelKit::Cell {
 protected:
   void Build() override;
   void Step() override;
+  // Step's work when it may change something.
+  [[gnu::noinline]] void Settle();
 
 private:
   void Edge();
@@ -28,6 +31,7 @@ private:
   alignas(64) uint32_t wiring_ = ~0u;
   bool sclrWired_ = false;
   bool aclrWired_ = false;
+  bool idle_ = false; // the outputs show the state and no clear is wired: a Step between edges changes nothing
   bool usable_ = false;
   bool unknown_ = false; // an undefined request at an edge: contents unknown until a clear
   bool showAhead_ = false;
@@ -36,6 +40,8 @@ private:
   bool readWhileFull_ = false;
   int width_ = 1;
   int64_t capacity_ = 0;
+  uint32_t usedwMask_ = 0;  // usedw's width (ShowCountWord)
+  int64_t shownCount_ = -1; // the count the flag and count outputs show; -1: not known
   int64_t almostFullValue_ = 0;
   int64_t almostEmptyValue_ = 0;
   Port* clock_ = nullptr;
@@ -123,20 +129,30 @@ void ScFifoCell::ShowOutputs() {
   if (unknown_) {
     for (Port* port : {q_, usedw_, full_, empty_, almostFull_, almostEmpty_})
       port->value = AllUndefined(port->width);
+    shownCount_ = -1;
     return;
   }
   const int64_t count = words_.Size();
   if (showAhead_ && count > 0)
     read_ = words_.Front();
   q_->Show(read_);
-  usedw_->ShowCount(count);
-  full_->ShowNumber(count >= capacity_ ? 1u : 0u);
-  empty_->ShowNumber(count == 0 ? 1u : 0u);
-  almostFull_->ShowNumber(count >= almostFullValue_ ? 1u : 0u);
-  almostEmpty_->ShowNumber(count < almostEmptyValue_ ? 1u : 0u);
+  if (count == shownCount_)
+    return; // the count and flags show it already
+  shownCount_ = count;
+  ModelKit::ShowCountWord(*usedw_, count, usedwMask_);
+  ModelKit::ShowWord(*full_, count >= capacity_ ? 1u : 0u);
+  ModelKit::ShowWord(*empty_, count == 0 ? 1u : 0u);
+  ModelKit::ShowWord(*almostFull_, count >= almostFullValue_ ? 1u : 0u);
+  ModelKit::ShowWord(*almostEmpty_, count < almostEmptyValue_ ? 1u : 0u);
 }
 
 void ScFifoCell::Step() {
+  if (idle_ && wiring_ == Declarations() && !Rising(*clock_))
+    return;
+  Settle();
+}
+
+void ScFifoCell::Settle() {
   if (!usable_) {
     for (Port* port : {q_, usedw_, full_, empty_, almostFull_, almostEmpty_})
       port->value = AllUndefined(port->width);
@@ -144,8 +160,10 @@ void ScFifoCell::Step() {
   }
   if (wiring_ != Declarations()) {
     wiring_ = Declarations();
+    shownCount_ = -1; // a declaration may have reset an output
     sclrWired_ = sclr_->connected;
     aclrWired_ = aclr_->connected;
+    usedwMask_ = ModelKit::WordMask(*usedw_);
   }
   if (Rising(*clock_))
     Edge();
@@ -155,6 +173,7 @@ void ScFifoCell::Step() {
   else if (aclr < 0)
     unknown_ = true;
   ShowOutputs();
+  idle_ = !aclrWired_; // the words and the count change only at an edge or a clear
 }
 
 } // namespace

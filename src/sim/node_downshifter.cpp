@@ -24,6 +24,14 @@ void Node_Downshifter::PlanRead() {
   read_ = Read64Plan();
   if (from_ != nullptr && from_->GetWidth() >= 32 && from_->GetDriver() != nullptr)
     read_.Refresh(from_);
+  if (from_ == nullptr || to_ == nullptr)
+    path_ = kUnbuilt;
+  else if (from_->GetWidth() < 32)
+    path_ = kNarrow;
+  else if (from_->GetWidth() == 32 && read_.Planned() && wordTo_ != nullptr && wordTo_->GetWidth() == 32)
+    path_ = kOneWord;
+  else
+    path_ = from_->GetWidth() <= 64 ? kDouble : kWide;
 }
 
 // What from_->GetValue64() reads, then the store SetValue64 makes.
@@ -39,20 +47,28 @@ bool Node_Downshifter::Evaluate64() {
   return to_->SetValue64(value);
 }
 
+// The one-word path first and alone, so that it needs no frame.
 bool Node_Downshifter::Evaluate() {
-  if (from_ == nullptr || to_ == nullptr)
-    return false;
-  if (from_->GetWidth() < 32) {
+  if (path_ == kOneWord)
+    return wordTo_->StoreWord32(ShiftDown64(read_.ReadPlanned(), shift_));
+  return EvaluateOther();
+}
+
+bool Node_Downshifter::EvaluateOther() {
+  switch (path_) {
+  case kDouble: return Evaluate64();
+  case kNarrow: {
     const uint32_t word = from_->GetValueInt();
     return to_->SetValueInt(shift_ >= 32 ? 0u : word >> shift_);
   }
-  if (from_->GetWidth() <= 64)
-    return Evaluate64();
-  // Shifting in place at the full width compares and stores the same as the
-  // narrower shifted value would: the port zero-extends it back anyway.
-  scratch_ = from_->GetValue();
-  scratch_ >>= shift_;
-  return to_->SetValue(scratch_);
+  case kWide:
+    // Shifting in place at the full width compares and stores the same as the
+    // narrower shifted value would: the port zero-extends it back anyway.
+    scratch_ = from_->GetValue();
+    scratch_ >>= shift_;
+    return to_->SetValue(scratch_);
+  default: return false;
+  }
 }
 
 std::unique_ptr<std::string> Node_Downshifter::Describe() const {

@@ -30,14 +30,22 @@ public:
   uint16_t GetShift() const { return shift_; }
 
 private:
+  // How Evaluate goes, fixed at each plan: nothing before both ports exist,
+  // the word calls below 32 bits, the planned 32-bit read stored into a plain
+  // port of one word (what a design's word slices mostly take), the 64-bit
+  // path, the general value above 64 bits.
+  enum Path : uint8_t { kUnbuilt, kNarrow, kOneWord, kDouble, kWide };
+
   // "from" of 32 to 64 bits read where its driver keeps the value for good
   // (Read64Plan), and "to" stored into without a call when it is
   // a plain port of one word or a Port_Out_Con64: most shifters of a
   // word-level design take that path. Whatever has no plan takes the calls.
   void PlanRead();
+  __attribute__((noinline)) bool EvaluateOther();
   bool Evaluate64();
 
   uint16_t shift_ = 0;
+  Path path_ = kUnbuilt;
   Port_In* from_ = nullptr;
   Port_Base* to_ = nullptr;
   Read64Plan read_;

@@ -103,6 +103,15 @@ public:
     StoreCurrent64(value);
     return true;
   }
+  // StoreWord64 of a port of exactly 32 bits, whose cut to the width is the
+  // low word itself.
+  bool StoreWord32(const Value64& value) {
+    if (Equal64(*current_, value))
+      return false;
+    word_.value = static_cast<uint32_t>(value.value);
+    current_->set_planes64(value.value, value.x, value.flags);
+    return true;
+  }
   // SetValue of a port of 32 bits, without the call for a one-word value.
   bool StoreWordValue(const NUVO_UINTEGER& value) {
     if (!value.fits_word())

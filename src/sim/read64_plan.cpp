@@ -28,4 +28,19 @@ void Read64Plan::Refresh(Port_Base* input) {
   }
 }
 
+void Read64Plan::RefreshWord(Port_Base* input) {
+  Refresh(input);
+  if (ReadsWord() || input == nullptr || !input->IsInput() || input->IsOutput())
+    return;
+  const auto* in = static_cast<const Port_In*>(input);
+  if (in->DriverWordAddress() == nullptr)
+    return;
+  // A narrow port with its driver's word is already a word plan: this one is
+  // of 32 bits or more, whose GetValueInt cuts nothing.
+  kind_ = kWord;
+  source_ = in->DriverWordAddress();
+  invert_ = in->InversionWord();
+  width_ = 64;
+}
+
 } // namespace Sim

@@ -16,6 +16,11 @@ namespace Sim {
 class Read64Plan {
 public:
   void Refresh(Port_Base* input);
+  // A plan for ReadWord alone (Read and ReadPlanned are not for it): the
+  // read GetValueInt makes of an input, its driver's low word through the
+  // inversion word (and a narrow port's cut), wherever the driver keeps that
+  // word for good, whatever else its value holds.
+  void RefreshWord(Port_Base* input);
   bool Planned() const { return kind_ != kCall; }
   // A plan that reads a word (every planned read of a narrow input), and
   // that read.

@@ -321,14 +321,12 @@ void Node_ZMOD::EvaluateModel() {
 }
 
 // A null answer leaves the port as it was: there is nothing to copy.
-bool Node_ZMOD::ReadOutputs() {
+inline bool Node_ZMOD::ReadOutputs(ZmodHandle handle, const char* names, const HotOutput* first) {
   bool changed = false;
   // Held in locals: the calls out could change members as far as the compiler knows.
   const zmod_get_port_value_as_nuvo_int_fn getValue = getValue_;
-  const ZmodHandle handle = handle_;
-  const char* const names = names_;
   const HotOutput* const end = hotOutputs_ + outputCount_;
-  for (const HotOutput* output = hotOutputs_ + clockCount_; output != end; ++output) {
+  for (const HotOutput* output = first; output != end; ++output) {
     const NUVO_UINTEGER* value = getValue(handle, names + output->name);
     if (value == nullptr)
       continue;
@@ -418,7 +416,7 @@ bool Node_ZMOD::Evaluate() {
       SendIfChanged(inputs[i]);
   }
   evaluate_(handle_);
-  return ReadOutputs();
+  return ReadOutputs(handle_, names_, hotOutputs_ + clockCount_);
 }
 
 // Inputs are not sent here: the last Evaluate sent them.
@@ -438,7 +436,7 @@ bool Node_ZMOD::ClockHook() {
   };
   pulse(&kClockHigh);
   pulse(&kClockLow);
-  return ReadOutputs();
+  return ReadOutputs(handle, names, clocksEnd);
 }
 
 std::unique_ptr<std::string> Node_ZMOD::Describe() const {

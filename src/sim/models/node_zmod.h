@@ -131,7 +131,6 @@ private:
   std::string MissingLibraryReason(const std::string& modelPath) const;
   bool ResolveEntryPoints();
   void MarkUnusable();
-  bool ReadOutputs();
   int64_t PortWidth(const ModelCell::Tables& tables, const std::vector<NDB::ParamValue>& holders,
                     const ModelCell::Width& width) const;
 
@@ -167,6 +166,9 @@ private:
     // (Port_Out_Con::StoreWordValue).
     bool word;
   };
+  // Reads every output (the entries from first, just past the clocks' own);
+  // in line in both callers, which pass what they already hold.
+  __attribute__((always_inline)) inline bool ReadOutputs(ZmodHandle handle, const char* names, const HotOutput* first);
   struct InputRange {
     HotInput* first;
     HotInput* last;
@@ -195,8 +197,18 @@ private:
   // Inline: most inputs are narrow and most evaluations find them unchanged,
   // which costs a read and a comparison here.
   void SendIfChanged(HotInput& input) {
-    if (input.sent.width() >= 32)
-      return SendWideIfChanged(input);
+    if (input.sent.width() >= 32) {
+      // A planned one-word input (a model's data bus, mostly) in line: what
+      // SendWideIfChanged does for it, without the call.
+      if (input.sent.width() != 32 || !input.read.Planned())
+        return SendWideIfChanged(input);
+      const Value64 value = input.read.ReadPlanned();
+      if (Equal64(input.sent, value))
+        return;
+      input.sent.set_planes64(value.value, value.x, value.flags);
+      setValue_(handle_, Name(input.name), &input.sent);
+      return;
+    }
     // A narrow input carries its value plane only, so its word alone tells a
     // change, and the last value sent never holds undefined bits or flags.
     // A narrow input is a Port_In_Int, whose plan once made reads its

@@ -53,9 +53,15 @@ void Node_Adder::CreatePorts(const NDB::ParamQuery& parameterQuery) {
   UpdatePlans();
 }
 
+// The word path reads words only, so its plans read the drivers' words even
+// where the drivers keep more.
 void Node_Adder::UpdatePlans() {
-  for (int k = 0; k < 3; ++k)
-    reads_[k].Refresh(ports_[k]);
+  for (int k = 0; k < 3; ++k) {
+    if (wordPath_)
+      reads_[k].RefreshWord(ports_[k]);
+    else
+      reads_[k].Refresh(ports_[k]);
+  }
 }
 
 bool Node_Adder::Evaluate() {
@@ -74,8 +80,10 @@ bool Node_Adder::EvaluateWord() {
   const uint32_t carry = widthOut_ < 64 ? static_cast<uint32_t>(sum >> widthOut_) & 1u : 0u;
   bool changed = Frame::StoreWord(coutWord_, ports_[kCout], carry);
   const uint32_t word = static_cast<uint32_t>(sum) & Frame::LowMask(widthOut_);
-  if (dataOneWord_ != nullptr)
-    return dataOneWord_->StoreWord64(Value64{word, 0, 0}) || changed;
+  if (dataOneWord_ != nullptr) {
+    const Value64 value{word, 0, 0};
+    return (widthOut_ == 32 ? dataOneWord_->StoreWord32(value) : dataOneWord_->StoreWord64(value)) || changed;
+  }
   return Frame::StoreWord(dataWord_, ports_[kDataout], word) || changed;
 }
 

@@ -122,10 +122,10 @@ bool Node_DFFE::ApplyAsyncControls() {
   return true;
 }
 
-bool Node_DFFE::Evaluate64() {
+inline bool Node_DFFE::Evaluate64() {
   const bool wasPending = pending_;
-  enable64_ = Stored64(enableRead_.Read(ports_[kEna]));
-  data64_ = Stored64(dataRead_.Read(ports_[kDatain]));
+  enable64_ = Sample64(enableRead_, ports_[kEna]);
+  data64_ = Sample64(dataRead_, ports_[kDatain]);
   const bool asyncAction = !asyncQuiet_ && ApplyAsyncControls64();
   pending_ = state64_ != data64_;
   if (pending_ != wasPending)
@@ -136,9 +136,9 @@ bool Node_DFFE::Evaluate64() {
   return StoreOut64(state64_);
 }
 
-bool Node_DFFE::Evaluate() {
-  if (Fits64())
-    return Evaluate64();
+bool Node_DFFE::Evaluate() { return Fits64() ? Evaluate64() : EvaluateWide(); }
+
+bool Node_DFFE::EvaluateWide() {
   const bool wasPending = pending_;
   sampledEnable_ = ports_[kEna]->GetValue();
   sampledData_ = ports_[kDatain]->GetValue();
@@ -153,19 +153,26 @@ bool Node_DFFE::Evaluate() {
 
 // An edge that keeps the state stores nothing: the output already holds it,
 // so storing it would answer "unchanged" too.
-bool Node_DFFE::ClockHook64() {
+inline bool Node_DFFE::ClockHook64() {
   const Value64 before = state64_;
-  Frame::AssignWhere64(state64_, enable64_, data64_, width_);
-  state64_ = Stored64(state64_);
+  if ((before.x | enable64_.x | data64_.x) == 0) {
+    // Without an undefined bit AssignWhere64 is a plain select, and the
+    // state keeps its flags but X.
+    const uint64_t taken = (enable64_.value & data64_.value) | (~enable64_.value & before.value);
+    state64_ = {taken & Mask64(width_), 0, before.flags & ~NUVO_UINTEGER::kFlagX & NUVO_UINTEGER::kStateFlags};
+  } else {
+    Frame::AssignWhere64(state64_, enable64_, data64_, width_);
+    state64_ = Stored64(state64_);
+  }
   if (outputHeld_ && state64_ == before)
     return false;
   outputHeld_ = true;
   return StoreOut64(state64_);
 }
 
-bool Node_DFFE::ClockHook() {
-  if (Fits64())
-    return ClockHook64();
+bool Node_DFFE::ClockHook() { return Fits64() ? ClockHook64() : ClockHookWide(); }
+
+bool Node_DFFE::ClockHookWide() {
   Frame::AssignWhere(state_, sampledEnable_, sampledData_);
   return ports_[kDataout]->SetValue(state_);
 }

@@ -41,8 +41,12 @@ private:
   bool ApplyAsyncControls();
   // The same within 64 bits, on two words.
   bool ApplyAsyncControls64();
-  bool Evaluate64();
-  bool ClockHook64();
+  // In line in Evaluate and ClockHook, so that the common path takes one
+  // call; the wide paths apart, so that it needs no larger frame.
+  __attribute__((always_inline)) bool Evaluate64();
+  __attribute__((always_inline)) bool ClockHook64();
+  __attribute__((noinline)) bool EvaluateWide();
+  __attribute__((noinline)) bool ClockHookWide();
   // The reads of data and enable, and whether preset, clear and aload read 0
   // for good (then the controls are never read), after a change to port.
   void UpdatePlans(Port_In* port);
@@ -51,6 +55,11 @@ private:
   Value64 Stored64(const Value64& v) const {
     const Value64 cut = AtWidth64(v, width_);
     return {cut.value, cut.x, cut.flags & NUVO_UINTEGER::kStateFlags};
+  }
+  // Stored64 of what the port reads: a planned read is already cut to the
+  // port's width, the register's, and carries the state flags only.
+  Value64 Sample64(const Frame::Read64Plan& plan, Port_Base* port) const {
+    return plan.Planned() ? plan.ReadPlanned() : Stored64(port->GetValue64());
   }
   // The state and samples as values, for the wide path and the trace texts.
   NUVO_UINTEGER Value(const NUVO_UINTEGER& wide, const Value64& v) const;
@@ -75,7 +84,9 @@ private:
   bool StoreOut64(const Value64& value) {
     if (out64_ != nullptr)
       return out64_->Store64(value);
-    return outWord_ != nullptr ? outWord_->StoreWord64(value) : ports_[Dffe::kDataout]->SetValue64(value);
+    if (outWord_ == nullptr)
+      return ports_[Dffe::kDataout]->SetValue64(value);
+    return width_ == 32 ? outWord_->StoreWord32(value) : outWord_->StoreWord64(value);
   }
   Port_Base* ports_[Dffe::kPortCount] = {};
   NUVO_UINTEGER state_;

@@ -331,9 +331,9 @@ TEST(AddSubUnits, FlagChoosesOperation) {
 }
 
 // An operand inverted after the build reads inverted from the next evaluation
-// on, narrow and wide.
+// on, narrow, one word (read where its driver keeps the word) and wide.
 TEST(Adders, OperandInvertedAfterTheBuild) {
-  for (const int width : {8, 48}) {
+  for (const int width : {8, 32, 48}) {
     SCOPED_TRACE(width);
     Design design;
     design.Cell("add", kAdder, {{"width", width}});
