@@ -240,7 +240,10 @@ void Node_Base::FollowMovedWords() {
 
 void Node_Base::PreSchedule() {}
 
-bool Node_Base::ClockHook() { return false; }
+bool Node_Base::ClockHook() {
+  clockFlags_ |= kDefaultHook;
+  return false;
+}
 
 void Node_Base::ResetHook() {}
 
@@ -289,7 +292,7 @@ Port_Base* Node_Base::AddPort(std::unique_ptr<Port_Base> port) {
     for (Port_Base* filed : ports.Entries())
       index.emplace(&filed->GetName(), filed);
   }
-  hasRegisteredOutputs_ = !RegisteredOutputs().empty();
+  clockFlags_ = static_cast<uint8_t>((clockFlags_ & ~kLatches) | (RegisteredOutputs().empty() ? 0 : kLatches));
   return added;
 }
 
@@ -316,12 +319,11 @@ std::vector<Node_Base*> Node_Base::GetDrivers() const {
   return drivers;
 }
 
-bool Node_Base::Clock() {
+bool Node_Base::LatchRegisteredOutputs() {
   bool changed = false;
-  if (hasRegisteredOutputs_)
-    for (Port_Base* port : RegisteredOutputs())
-      changed = port->Latch() || changed;
-  return ClockHook() || changed;
+  for (Port_Base* port : RegisteredOutputs())
+    changed = port->Latch() || changed;
+  return changed;
 }
 
 void Node_Base::Reset() {

@@ -67,6 +67,8 @@ public:
   virtual void OnReadsMoved();
   virtual void PreSchedule();
   // Runs after the registered ports latched; true when the node's state changed.
+  // The default does nothing and marks the node so (ClocksNothing): an
+  // override never calls it.
   virtual bool ClockHook();
   virtual void ResetHook();
   virtual void PreDelete();
@@ -145,7 +147,17 @@ public:
   // node): a type test the scheduler makes per node without a cast.
   bool IsPerimeterIn() const { return perimeterIn_; }
   // Latches every registered output, then ClockHook; true when anything changed.
-  bool Clock();
+  // In line, so that the scheduler's clock step makes one call per node.
+  bool Clock() {
+    if ((clockFlags_ & kLatches) == 0)
+      return ClockHook();
+    const bool latched = LatchRegisteredOutputs();
+    return ClockHook() || latched;
+  }
+  // True once a clock showed that clocking the node does nothing: it has no
+  // registered outputs and the default hook ran. The scheduler then leaves
+  // it out of its clock step.
+  bool ClocksNothing() const { return clockFlags_ == kDefaultHook; }
   // Resets and latches every registered output, then ResetHook.
   void Reset();
   void CallPreSchedule() { PreSchedule(); }
@@ -302,9 +314,13 @@ private:
   unsigned id_ = 0;
   int index_ = -1;
   bool queued_ = false;
-  // Spares Clock a look at the details on the nodes (nearly all) without
-  // registered outputs.
-  bool hasRegisteredOutputs_ = false;
+  // kLatches spares Clock a look at the details on the nodes (nearly all)
+  // without registered outputs; kDefaultHook is set by the default ClockHook.
+  static constexpr uint8_t kLatches = 1;
+  static constexpr uint8_t kDefaultHook = 2;
+  uint8_t clockFlags_ = 0;
+  // Latches every registered output; true when any changed.
+  bool LatchRegisteredOutputs();
   bool perimeterIn_ = false;
   // Set-up fields, in room the node's layout leaves free before details_,
   // so that the details of the many nodes stay small.

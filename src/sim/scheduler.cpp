@@ -96,10 +96,11 @@ void Scheduler::Initialise() {
   queued_.assign(slotCount, kIdle);
   gates_.assign(slotCount, &kNoGate);
   successorIds_.clear();
-  queue_.Reset(slotCount);
-  // A small design stays in the caches, where prefetches only cost time.
+  // A small design stays in the caches, where prefetches only cost time; its
+  // queue is read word by word faster than it keeps a summary.
   constexpr size_t kPrefetchFromNodes = 32768;
   prefetch_ = nodeCount_ >= kPrefetchFromNodes;
+  queue_.Reset(slotCount, prefetch_);
   hotLines_.clear();
 
   clockWords_.assign((clockPending_.size() + 63) / 64, 0);
@@ -432,8 +433,7 @@ void Scheduler::AddHotLines(const Node_Base* node, uint32_t begin, bool called) 
   }
 }
 
-void Scheduler::PrefetchNext() {
-  const uint32_t rank = queue_.PeekMin();
+void Scheduler::PrefetchNext(uint32_t rank) {
   if (rank == queue_.End())
     return;
   const uint32_t fold = folds_[rank];
@@ -449,16 +449,27 @@ void Scheduler::PrefetchNext() {
 
 // Walks the registry indices rather than the nodes, so unclocked nodes cost a
 // share of a word test and no memory access. Nodes are registered in index order, so this
-// is node-list order.
+// is node-list order. A node whose clock showed it does nothing (a cell that
+// is never idle but keeps no state) leaves the words, though not its pending
+// bit: clocking it again would change nothing.
 void Scheduler::ClockStep() {
-  const size_t count = std::min(clockPending_.size(), nodeAt_.size());
+  if (queue_.Summarised())
+    ClockStepWith<true>();
+  else
+    ClockStepWith<false>();
+}
+
+template <bool Summarised>
+void Scheduler::ClockStepWith() {
+  // No bit lies beyond the words: the nodes past them (null entries) are
+  // never clocked.
+  const size_t count = std::min({clockPending_.size(), nodeAt_.size(), clockWords_.size() * 64});
   // The word is read again after every clock, since a node's clock may change
   // the pending bits of the nodes after it.
   size_t k = 0;
   while (k < count) {
     const size_t word = k >> 6;
-    const uint64_t live = word < clockWords_.size() ? clockWords_[word] : 0;
-    const uint64_t bits = live & (~uint64_t{0} << (k & 63));
+    const uint64_t bits = clockWords_[word] & (~uint64_t{0} << (k & 63));
     if (bits == 0) {
       k = (word + 1) << 6;
       continue;
@@ -466,8 +477,13 @@ void Scheduler::ClockStep() {
     k = (word << 6) + static_cast<size_t>(__builtin_ctzll(bits));
     if (k >= count)
       break;
-    if (nodeAt_[k] != nullptr && nodeAt_[k]->Clock())
-      WalkSuccessors<false>(rankAt_[k], true);
+    if (Node_Base* node = nodeAt_[k]; node != nullptr) {
+      if (node->Clock()) {
+        MinIdQueue::Cursor<Summarised> queue(queue_);
+        WalkSuccessors<false>(rankAt_[k], true, queue);
+      } else if (node->ClocksNothing())
+        clockWords_[word] &= ~(uint64_t{1} << (k & 63));
+    }
     ++k;
   }
 }
@@ -506,13 +522,45 @@ void Scheduler::Propagate() {
   for (Node_Base* input : designInputs_)
     if (!input->IsIdle())
       QueueRank(RankOf(input));
+  // The queue keeps a summary exactly when the scheduler prefetches (Initialise).
+  const int64_t evaluations = prefetch_ ? Drain<true>() : Drain<false>();
+  evaluations_ = evaluations;
+  totalEvaluations_ += evaluations;
+}
+
+// The queue's words and cursor are held in locals (the cursor) through the
+// evaluations, which never touch the queue; they are handed back only where
+// the queue itself is used (an evaluation limit reached, several folded
+// adapters' turn).
+template <bool Prefetch>
+int64_t Scheduler::Drain() {
   int64_t evaluations = 0;
   const int64_t limit = evaluationLimit_;
-  const uint32_t end = queue_.End();
-  for (uint32_t rank = queue_.PopMin(); rank != end; rank = queue_.PopMin()) {
-    if (prefetch_)
-      PrefetchNext();
+  MinIdQueue::Cursor<Prefetch> queue(queue_);
+  const auto stopAtAdapter = [&](uint32_t rank, bool changed) {
+    queue.HandBack();
+    StopAtAdapter(rank, changed);
+    queue.TakeBack();
+  };
+  const auto reportUnstable = [&] {
+    queue.HandBack();
+    ReportUnstable();
+    queue.TakeBack();
+  };
+  for (uint32_t rank; queue.Pop(rank);) {
+    if constexpr (Prefetch)
+      PrefetchNext(queue.PeekMin());
     const uint32_t fold = folds_[rank];
+    // Without prefetch lines, only pairs and readers of folded adapters have
+    // any bit of their folds set.
+    if (Prefetch ? (fold & (kPair | kFoldMask)) == 0 : fold == 0) {
+      queued_[rank] = kIdle;
+      if (slots_[rank].node->Evaluate())
+        WalkSuccessors<false>(rank, true, queue);
+      if (++evaluations > limit)
+        reportUnstable();
+      continue;
+    }
     if ((fold & kPair) != 0) {
       // A gate and its one folded adapter, as below, from the pair's line.
       const GatePair& pair = pairs_[fold >> kPairShift];
@@ -521,60 +569,53 @@ void Scheduler::Propagate() {
         queued_[rank - 1] = kIdle;
         changed = pair.Gather();
         if (++evaluations > limit) {
-          StopAtAdapter(rank, changed);
+          stopAtAdapter(rank, changed);
           continue;
         }
       }
       if ((queued_[rank] | static_cast<uint8_t>(changed)) != kQueued)
         continue;
       queued_[rank] = kIdle;
-      WalkSuccessors<true>(rank, pair.Gate());
+      WalkSuccessors<true>(rank, pair.Gate(), queue);
       if (++evaluations > limit)
-        ReportUnstable();
+        reportUnstable();
       continue;
     }
-    if ((fold & kFoldMask) != 0) {
-      // The folded adapters' turn, as if each had been popped. Most readers
-      // gather one: the first is evaluated here, the others apart.
-      const uint32_t folds = fold & kFoldMask;
-      const uint32_t first = rank - folds;
-      bool changed = false;
-      if (queued_[first] == kQueued) {
-        queued_[first] = kIdle;
-        changed = Adapter(first)->EvaluateFolded();
-        if (++evaluations > limit) {
-          StopAtAdapter(rank, changed);
-          continue;
-        }
-      }
-      if (folds != 1) {
-        const FoldedTurn turn = EvaluateOtherFolded(first + 1, rank, {evaluations, changed, false});
-        evaluations = turn.evaluations;
-        if (turn.stopped)
-          continue;
-        changed = turn.changed;
-      }
-      // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
-      if ((queued_[rank] | static_cast<uint8_t>(changed)) != kQueued)
+    // The folded adapters' turn, as if each had been popped. Most readers
+    // gather one: the first is evaluated here, the others apart.
+    const uint32_t folds = fold & kFoldMask;
+    const uint32_t first = rank - folds;
+    bool changed = false;
+    if (queued_[first] == kQueued) {
+      queued_[first] = kIdle;
+      changed = Adapter(first)->EvaluateFolded();
+      if (++evaluations > limit) {
+        stopAtAdapter(rank, changed);
         continue;
-      // A gate reading its folded adapter: evaluated here when planned.
-      queued_[rank] = kIdle;
-      const WordGate* gate = gates_[rank];
-      changed = gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
-      if (changed)
-        WalkSuccessors<true>(rank, true);
-      if (++evaluations > limit)
-        ReportUnstable();
-      continue;
+      }
     }
+    if (folds != 1) {
+      queue.HandBack();
+      const FoldedTurn turn = EvaluateOtherFolded(first + 1, rank, {evaluations, changed, false});
+      queue.TakeBack();
+      evaluations = turn.evaluations;
+      if (turn.stopped)
+        continue;
+      changed = turn.changed;
+    }
+    // Queued (1), or not queued (0) and an adapter changed; never when drained (2).
+    if ((queued_[rank] | static_cast<uint8_t>(changed)) != kQueued)
+      continue;
+    // A gate reading its folded adapter: evaluated here when planned.
     queued_[rank] = kIdle;
-    if (slots_[rank].node->Evaluate())
-      WalkSuccessors<false>(rank, true);
+    const WordGate* gate = gates_[rank];
+    changed = gate->Planned() ? gate->Evaluate() : slots_[rank].node->Evaluate();
+    if (changed)
+      WalkSuccessors<true>(rank, true, queue);
     if (++evaluations > limit)
-      ReportUnstable();
+      reportUnstable();
   }
-  evaluations_ = evaluations;
-  totalEvaluations_ += evaluations;
+  return evaluations;
 }
 
 inline void Scheduler::QueueRank(uint32_t rank) {
@@ -606,14 +647,13 @@ inline void Scheduler::QueueFolded(uint32_t adapter, uint32_t reader) {
 // With a branch on each mark after a change where most successors are
 // already queued or most are not (after a clock and a cell's evaluation),
 // which takes fewer instructions there.
-template <bool BranchFree>
-__attribute__((always_inline)) inline void Scheduler::WalkSuccessors(uint32_t rank, bool changed) {
+template <bool BranchFree, typename Queue>
+__attribute__((always_inline)) inline void Scheduler::WalkSuccessors(uint32_t rank, bool changed, Queue& queue) {
   const uint32_t* const ids = successorIds_.data();
   const IdSlot& slot = slots_[rank];
   const uint32_t* const folded = ids + slot.foldedSuccessors;
   const uint32_t* const end = ids + SuccessorsEnd(rank);
   Mark* const queued = queued_.data();
-  MinIdQueue::Pusher queue(queue_);
   // The mark's rank and the rank pushed: the same for a plain successor, the
   // adapter and its reader for a folded one.
   const auto visit = [&](uint32_t marked, uint32_t pushed) {

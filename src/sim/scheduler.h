@@ -104,11 +104,16 @@ private:
   // their plans allow; remade when a plan changed since.
   void MakePairs();
   void ClockStep();
+  template <bool Summarised>
+  void ClockStepWith();
   // Sets up every rank (SetUpRank) and has the manager keep the narrow
   // outputs' values in rank order.
   void GatherNarrowCells(uint32_t slotCount);
   void SetUpRank(uint32_t rank, const Node_Base& node);
   void Propagate();
+  // Evaluates the queued nodes until none is left; the evaluations.
+  template <bool Prefetch>
+  int64_t Drain();
   // Moves each adapter that may be folded to just below its reader
   // (scheduler_rank.cpp); records it in foldedInto_.
   // kinds: by registry index, kSensitive (OrderSensitive) and kAdapter (the
@@ -143,8 +148,8 @@ private:
   Node_Adapter* Adapter(uint32_t rank) const;
   // Queues the successors of the rank when changed (BranchFree: see the
   // definition).
-  template <bool BranchFree>
-  void WalkSuccessors(uint32_t rank, bool changed);
+  template <bool BranchFree, typename Queue>
+  void WalkSuccessors(uint32_t rank, bool changed, Queue& queue);
   // The range of successor ids of the rank (its node at registry index k),
   // which begins where the last one linked ended; and the node's own
   // successor or fan-out list.
@@ -166,8 +171,8 @@ private:
   // Room kept beyond the counted tables for page rounding: one huge page each.
   static constexpr size_t kTrimSlackBytes = size_t{4} << 20;
   void AddHotLines(const Node_Base* node, uint32_t begin, bool called);
-  // Starts loading what the next queued node will touch.
-  void PrefetchNext();
+  // Starts loading what the next queued node (of that rank) will touch.
+  void PrefetchNext(uint32_t rank);
   void ReportUnstable();
   // Renumber's passes, on its own numbering of the nodes (drivers first).
   static void Exchange(uint32_t driverCount, const uint32_t* candidateStart, const uint32_t* candidates,
@@ -188,7 +193,8 @@ private:
   bool warned_ = false;
   std::vector<bool> clockPending_;
   // The same bits, 64 to a word, so the clock step skips unclocked nodes a
-  // word at a time. Kept in step by AddNode, SetClockPending and Initialise.
+  // word at a time. Kept in step by AddNode, SetClockPending and Initialise;
+  // the clock step drops the nodes whose clock does nothing (ClocksNothing).
   std::vector<uint64_t> clockWords_;
   void MirrorClockBit(size_t index, bool pending);
   size_t nodeCount_ = 0; // non-null entries of nodeAt_

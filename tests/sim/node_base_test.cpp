@@ -81,6 +81,34 @@ TEST_F(NodeBaseTest, ClockLatchesEveryRegisteredPortThenRunsTheHook) {
   EXPECT_EQ(r2->GetValueInt(), 6u) << "reset latches the staged value again";
 }
 
+// A node of the default clock hook.
+class HooklessNode : public Sim::Node_Concurrent {
+public:
+  explicit HooklessNode(bool registered) : registered_(registered) {}
+  void CreatePorts(const NDB::ParamQuery&) override {
+    AddPort(registered_ ? NewRegisteredOutputPort("q", 8) : NewCombOutputPort("q", 8));
+  }
+  bool Evaluate() override { return false; }
+
+private:
+  bool registered_;
+};
+
+TEST_F(NodeBaseTest, OnlyTheDefaultHookWithoutRegistersClocksNothing) {
+  ProbeNode hooked({{"q", 8, Spec::CombOutput}});
+  hooked.Init("hooked", NoQuery(), 2);
+  HooklessNode registered(true);
+  registered.Init("registered", NoQuery(), 3);
+  HooklessNode plain(false);
+  plain.Init("plain", NoQuery(), 4);
+  EXPECT_FALSE(plain.ClocksNothing()) << "not known before a clock";
+  for (Sim::Node_Base* node : std::initializer_list<Sim::Node_Base*>{&hooked, &registered, &plain})
+    EXPECT_FALSE(node->Clock());
+  EXPECT_FALSE(hooked.ClocksNothing());
+  EXPECT_FALSE(registered.ClocksNothing());
+  EXPECT_TRUE(plain.ClocksNothing());
+}
+
 TEST_F(NodeBaseTest, AddPortDisplacesAnEarlierPortOfTheSameName) {
   ProbeNode node({{"a", 8, Spec::Input}, {"r", 8, Spec::RegOutput}});
   node.Init("n", NoQuery(), 2);

@@ -252,6 +252,44 @@ TEST_F(SchedulerTest, ClockBitsFollowRegistryIndexPastNullEntries) {
   EXPECT_EQ(reg->clocks, 1);
 }
 
+// Never idle, with the default clock hook: "out" adds one to "in0", through
+// a register when Registered.
+template <bool Registered>
+class HooklessNode : public Sim::Node_Concurrent {
+public:
+  void CreatePorts(const NDB::ParamQuery&) override {
+    in_ = AddPort(NewInputPort("in0", 8, Sim::Unconnected::Zero));
+    out_ = AddPort(Registered ? NewRegisteredOutputPort("out", 8) : NewCombOutputPort("out", 8));
+  }
+  bool Evaluate() override { return out_->SetValueInt(in_->GetValueInt() + 1) && !Registered; }
+
+private:
+  Sim::Port_Base* in_ = nullptr;
+  Sim::Port_Base* out_ = nullptr;
+};
+
+TEST_F(SchedulerTest, ClockStepDropsOnlyNodesWhoseClockDoesNothing) {
+  Sim::Node_Perimeter_In* in = Input("a");
+  auto* latch = Mgr::NewNode<HooklessNode<true>>(&manager, "latch", NDB::ParamQuery());
+  auto* plain = Mgr::NewNode<HooklessNode<false>>(&manager, "plain", NDB::ParamQuery());
+  Sim::Node_Perimeter_Out* latched = Output("y1");
+  Sim::Node_Perimeter_Out* direct = Output("y2");
+  Link(in, latch);
+  Link(in, plain);
+  Link(latch, latched);
+  Link(plain, direct);
+  for (int64_t value : {3, 9, 4, 4, 20}) {
+    in->SetInput64(value, 0);
+    manager.Run(1);
+    EXPECT_EQ(direct->ReadInt64(), value + 1);
+    // The next clock latches what this cycle staged.
+    manager.Run(1);
+    EXPECT_EQ(latched->ReadInt64(), value + 1) << "a register of the default hook latches every clock";
+  }
+  EXPECT_TRUE(plain->ClocksNothing());
+  EXPECT_FALSE(latch->ClocksNothing());
+}
+
 TEST_F(SchedulerTest, ResetRunStartsOver) {
   TestGate* gate = Gate("g");
   manager.Run(2);
