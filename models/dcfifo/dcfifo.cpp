@@ -146,7 +146,7 @@ void DcFifoCell::ShowOutputs() {
 }
 
 void DcFifoCell::Step() {
-  if (idle_ && wiring_ == Declarations() && !Rose())
+  if (idle_ && wiring_ == PortChanges() && !Rose())
     return;
   Settle();
 }
@@ -157,8 +157,8 @@ void DcFifoCell::Settle() {
       port->value = AllUndefined(port->width);
     return;
   }
-  if (wiring_ != Declarations()) {
-    wiring_ = Declarations();
+  if (wiring_ != PortChanges()) {
+    wiring_ = PortChanges();
     shownWritten_ = -1; // a declaration may have reset an output
     aclrWired_ = aclr_->connected;
     wrusedwMask_ = ModelKit::WordMask(*wrusedw_);

@@ -269,7 +269,7 @@ void SyncRamCell::Build() {
 // cell so that an edge does not touch the ports of unconnected inputs: they
 // read their idle values until a port is declared again.
 void SyncRamCell::Rewire() {
-  wiring_ = Declarations();
+  wiring_ = PortChanges();
   idle_ = false; // a declaration may have reset an output
   for (int i = 0; i < 4; ++i)
     clockenWired_[i] = clocken_[i]->connected;
@@ -675,7 +675,7 @@ void SyncRamCell::ShowOutputs() {
 }
 
 void SyncRamCell::Step() {
-  if (idle_ && wiring_ == Declarations() && !Rising(*clocks_[0]) && !Rising(*clocks_[1]))
+  if (idle_ && wiring_ == PortChanges() && !Rising(*clocks_[0]) && !Rising(*clocks_[1]))
     return;
   Settle();
 }
@@ -686,7 +686,7 @@ void SyncRamCell::Settle() {
       side.q->value = AllUndefined(side.width);
     return;
   }
-  if (wiring_ != Declarations())
+  if (wiring_ != PortChanges())
     Rewire();
   if (Rising(*clocks_[0]) || Rising(*clocks_[1])) {
     if (!fast_) {

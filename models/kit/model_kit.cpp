@@ -221,7 +221,7 @@ int Cell::AddPortInformation(const char* name, int connected, int width) {
     return 1;
   ports_.Declare(name, connected, width);
   stepNeeded_ = true;
-  ++declarations_;
+  ++portChanges_;
   return 0;
 }
 
@@ -277,6 +277,7 @@ int Cell::SetPortWord(const char* name, uint32_t value) {
 
 Port& Cell::Output(const char* name, int width) {
   Port& port = ports_.Use(name, width);
+  port.stepsOnAnySend = Port::kStepDue | Port::kOutputSent;
   port.value = 0u;
   port.Refresh();
   return port;

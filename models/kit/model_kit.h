@@ -84,7 +84,7 @@ struct alignas(64) Port {
   // whole name kept beside the port (see Ports).
   static constexpr size_t kHeadLetters = 13;
 
-  Port() : connected(false), stepsOnAnySend(1) {}
+  Port() : connected(false), stepsOnAnySend(kStepDue) {}
 
   // The first 16 bytes, read at once by a call: the name's letters, zeros,
   // and which of those bytes a caller's text must match (one bit a byte: the
@@ -95,8 +95,11 @@ struct alignas(64) Port {
   int8_t level = 0;         // see Level()
   int8_t previousLevel = 0; // clocks: the level at the end of the last evaluation
   bool connected;
-  // 1 for all but clocks (0): a send to the port makes a Step due whatever
-  // its value, where a clock's send makes one due unless it goes to 0.
+  // What a send to the port makes due, whatever its value: a Step for an
+  // input (kStepDue), also a look at the outputs for an output (kOutputSent);
+  // nothing for a clock, whose send makes a Step due unless it goes to 0.
+  static constexpr uint8_t kStepDue = 1;
+  static constexpr uint8_t kOutputSent = 2;
   uint8_t stepsOnAnySend;
   NUVO_UINTEGER value{0u, 1}; // inputs: last value sent; outputs: current value
 
@@ -389,6 +392,8 @@ public:
   // Steps (and once it does, it always does): so stepNeeded_ stays set while
   // the cell is not built and in a cell that steps every time.
   int EvaluateBuiltWithStep() {
+    if ((stepNeeded_ & Port::kOutputSent) != 0)
+      ++portChanges_; // what the cell showed may be overwritten: it looks again
     Step();
     stepNeeded_ = stepsEveryTime_;
     RememberClockLevels();
@@ -449,9 +454,11 @@ protected:
   // then changes nothing and its Step is left out.
   void SkipRepeatedSteps() { stepsEveryTime_ = 0; }
   // Counts the port declarations, the only calls that change which ports are
-  // connected: a cell that keeps what depends on that (so that its Step need
-  // not read the ports of unconnected inputs) checks the count at each Step.
-  uint32_t Declarations() const { return declarations_; }
+  // connected, and the Steps after a send to an output, which overwrote what
+  // the cell showed there: a cell that keeps what depends on either (so that
+  // its Step need not read the ports of unconnected inputs, nor show again
+  // outputs it showed before) checks the count at each Step.
+  uint32_t PortChanges() const { return portChanges_; }
 
 private:
   // What every call reads or writes comes first, so that with the start of
@@ -463,7 +470,7 @@ private:
   // declared since the last Step, the cell is not built yet, or it steps
   // every time.
   uint8_t stepNeeded_ = 1;
-  uint32_t declarations_ = 0;
+  uint32_t portChanges_ = 0;
   // The ports whose levels each evaluation remembers: the first few here, in
   // the object's first line, the rest in moreClocks_. Entries past the count
   // name ports_' line 0, which nothing reads, so that the first two are
@@ -480,7 +487,9 @@ private:
 
   // A send's effect on the next evaluation. Without a branch: whether a send
   // is a clock going low follows no pattern.
-  void NoteSend(const Port& port) { stepNeeded_ |= static_cast<uint8_t>(port.stepsOnAnySend | port.level); }
+  void NoteSend(const Port& port) {
+    stepNeeded_ |= static_cast<uint8_t>(port.stepsOnAnySend | (port.level & Port::kStepDue));
+  }
   // Clock levels are remembered after each evaluation, so that the next one
   // can tell a rising edge from a level that was already high.
   void RememberClockLevels() {

@@ -50,7 +50,7 @@ protected:
   }
 
   void Step() override {
-    if (wiring_ != Declarations())
+    if (wiring_ != PortChanges())
       Rewire();
     if (plain_ && count_.state() == 0 && count_.x64() == 0)
       return PlainStep();
@@ -120,7 +120,7 @@ private:
   // reads its idle value, so that a Step need not touch its port. Read again
   // whenever a port is declared.
   void Rewire() {
-    wiring_ = Declarations();
+    wiring_ = PortChanges();
     updownWired_ = updown_->connected || updownUsed_;
     cinWired_ = cin_->connected;
     asyncWired_ = aclr_->connected || aset_->connected || aload_->connected;

@@ -138,7 +138,7 @@ void RamDpCell::WriteWord(int level) {
 }
 
 void RamDpCell::Step() {
-  if (idle_ && wiring_ == Declarations() && !Rising(*rdclock_) && !Rising(*wrclock_))
+  if (idle_ && wiring_ == PortChanges() && !Rising(*rdclock_) && !Rising(*wrclock_))
     return;
   Settle();
 }
@@ -148,8 +148,8 @@ void RamDpCell::Settle() {
     q_->value = AllUndefined(width_);
     return;
   }
-  if (wiring_ != Declarations()) {
-    wiring_ = Declarations();
+  if (wiring_ != PortChanges()) {
+    wiring_ = PortChanges();
     rdclkenWired_ = rdclken_->connected;
     wrclkenWired_ = wrclken_->connected;
   }

@@ -147,7 +147,7 @@ void ScFifoCell::ShowOutputs() {
 }
 
 void ScFifoCell::Step() {
-  if (idle_ && wiring_ == Declarations() && !Rising(*clock_))
+  if (idle_ && wiring_ == PortChanges() && !Rising(*clock_))
     return;
   Settle();
 }
@@ -158,8 +158,8 @@ void ScFifoCell::Settle() {
       port->value = AllUndefined(port->width);
     return;
   }
-  if (wiring_ != Declarations()) {
-    wiring_ = Declarations();
+  if (wiring_ != PortChanges()) {
+    wiring_ = PortChanges();
     shownCount_ = -1; // a declaration may have reset an output
     sclrWired_ = sclr_->connected;
     aclrWired_ = aclr_->connected;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,77 @@ TEST(DcFifoModelTest, TheReadSideSeesAWriteOneEdgeLater) {
   h.Cycle();
   EXPECT_EQ(h.Hex("q"), "6") << "an empty FIFO read leaves q alone";
   EXPECT_EQ(h.Hex("rdempty") + h.Hex("wrempty"), "11");
+}
+
+// A value a caller sends to one of a cell's outputs lasts only until the next
+// evaluation, which shows the cell's own value again, also between clock
+// edges when nothing the cell reads has changed.
+TEST(MemoryModelsTest, AnOutputSentByTheCallerIsShownAgainAtTheNextEvaluation) {
+  struct Case {
+    const char* library;
+    std::vector<const char*> outputs;
+    std::function<void(ModelHarness&)> declare;
+  };
+  const std::vector<Case> cases = {
+      {"zmod_hemsyncram",
+       {"q_b", "eccstatus"},
+       [](ModelHarness& h) {
+         h.Param("operation_mode", "DUAL_PORT");
+         h.Param("width_a", 8);
+         h.Param("width_b", 8);
+         h.Param("widthad_a", 4);
+         h.Param("numwords_a", 16);
+         h.Param("widthad_b", 4);
+         h.Param("numwords_b", 16);
+         h.Clock("clock0");
+         h.Input("data_a", 8);
+         h.Input("address_a", 4);
+         h.Input("wren_a", 1);
+         h.Input("address_b", 4);
+         h.Output("q_b", 8);
+         h.Output("eccstatus", 2);
+       }},
+      {"zmod_lpm_ram_dp", {"q"}, [](ModelHarness& h) { DeclareRamDp(h, 8); }},
+      {"zmod_scfifo", {"q", "full", "empty", "usedw"}, [](ModelHarness& h) { DeclareScFifo(h, "OFF"); }},
+      {"zmod_dcfifo",
+       {"q", "rdempty", "wrusedw"},
+       [](ModelHarness& h) {
+         h.Param("lpm_width", 8);
+         h.Param("lpm_widthu", 3);
+         h.Param("lpm_numwords", 4);
+         h.Clock("rdclk");
+         h.Clock("wrclk");
+         h.Input("data", 8);
+         h.Input("rdreq", 1);
+         h.Input("wrreq", 1);
+         h.Output("rdempty", 1);
+         h.Output("wrusedw", 3);
+         h.Output("q", 8);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    ModelHarness h(c.library);
+    ASSERT_TRUE(h.Ready());
+    c.declare(h);
+    h.Init();
+    // Something in every output: a word written and read back, a FIFO filled.
+    for (const char* input : {"wren_a", "wren", "wrreq", "rdreq"})
+      h.Set(input, 1u);
+    for (const char* input : {"data_a", "data"})
+      h.Set(input, 0x5Au);
+    h.Cycle(4);
+    for (const char* input : {"wren_a", "wren", "wrreq", "rdreq"})
+      h.Set(input, 0u);
+    h.Cycle(2);
+    for (const char* output : c.outputs) {
+      SCOPED_TRACE(output);
+      const std::string shown = h.Hex(output);
+      h.SetUndefined(output);
+      h.Evaluate();
+      EXPECT_EQ(h.Hex(output), shown);
+    }
+  }
 }
 
 } // namespace
