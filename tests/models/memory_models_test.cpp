@@ -337,8 +337,8 @@ TEST(ScFifoModelTest, ShowAheadAndClears) {
   EXPECT_EQ(h.Hex("q"), "XX") << "nothing read since the clear";
 }
 
-TEST(DcFifoModelTest, TheReadSideSeesAWriteOneEdgeLater) {
-  ModelHarness h("zmod_dcfifo");
+// A dual-clock FIFO of four words of 4 bits, every output declared.
+ModelHarness& DeclareDcFifo(ModelHarness& h) {
   h.Param("lpm_width", 4);
   h.Param("lpm_widthu", 3);
   h.Param("lpm_numwords", 4);
@@ -352,7 +352,12 @@ TEST(DcFifoModelTest, TheReadSideSeesAWriteOneEdgeLater) {
   h.Output("rdusedw", 3);
   h.Output("wrusedw", 3);
   h.Output("q", 4);
-  h.Init();
+  return h;
+}
+
+TEST(DcFifoModelTest, TheReadSideSeesAWriteOneEdgeLater) {
+  ModelHarness h("zmod_dcfifo");
+  DeclareDcFifo(h).Init();
   h.Set("rdreq", 0u);
   h.Set("wrreq", 1u);
   h.Set("data", 5u);
@@ -401,21 +406,7 @@ TEST(MemoryModelsTest, AnOutputSentByTheCallerIsShownAgainAtTheNextEvaluation) {
        }},
       {"zmod_lpm_ram_dp", {"q"}, [](ModelHarness& h) { DeclareRamDp(h, 8); }},
       {"zmod_scfifo", {"q", "full", "empty", "usedw"}, [](ModelHarness& h) { DeclareScFifo(h, "OFF"); }},
-      {"zmod_dcfifo",
-       {"q", "rdempty", "wrusedw"},
-       [](ModelHarness& h) {
-         h.Param("lpm_width", 8);
-         h.Param("lpm_widthu", 3);
-         h.Param("lpm_numwords", 4);
-         h.Clock("rdclk");
-         h.Clock("wrclk");
-         h.Input("data", 8);
-         h.Input("rdreq", 1);
-         h.Input("wrreq", 1);
-         h.Output("rdempty", 1);
-         h.Output("wrusedw", 3);
-         h.Output("q", 8);
-       }},
+      {"zmod_dcfifo", {"q", "rdempty", "wrusedw"}, [](ModelHarness& h) { DeclareDcFifo(h); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library);
