@@ -69,9 +69,10 @@ TEST_F(SchedulerTest, ChangeWaveEvaluatesEachNodeOnceInDriverOrder) {
 }
 
 TEST_F(SchedulerTest, LargeDesignEvaluatesEachChangedNodeOnce) {
-  // Large enough for the scheduler to prefetch ahead: gate i reads gates i - 1
+  // Large enough for the scheduler to prefetch ahead and for its queue to keep
+  // a summary of its words (both from 32,768 nodes): gate i reads gates i - 1
   // and i / 2, made last to first.
-  constexpr int kGates = 9000;
+  constexpr int kGates = 36000;
   std::vector<TestGate*> gates(kGates);
   Sim::Node_Perimeter_Out* out = Output("y");
   for (int i = kGates - 1; i >= 0; --i) {
