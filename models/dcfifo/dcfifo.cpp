@@ -5,7 +5,6 @@
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
 #include "memory/fifo_words.h"
-#include "memory/shown_word.h"
 
 namespace {
 
@@ -137,12 +136,12 @@ void DcFifoCell::ShowOutputs() {
     return; // the counts and flags show these already
   shownWritten_ = written;
   shownVisible_ = visible_;
-  ModelKit::ShowCountWord(*wrusedw_, written, wrusedwMask_);
-  ModelKit::ShowWord(*wrfull_, written >= capacity_ ? 1u : 0u);
-  ModelKit::ShowWord(*wrempty_, written == 0 ? 1u : 0u);
-  ModelKit::ShowCountWord(*rdusedw_, visible_, rdusedwMask_);
-  ModelKit::ShowWord(*rdfull_, visible_ >= capacity_ ? 1u : 0u);
-  ModelKit::ShowWord(*rdempty_, visible_ == 0 ? 1u : 0u);
+  wrusedw_->ShowCountWord(written, wrusedwMask_);
+  wrfull_->ShowWord(written >= capacity_ ? 1u : 0u);
+  wrempty_->ShowWord(written == 0 ? 1u : 0u);
+  rdusedw_->ShowCountWord(visible_, rdusedwMask_);
+  rdfull_->ShowWord(visible_ >= capacity_ ? 1u : 0u);
+  rdempty_->ShowWord(visible_ == 0 ? 1u : 0u);
 }
 
 void DcFifoCell::Step() {
@@ -161,8 +160,8 @@ void DcFifoCell::Settle() {
     wiring_ = PortChanges();
     shownWritten_ = -1; // a declaration may have reset an output
     aclrWired_ = aclr_->connected;
-    wrusedwMask_ = ModelKit::WordMask(*wrusedw_);
-    rdusedwMask_ = ModelKit::WordMask(*rdusedw_);
+    wrusedwMask_ = wrusedw_->WordMask();
+    rdusedwMask_ = rdusedw_->WordMask();
   }
   if (Rose())
     Edge();

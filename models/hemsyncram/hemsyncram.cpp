@@ -6,7 +6,6 @@
 #include "kit/value_helpers.h"
 #include "memory/bit_memory.h"
 #include "memory/memory_file.h"
-#include "memory/shown_word.h"
 #include "memory/word_address.h"
 
 #include <algorithm>
@@ -671,7 +670,7 @@ void SyncRamCell::ApplyClears() {
 void SyncRamCell::ShowOutputs() {
   for (Side& side : sides_)
     side.q->Show(side.outputRegistered ? side.outputRegister : side.readRegister);
-  ModelKit::ShowWord(*ecc_, 0u);
+  ecc_->ShowWord(0u);
 }
 
 void SyncRamCell::Step() {

@@ -187,21 +187,37 @@ struct alignas(64) Port {
       return;
     value = next;
   }
-  void ShowNumber(uint32_t number) {
-    if (!value.fits_word()) {
-      value = number;
-      return;
-    }
-    const uint32_t masked = value.width() >= 32 ? number : number & ((1u << value.width()) - 1u);
-    if (value.value64() == masked && value.x64() == 0 && value.state() == 0)
-      return;
-    value.set_planes64(masked, 0, 0);
-  }
+  void ShowNumber(uint32_t number) { ShowNumberWord(number, MaskOf(value.width())); }
   void ShowCount(int64_t count) {
     if (value.width() <= 32)
       return ShowNumber(static_cast<uint32_t>(count));
     ShowWideCount(count);
   }
+  // The same for a cell that keeps the port's WordMask() (until a port
+  // changes), and ShowWord for a word already below 2^width.
+  void ShowWord(uint32_t word) {
+    if (!value.fits_word()) {
+      value = word;
+      return;
+    }
+    if (value.value64() != word || value.x64() != 0 || value.state() != 0)
+      value.set_planes64(word, 0, 0); // as value = word leaves it
+  }
+  void ShowNumberWord(uint32_t number, uint32_t mask) {
+    if (!value.fits_word()) {
+      value = number;
+      return;
+    }
+    ShowWord(number & mask);
+  }
+  void ShowCountWord(int64_t count, uint32_t mask) {
+    if (!value.fits_word())
+      return ShowWideCount(count);
+    ShowWord(static_cast<uint32_t>(count) & mask);
+  }
+  // The bits of a port of at most 32 bits (all 32 for a wider one).
+  uint32_t WordMask() const { return MaskOf(width); }
+  static uint32_t MaskOf(int bits) { return bits >= 32 ? ~0u : (1u << bits) - 1u; }
   void ShowWideCount(int64_t count);
 };
 static_assert(sizeof(Port) == 64, "a port is one cache line");

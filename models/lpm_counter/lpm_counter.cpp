@@ -7,7 +7,6 @@
 #include "kit/arith_helpers.h"
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
-#include "memory/shown_word.h"
 
 namespace {
 
@@ -85,9 +84,9 @@ private:
       count_.set_planes64(next, 0, 0); // cut to the width, as Advance leaves it
     }
     const uint32_t count = count_.to_uint();
-    ModelKit::ShowWord(*q_, count);
-    ModelKit::ShowWord(*cout_, count == terminalWord_ ? 1u : 0u);
-    ModelKit::ShowNumberWord(*eq_, count < kEqualityFlags ? 1u << count : 0u, eqMask_);
+    q_->ShowWord(count);
+    cout_->ShowWord(count == terminalWord_ ? 1u : 0u);
+    eq_->ShowNumberWord(count < kEqualityFlags ? 1u << count : 0u, eqMask_);
   }
 
   // A value parameter: its decimal number of any size, cut to the width, or
@@ -130,7 +129,7 @@ private:
     plain_ = !asyncWired_ && !syncWired_ && count_.fits_word() && q_->value.width() == count_.width() &&
              last_.state() == 0 && last_.x64() == 0;
     lastWord_ = last_.to_uint();
-    eqMask_ = ModelKit::WordMask(*eq_);
+    eqMask_ = eq_->WordMask();
     terminalWord_ = downByParameter_ ? 0u : lastWord_;
   }
 

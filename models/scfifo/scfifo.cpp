@@ -5,7 +5,6 @@
 #include "kit/model_kit.h"
 #include "kit/value_helpers.h"
 #include "memory/fifo_words.h"
-#include "memory/shown_word.h"
 
 namespace {
 
@@ -139,11 +138,11 @@ void ScFifoCell::ShowOutputs() {
   if (count == shownCount_)
     return; // the count and flags show it already
   shownCount_ = count;
-  ModelKit::ShowCountWord(*usedw_, count, usedwMask_);
-  ModelKit::ShowWord(*full_, count >= capacity_ ? 1u : 0u);
-  ModelKit::ShowWord(*empty_, count == 0 ? 1u : 0u);
-  ModelKit::ShowWord(*almostFull_, count >= almostFullValue_ ? 1u : 0u);
-  ModelKit::ShowWord(*almostEmpty_, count < almostEmptyValue_ ? 1u : 0u);
+  usedw_->ShowCountWord(count, usedwMask_);
+  full_->ShowWord(count >= capacity_ ? 1u : 0u);
+  empty_->ShowWord(count == 0 ? 1u : 0u);
+  almostFull_->ShowWord(count >= almostFullValue_ ? 1u : 0u);
+  almostEmpty_->ShowWord(count < almostEmptyValue_ ? 1u : 0u);
 }
 
 void ScFifoCell::Step() {
@@ -163,7 +162,7 @@ void ScFifoCell::Settle() {
     shownCount_ = -1; // a declaration may have reset an output
     sclrWired_ = sclr_->connected;
     aclrWired_ = aclr_->connected;
-    usedwMask_ = ModelKit::WordMask(*usedw_);
+    usedwMask_ = usedw_->WordMask();
   }
   if (Rising(*clock_))
     Edge();
