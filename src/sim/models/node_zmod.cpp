@@ -348,19 +348,12 @@ void Node_ZMOD::SendWord(HotInput& input, uint32_t word) {
 
 void Node_ZMOD::SendWideIfChanged(HotInput& input) {
   NUVO_UINTEGER& lastSent = input.sent;
-  if (lastSent.width() <= 64) {
-    // Up to 64 bits the port's planes and flags are compared with the last
-    // value sent's, as operator== would compare them with that value.
-    const Value64 value = input.read.Planned() ? input.read.ReadPlanned() : PortOf(input)->GetValue64();
-    if (Equal64(lastSent, value))
-      return;
-    lastSent.set_planes64(value.value, value.x, value.flags);
-  } else {
-    const NUVO_UINTEGER& value = PortOf(input)->GetValue();
-    if (value == lastSent)
-      return;
-    lastSent = value;
-  }
+  if (lastSent.width() <= 64)
+    return SendIfChanged64(input, input.read.Planned() ? input.read.ReadPlanned() : PortOf(input)->GetValue64());
+  const NUVO_UINTEGER& value = PortOf(input)->GetValue();
+  if (value == lastSent)
+    return;
+  lastSent = value;
   setValue_(handle_, Name(input.name), &lastSent);
 }
 

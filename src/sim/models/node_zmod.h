@@ -202,12 +202,7 @@ private:
       // SendWideIfChanged does for it, without the call.
       if (input.sent.width() != 32 || !input.read.Planned())
         return SendWideIfChanged(input);
-      const Value64 value = input.read.ReadPlanned();
-      if (Equal64(input.sent, value))
-        return;
-      input.sent.set_planes64(value.value, value.x, value.flags);
-      setValue_(handle_, Name(input.name), &input.sent);
-      return;
+      return SendIfChanged64(input, input.read.ReadPlanned());
     }
     // A narrow input carries its value plane only, so its word alone tells a
     // change, and the last value sent never holds undefined bits or flags.
@@ -221,6 +216,14 @@ private:
   }
   void SendWord(HotInput& input, uint32_t word);
   void SendWideIfChanged(HotInput& input);
+  // An input of 32 to 64 bits: its planes and flags compared with the last
+  // value sent's, as operator== would compare them with that value.
+  [[gnu::always_inline]] void SendIfChanged64(HotInput& input, const Value64& value) {
+    if (Equal64(input.sent, value))
+      return;
+    input.sent.set_planes64(value.value, value.x, value.flags);
+    setValue_(handle_, Name(input.name), &input.sent);
+  }
   // Every input in declaration order, then the live ones put first.
   void SendAllInputs();
   template <typename Less>
