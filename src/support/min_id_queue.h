@@ -96,23 +96,14 @@ public:
     size_t firstWord_;
   };
 
-  // The smallest id, left in the queue, or End() when it is empty.
-  uint32_t PeekMin() {
-    if (words_[firstWord_] == 0 && !Advance())
-      return End();
-    return static_cast<uint32_t>((firstWord_ << 6) + static_cast<size_t>(__builtin_ctzll(words_[firstWord_])));
-  }
+  // The smallest id, left in the queue, or End() when it is empty. Through a
+  // cursor, whose peeks and pops are the same with or without a summary.
+  uint32_t PeekMin() { return Cursor<true>(*this).PeekMin(); }
 
   // Removes and returns the smallest id, or returns End() when it is empty.
   uint32_t PopMin() {
-    uint64_t word = words_[firstWord_];
-    if (word == 0) {
-      if (!Advance())
-        return End();
-      word = words_[firstWord_];
-    }
-    words_[firstWord_] = word & (word - 1);
-    return static_cast<uint32_t>((firstWord_ << 6) + static_cast<size_t>(__builtin_ctzll(word)));
+    uint32_t id;
+    return Cursor<true>(*this).Pop(id) ? id : End();
   }
 
 private:
