@@ -88,8 +88,6 @@ struct alignas(64) Side {
   int clearRead = -1;
   int clearByteEnable = -1;
   NUVO_UINTEGER outputRegister{0u, 1};
-  ReadDuringWrite samePort;  // bits this port wrote
-  ReadDuringWrite mixedPort; // bits only the other port wrote
   Access access;
   // Which inputs are connected, and what the unconnected data and byte
   // enables read, kept here (see SyncRamCell::Rewire).
@@ -195,15 +193,18 @@ void SyncRamCell::SetUpSide(int p, const char* suffix, int width, int64_t words)
   const std::string same = params_.Text("read_during_write_mode_port_" + s, "NEW_DATA_NO_NBE_READ");
   const std::string mixed = params_.Text("read_during_write_mode_mixed_ports", "DONT_CARE");
   const auto is = [](const std::string& mode, const char* name) { return ModelKit::EqualsIgnoringCase(mode, name); };
-  side.samePort = {is(same, "OLD_DATA"), is(same, "NEW_DATA_NO_NBE_READ") || is(same, "NEW_DATA_WITH_NBE_READ")};
-  side.mixedPort = {is(mixed, "OLD_DATA"), is(mixed, "NEW_DATA") || is(mixed, "NEW_DATA_WITH_NBE_READ")};
+  // Of the bits this port wrote, and of those only the other port wrote.
+  const ReadDuringWrite samePort = {is(same, "OLD_DATA"),
+                                    is(same, "NEW_DATA_NO_NBE_READ") || is(same, "NEW_DATA_WITH_NBE_READ")};
+  const ReadDuringWrite mixedPort = {is(mixed, "OLD_DATA"),
+                                     is(mixed, "NEW_DATA") || is(mixed, "NEW_DATA_WITH_NBE_READ")};
   side.unwrittenBytesUndefined = is(same, "NEW_DATA_NO_NBE_READ");
   const auto all = [](bool on) { return on ? ~0u : 0u; };
-  side.oldOwn = all(side.samePort.old);
-  side.oldMixed = all(side.mixedPort.old);
-  side.spoilOwn = all(!side.samePort.old && !side.samePort.newData);
-  side.spoilMixed = all(!side.mixedPort.old && !side.mixedPort.newData);
-  side.mask = side.width >= 32 ? ~0u : (1u << side.width) - 1u;
+  side.oldOwn = all(samePort.old);
+  side.oldMixed = all(mixedPort.old);
+  side.spoilOwn = all(!samePort.old && !samePort.newData);
+  side.spoilMixed = all(!mixedPort.old && !mixedPort.newData);
+  side.mask = Port::MaskOf(side.width);
   const std::string outputClock = params_.Text("outdata_reg_" + s, "UNREGISTERED");
   side.outputRegistered = !ModelKit::EqualsIgnoringCase(outputClock, "UNREGISTERED");
   const bool bypassIn = params_.TextIs("clock_enable_input_" + s, "BYPASS");
@@ -559,9 +560,8 @@ struct ReadWordMasks {
 
 ReadWordMasks ReadMasks(const Side& side, uint32_t own, uint32_t byOther, uint32_t inWord, bool ownWrite) {
   const uint32_t mixed = byOther & ~own;
-  const uint32_t takeOld = (side.samePort.old ? own : 0u) | (side.mixedPort.old ? mixed : 0u);
-  uint32_t spoil = (!side.samePort.old && !side.samePort.newData ? own : 0u) |
-                   (!side.mixedPort.old && !side.mixedPort.newData ? mixed : 0u);
+  const uint32_t takeOld = (own & side.oldOwn) | (mixed & side.oldMixed);
+  uint32_t spoil = (own & side.spoilOwn) | (mixed & side.spoilMixed);
   if (ownWrite && side.unwrittenBytesUndefined)
     spoil |= ~(own | byOther) & inWord; // a byte this write left alone reads undefined in this mode
   return {takeOld, spoil};
@@ -625,8 +625,8 @@ void SyncRamCell::MergeWord(Side& side, uint32_t own, uint32_t byOther, bool own
 }
 
 // ReadAfterWrites on words: the word read after the writes and merged with
-// the word before the edge by the read-during-write modes (as ReadMasks and
-// MergeWord do), stored once.
+// the word before the edge by the read-during-write modes (as MergeWord
+// does), stored once.
 void SyncRamCell::FastRead(Side& side, const WordAccess& a, const Side& otherSide, const WordAccess& other) {
   if (a.enable == 0 || a.read == 0)
     return;
@@ -640,12 +640,8 @@ void SyncRamCell::FastRead(Side& side, const WordAccess& a, const Side& otherSid
   memory_.ReadBits(offset, side.width, value, undefined);
   const uint32_t own = a.writes ? a.on : 0u;
   const uint32_t byOther = other.writes ? WordAtOne(other.on, offset - other.address * otherSide.width) : 0u;
-  const uint32_t mixed = byOther & ~own;
-  const uint32_t takeOld = (own & side.oldOwn) | (mixed & side.oldMixed);
-  uint32_t spoil = (own & side.spoilOwn) | (mixed & side.spoilMixed);
   const bool ownWrite = (a.writes && a.on != 0) || a.undefined != 0;
-  if (ownWrite && side.unwrittenBytesUndefined)
-    spoil |= ~(own | byOther); // a byte this write left alone reads undefined in this mode
+  const auto [takeOld, spoil] = ReadMasks(side, own, byOther, side.mask, ownWrite);
   const uint32_t v = (value & ~takeOld) | (a.before & takeOld);
   const uint32_t x = ((undefined & ~takeOld) | (a.beforeUndefined & takeOld) | spoil) & side.mask;
   side.readRegister.set_planes64(v & side.mask, x, x != 0 ? NUVO_UINTEGER::kFlagX : 0);
